@@ -1,0 +1,6 @@
+#include "app/Session.h"
+
+QString Session::periodCaption() const
+{
+    return QStringLiteral("%1 年 %2 月").arg(accountSet.startYear).arg(currentPeriod);
+}

@@ -1,0 +1,69 @@
+#include "app/DataDirectory.h"
+#include "app/Session.h"
+#include "data/AccountSetTemplate.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "login/LoginWindow.h"
+#include "mainwindow/MainWindow.h"
+#include "ui/MessageBoxMessages.h"
+#include "ui/WindowFont.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <memory>
+
+namespace {
+
+QString chooseDataRoot(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Qorvan财务软件"));
+    parser.addHelpOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("数据目录 (账套列表、账套数据库和模板所在的文件夹)"),
+                                     QStringLiteral("DIR"));
+    parser.addOption(dataDir);
+    parser.process(app);
+    return parser.isSet(dataDir) ? QDir(parser.value(dataDir)).absolutePath()
+                                 : DataDirectory::defaultRoot();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qorvan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Qorvan财务软件"));
+    applyChineseFont(app);
+
+    const DataDirectory directory(chooseDataRoot(app));
+    MessageBoxMessages messages;
+    std::unique_ptr<Database> index;
+    const bool ready = messages.guard([&] {
+        if (!QDir().mkpath(directory.root()))
+            throw DatabaseError(QStringLiteral("无法创建数据目录 %1").arg(directory.root()));
+        index = schema::openIndex(directory.indexPath());
+        accountSetTemplate::ensure(directory.templatePath());
+    });
+    if (!ready)
+        return 1;
+
+    Session session;
+    std::unique_ptr<Database> accountSet;
+    std::unique_ptr<MainWindow> mainWindow;
+    auto login = std::make_unique<LoginWindow>(directory, *index, session, messages);
+    QObject::connect(login.get(), &LoginWindow::loggedIn, [&] {
+        const bool opened =
+            messages.guard([&] { accountSet = schema::openAccountSet(session.databasePath); });
+        if (!opened)
+            return;
+        mainWindow = std::make_unique<MainWindow>(session, *accountSet, *index, messages);
+        mainWindow->show();
+        login->hide();
+        login.release()->deleteLater();
+    });
+    login->show();
+    return app.exec();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The template database that new account sets are byte copies of: the schema, the preset
+// chart of accounts, the print-settings row and a super-administrator with an empty password.
+namespace accountSetTemplate {
+
+inline const QString kAdministratorNumber = QStringLiteral("001");
+inline const QString kAdministratorName = QStringLiteral("超级管理员");
+
+// Writes a fresh template to path (through a temporary file, so a crash leaves no half one).
+void build(const QString &path);
+// Builds the template when it is missing or older than this program's schema.
+void ensure(const QString &path);
+
+} // namespace accountSetTemplate

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/DatabaseError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// One open SQLite file. Every statement is prepared and every value bound; failures
+// throw DatabaseError. Not copyable: it owns its Qt connection.
+class Database {
+public:
+    enum class OpenMode { Existing, CreateIfMissing };
+
+    Database(const QString &path, OpenMode mode);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Runs a statement with '?' placeholders (QSQLITE rejects Chinese placeholder names).
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    bool exists(const QString &sql, const QVariantList &values = {});
+
+    bool hasTable(const QString &table);
+    int userVersion();
+    void setUserVersion(int version);
+
+    // A bound NULL for an absent code; stored codes are never empty texts.
+    static QVariant textOrNull(const QString &text);
+
+private:
+    friend class Transaction;
+    int m_savepointDepth = 0;
+
+    QString m_path;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class Database;
+
+// The tables of the two kinds of file: index.db (the account sets) and one database per
+// account set. Each file records its schema version in PRAGMA user_version.
+namespace schema {
+
+constexpr int kIndexVersion = 1;
+constexpr int kAccountSetVersion = 1;
+
+void createIndex(Database &db);
+void createAccountSet(Database &db);
+
+// Checks that an opened file is an index or account-set database of this program and
+// brings one made by an earlier build up to date. Throws DatabaseError with a clear text.
+void prepareIndex(Database &db);
+void prepareAccountSet(Database &db);
+
+// Opens (creating when missing) the index of account sets, ready for use.
+std::unique_ptr<Database> openIndex(const QString &path);
+// Opens an existing account-set file, checked and brought up to date.
+std::unique_ptr<Database> openAccountSet(const QString &path);
+
+} // namespace schema

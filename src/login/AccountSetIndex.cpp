@@ -1,0 +1,58 @@
+#include "login/AccountSetIndex.h"
+
+#include "data/Database.h"
+
+namespace {
+
+const QString kColumns =
+    QStringLiteral("账套名称, 数据库名称, 单位名称, 启用年份, 启用期间, 科目长度");
+
+AccountSetInfo readInfo(const QSqlQuery &query)
+{
+    AccountSetInfo info;
+    info.name = query.value(0).toString();
+    info.databaseName = query.value(1).toString();
+    info.companyName = query.value(2).toString();
+    info.startYear = query.value(3).toInt();
+    info.startPeriod = query.value(4).toInt();
+    info.level1CodeLength = query.value(5).toInt();
+    return info;
+}
+
+} // namespace
+
+std::vector<AccountSetInfo> AccountSetIndex::list()
+{
+    std::vector<AccountSetInfo> result;
+    QSqlQuery query = m_db.exec(QStringLiteral("select %1 from 账套 order by rowid").arg(kColumns));
+    while (query.next())
+        result.push_back(readInfo(query));
+    return result;
+}
+
+std::optional<AccountSetInfo> AccountSetIndex::find(const QString &name)
+{
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select %1 from 账套 where 账套名称=? order by rowid limit 1").arg(kColumns),
+        {name});
+    if (!query.next())
+        return std::nullopt;
+    return readInfo(query);
+}
+
+bool AccountSetIndex::nameTaken(const QString &name)
+{
+    return m_db.exists(QStringLiteral("select 1 from 账套 where 账套名称=?"), {name});
+}
+
+bool AccountSetIndex::databaseNameTaken(const QString &databaseName)
+{
+    return m_db.exists(QStringLiteral("select 1 from 账套 where 数据库名称=?"), {databaseName});
+}
+
+void AccountSetIndex::add(const AccountSetInfo &info)
+{
+    m_db.exec(QStringLiteral("insert into 账套 (%1, 删除密码) values (?,?,?,?,?,?,'')").arg(kColumns),
+              {info.name, info.databaseName, info.companyName, info.startYear, info.startPeriod,
+               info.level1CodeLength});
+}

@@ -1,0 +1,80 @@
+#include "login/UserStore.h"
+
+#include "data/Database.h"
+#include "data/PasswordHash.h"
+
+std::vector<UserRecord> UserStore::list()
+{
+    std::vector<UserRecord> users;
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("select rowid, 编号, 用户, 权限 from 用户 order by rowid"));
+    while (query.next()) {
+        users.push_back({query.value(0).toLongLong(), query.value(1).toString(),
+                         query.value(2).toString(), query.value(3).toString()});
+    }
+    return users;
+}
+
+QString UserStore::proposeNumber()
+{
+    qint64 largest = 0;
+    QSqlQuery query = m_db.exec(QStringLiteral("select 编号 from 用户"));
+    while (query.next()) {
+        bool numeric = false;
+        const qint64 value = query.value(0).toString().trimmed().toLongLong(&numeric);
+        if (numeric && value > largest)
+            largest = value;
+    }
+    return QString::number(largest + 1);
+}
+
+UserStore::Result UserStore::add(const QString &number, const QString &name,
+                                 const QString &password, const QString &permission,
+                                 Permission operatorPermission)
+{
+    const QString trimmedNumber = number.trimmed();
+    const QString trimmedName = name.trimmed();
+    const QString trimmedPermission = permission.trimmed();
+    if (trimmedNumber.isEmpty() || trimmedName.isEmpty() || trimmedPermission.isEmpty())
+        return Result::Incomplete;
+    const auto granted = permissions::fromText(trimmedPermission);
+    if (!granted || !permissions::atLeast(operatorPermission, *granted))
+        return Result::NotPermitted;
+    if (m_db.exists(QStringLiteral("select 1 from 用户 where 编号=?"), {trimmedNumber}))
+        return Result::DuplicateNumber;
+    // The password is kept as typed: the login compares it as typed too.
+    m_db.exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values (?,?,?,?)"),
+              {trimmedNumber, trimmedName, passwordHash::hash(password), trimmedPermission});
+    return Result::Done;
+}
+
+UserStore::Result UserStore::remove(qint64 rowId, const QString &operatorNumber)
+{
+    const QString stored =
+        m_db.scalar(QStringLiteral("select 权限 from 用户 where 编号=? order by rowid limit 1"),
+                    {operatorNumber})
+            .toString();
+    if (stored != permissions::text(Permission::Auditor))
+        return Result::NotPermitted;
+    if (rowId <= 0)
+        return Result::NothingSelected;
+    m_db.exec(QStringLiteral("delete from 用户 where rowid=?"), {rowId});
+    return Result::Done;
+}
+
+QString UserStore::message(Result result)
+{
+    switch (result) {
+    case Result::Done:
+        return {};
+    case Result::Incomplete:
+        return QStringLiteral("未添全，保存失败");
+    case Result::DuplicateNumber:
+        return QStringLiteral("编号重复,保存失败");
+    case Result::NotPermitted:
+        return QStringLiteral("权限不够");
+    case Result::NothingSelected:
+        return QStringLiteral("请先在列表中选择要删除的用户");
+    }
+    return {};
+}

@@ -1,0 +1,156 @@
+#include "mainwindow/MainWindow.h"
+
+#include "app/Session.h"
+#include "login/AccountSetIndex.h"
+#include "login/UsersDialog.h"
+#include "mainwindow/CurrentPeriod.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(Session &session, Database &accountSet, Database &index,
+                       Messages &messages, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_accountSet(accountSet), m_index(index),
+      m_messages(messages)
+{
+    buildMenus();
+    setCentralWidget(buildDesk());
+    resize(800, 599);
+    m_labels.value(QStringLiteral("操作员透明标签"))->setText(m_session.user.name);
+    m_labels.value(QStringLiteral("操作员权限透明标签"))
+        ->setText(permissions::text(m_session.user.permission));
+    m_labels.value(QStringLiteral("操作员编号透明标签"))->setText(m_session.user.number);
+    refreshMainWindow();
+}
+
+QAction *MainWindow::addItem(QMenu *menu, const QString &caption, Opener opener)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(caption);
+    // A window that is not built yet stays disabled rather than opening a placeholder.
+    action->setEnabled(static_cast<bool>(opener));
+    if (opener)
+        connect(action, &QAction::triggered, this, std::move(opener));
+    return action;
+}
+
+QPushButton *MainWindow::addButton(const QString &name, const QString &caption, Opener opener)
+{
+    auto *button = new QPushButton(caption);
+    button->setObjectName(name);
+    button->setMinimumSize(120, 40);
+    button->setEnabled(static_cast<bool>(opener));
+    if (opener)
+        connect(button, &QPushButton::clicked, this, std::move(opener));
+    return button;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *master = menuBar()->addMenu(QStringLiteral("基础资料(&B)"));
+    master->setObjectName(QStringLiteral("基础资料"));
+    for (const char *item : {"期初", "科目", "项目", "流量", "资产", "期初资产", "工作量"})
+        addItem(master, QString::fromUtf8(item));
+    addItem(master, QStringLiteral("用户"), [this] { openUsers(); });
+    addItem(master, QStringLiteral("修改单位"));
+
+    QMenu *queries = menuBar()->addMenu(QStringLiteral("查询(&Q)"));
+    queries->setObjectName(QStringLiteral("查询"));
+    for (const char *item : {"流水账", "折旧表", "流量明细表", "科目汇总表", "科目余额表"})
+        addItem(queries, QString::fromUtf8(item));
+
+    QMenu *reports = menuBar()->addMenu(QStringLiteral("报表(&R)"));
+    reports->setObjectName(QStringLiteral("报表"));
+    for (const char *item : {"利润表", "资产负债表", "现金流量表"})
+        addItem(reports, QString::fromUtf8(item));
+
+    QMenu *periodEnd = menuBar()->addMenu(QStringLiteral("期末(&E)"));
+    periodEnd->setObjectName(QStringLiteral("期末"));
+    for (const char *item : {"结转", "批量记账", "批量取消记账", "批量审核", "批量取消审核"})
+        addItem(periodEnd, QString::fromUtf8(item));
+    m_closeMonth = addItem(periodEnd, QStringLiteral("结账"));
+    for (const char *item : {"取消结账", "备份数据库", "操作手册"})
+        addItem(periodEnd, QString::fromUtf8(item));
+}
+
+QWidget *MainWindow::buildDesk()
+{
+    auto *desk = new QWidget(this);
+    auto label = [this, desk](const QString &name, const QString &text = {}) {
+        auto *l = new QLabel(text, desk);
+        l->setObjectName(name);
+        m_labels.insert(name, l);
+        return l;
+    };
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证")));
+    buttons->addWidget(addButton(QStringLiteral("明细账按钮"), QStringLiteral("明细账")));
+    buttons->addWidget(addButton(QStringLiteral("汇总表按钮"), QStringLiteral("汇总表")));
+    buttons->addWidget(addButton(QStringLiteral("凭证打印按钮"), QStringLiteral("凭证打印")));
+    buttons->addWidget(addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出")));
+    buttons->addStretch();
+
+    QLabel *yearEnd = label(QStringLiteral("年末透明标签"),
+                            QStringLiteral("年末不需结账,请新建下年账套\n"
+                                           "年末数据可自行导出并导入下年期初"));
+    yearEnd->setStyleSheet(QStringLiteral("color: #c00000;"));
+    buttons->addWidget(yearEnd);
+
+    auto *period = new QHBoxLayout;
+    period->addWidget(label(QStringLiteral("年份透明标签")));
+    period->addWidget(label(QStringLiteral("年透明标签"), QStringLiteral("年")));
+    period->addWidget(label(QStringLiteral("期间透明标签")));
+    period->addWidget(label(QStringLiteral("月透明标签"), QStringLiteral("月")));
+    period->addStretch();
+
+    auto *operatorLine = new QHBoxLayout;
+    operatorLine->addWidget(label(QStringLiteral("操作员透明标签")));
+    operatorLine->addWidget(label(QStringLiteral("操作员权限透明标签")));
+    operatorLine->addWidget(label(QStringLiteral("操作员编号透明标签")));
+    operatorLine->addStretch();
+
+    m_progress = new QProgressBar(desk);
+    m_progress->setObjectName(QStringLiteral("进度条1"));
+    m_progress->setValue(0);
+
+    auto *layout = new QVBoxLayout(desk);
+    layout->addLayout(buttons, 1);
+    layout->addWidget(label(QStringLiteral("单位透明标签")));
+    layout->addLayout(period);
+    layout->addLayout(operatorLine);
+    layout->addWidget(m_progress);
+    return desk;
+}
+
+void MainWindow::refreshMainWindow()
+{
+    m_messages.guard([&] {
+        if (const auto info = AccountSetIndex(m_index).find(m_session.accountSet.name))
+            m_session.accountSet.companyName = info->companyName;
+        const PeriodState state = derivePeriodState(m_accountSet, m_session.accountSet.startPeriod);
+        m_session.maxClosedPeriod = state.maxClosedPeriod;
+        m_session.currentPeriod = state.currentPeriod;
+    });
+    m_labels.value(QStringLiteral("单位透明标签"))->setText(m_session.accountSet.companyName);
+    m_labels.value(QStringLiteral("年份透明标签"))
+        ->setText(QString::number(m_session.accountSet.startYear));
+    m_labels.value(QStringLiteral("期间透明标签"))->setText(QString::number(m_session.currentPeriod));
+    setWindowTitle(m_session.accountSet.name +
+                   QStringLiteral("   Qorvan财务软件-Qorvan系列财务小工具"));
+    m_labels.value(QStringLiteral("年末透明标签"))->setVisible(m_session.isYearEnd());
+    m_closeMonth->setEnabled(m_closeMonthBuilt && !m_session.isYearEnd());
+}
+
+void MainWindow::openUsers()
+{
+    UsersDialog dialog(m_accountSet, m_session, m_messages, this);
+    dialog.exec();
+}

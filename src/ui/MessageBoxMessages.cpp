@@ -1,0 +1,34 @@
+#include "ui/MessageBoxMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+int show(QMessageBox::Icon icon, const QString &text, const QString &title,
+         QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
+    return box.exec();
+}
+} // namespace
+
+void MessageBoxMessages::info(const QString &text, const QString &title)
+{
+    show(QMessageBox::Information, text, title, QMessageBox::Ok);
+}
+
+void MessageBoxMessages::warning(const QString &text, const QString &title)
+{
+    show(QMessageBox::Warning, text, title, QMessageBox::Ok);
+}
+
+bool MessageBoxMessages::question(const QString &text, const QString &title)
+{
+    return show(QMessageBox::Question, text, title, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+void MessageBoxMessages::plain(const QString &text, const QString &title)
+{
+    show(QMessageBox::NoIcon, text, title, QMessageBox::Ok);
+}

@@ -1,0 +1,81 @@
+#include "data/Database.h"
+#include "data/Transaction.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = std::make_unique<Database>(m_dir.path() + QStringLiteral("/库 文件.db"),
+                                          Database::OpenMode::CreateIfMissing);
+        m_db->exec(QStringLiteral("create table 项目 (项目编码 TEXT, 项目名称 TEXT)"));
+    }
+    int rows() { return m_db->scalar(QStringLiteral("select count(*) from 项目")).toInt(); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+};
+
+TEST_F(DatabaseTest, ValuesWithQuotesAreStoredAndFoundAsTheyAre)
+{
+    const QString name = QStringLiteral("张三's 公司'; drop table 项目; --");
+    m_db->exec(QStringLiteral("insert into 项目 values (?, ?)"), {QStringLiteral("01"), name});
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select 项目编码 from 项目 where 项目名称=?"), {name}),
+              QStringLiteral("01"));
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(DatabaseTest, EmptyCodeIsStoredAsNull)
+{
+    m_db->exec(QStringLiteral("insert into 项目 values (?, ?)"),
+               {Database::textOrNull(QString()), Database::textOrNull(QStringLiteral("x"))});
+    EXPECT_TRUE(m_db->exists(QStringLiteral("select 1 from 项目 where 项目编码 is null")));
+}
+
+TEST_F(DatabaseTest, TransactionLeftWithoutCommitKeepsNothing)
+{
+    try {
+        Transaction transaction(*m_db);
+        m_db->exec(QStringLiteral("insert into 项目 values ('1', 'a')"));
+        m_db->exec(QStringLiteral("insert into 不存在的表 values (1)"));
+        transaction.commit();
+    } catch (const DatabaseError &) {
+    }
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(DatabaseTest, InnerTransactionRollsBackAloneAndOuterCommits)
+{
+    Transaction outer(*m_db);
+    m_db->exec(QStringLiteral("insert into 项目 values ('1', 'a')"));
+    {
+        Transaction inner(*m_db);
+        m_db->exec(QStringLiteral("insert into 项目 values ('2', 'b')"));
+    }
+    outer.commit();
+    EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(DatabaseTest, BadStatementThrowsWithChineseMessage)
+{
+    try {
+        m_db->exec(QStringLiteral("select nothing from nowhere"));
+        FAIL() << "no error";
+    } catch (const DatabaseError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("数据库操作失败")));
+    }
+}
+
+TEST_F(DatabaseTest, MissingFileIsNotCreatedWhenItMustExist)
+{
+    const QString path = m_dir.path() + QStringLiteral("/没有.db");
+    EXPECT_THROW(Database(path, Database::OpenMode::Existing), DatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/DataDirectory.h"
+#include "app/Session.h"
+#include "data/Database.h"
+#include "support/RecordingMessages.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A fresh data directory with the real template and one account set, logged in as the
+// super-administrator. Each test gets its own copy.
+class TestBooks : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates another account set through the real creation path; returns its database path.
+    QString createAccountSet(const QString &name, const QString &databaseName, int startYear = 2012,
+                             int startPeriod = 1);
+    // Adds a user row directly (password hashed as the program does).
+    void addUser(const QString &number, const QString &name, const QString &password,
+                 const QString &permission);
+    // Logs the session in as that operator without a password check.
+    void actAs(const QString &number, const QString &name, Permission permission);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<DataDirectory> m_directory;
+    std::unique_ptr<Database> m_index;
+    std::unique_ptr<Database> m_db; // the account set "测试账套"
+    Session m_session;
+    RecordingMessages m_messages;
+};
