@@ -107,20 +107,27 @@ void LoginWindow::fillAccountSets()
 {
     const QString chosen = m_accountSets->currentText();
     m_accountSets->clear();
-    m_messages.guard([&] { m_accountSets->addItems(LoginService(m_directory, m_index).accountSetNames()); });
+    m_messages.guard([&] {
+        m_accountSets->addItems(LoginService(m_directory, m_index).accountSetNames());
+    });
     m_accountSets->setCurrentIndex(m_accountSets->findText(chosen));
     // A user of one account set must never be combined with another.
     m_users->clear();
+    m_usersOf.clear();
 }
 
 void LoginWindow::fillUsers()
 {
-    const QString chosen = m_users->currentText();
-    m_users->clear();
     const QString accountSet = m_accountSets->currentText();
+    // Keep the chosen user only while the list is refilled for the same account set.
+    const QString chosen = accountSet == m_usersOf ? m_users->currentText() : QString();
+    m_users->clear();
+    m_usersOf = accountSet;
     if (accountSet.isEmpty())
         return;
-    m_messages.guard([&] { m_users->addItems(LoginService(m_directory, m_index).userNames(accountSet)); });
+    m_messages.guard([&] {
+        m_users->addItems(LoginService(m_directory, m_index).userNames(accountSet));
+    });
     m_users->setCurrentIndex(m_users->findText(chosen));
 }
 

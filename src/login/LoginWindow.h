@@ -40,4 +40,5 @@ private:
     PopupComboBox *m_users;
     QLineEdit *m_password;
     QPushButton *m_loginButton;
+    QString m_usersOf; // the account set the user list was filled for
 };

@@ -1,0 +1,105 @@
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "login/AccountSetCreator.h"
+#include "login/AccountSetIndex.h"
+#include "support/TestBooks.h"
+
+#include <QFile>
+
+namespace {
+
+using Result = AccountSetCreator::Result;
+
+class AccountSetCreatorTest : public TestBooks {
+protected:
+    Result create(const AccountSetCreator::Request &request)
+    {
+        AccountSetIndex index(*m_index);
+        return AccountSetCreator(*m_directory, index).create(request);
+    }
+    int accountSets()
+    {
+        return m_index->scalar(QStringLiteral("select count(*) from 账套")).toInt();
+    }
+};
+
+TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate)
+{
+    ASSERT_EQ(create({QStringLiteral("  张三's 公司 "), QStringLiteral(" zhangsan "),
+                      QStringLiteral(" 张三's 公司 "), QStringLiteral("2013"), QStringLiteral("7"),
+                      QStringLiteral("5")}),
+              Result::Created);
+    const auto info = AccountSetIndex(*m_index).find(QStringLiteral("张三's 公司"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->databaseName, QStringLiteral("zhangsan"));
+    EXPECT_EQ(info->companyName, QStringLiteral("张三's 公司"));
+    EXPECT_EQ(info->startYear, 2013);
+    EXPECT_EQ(info->startPeriod, 7);
+    EXPECT_EQ(info->level1CodeLength, 5);
+    QFile copy(m_directory->accountSetPath(QStringLiteral("zhangsan")));
+    QFile original(m_directory->templatePath());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
+}
+
+struct RefusedCase {
+    const char *label;
+    AccountSetCreator::Request request;
+    Result expected;
+};
+
+TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing)
+{
+    // The fixture already holds "测试账套" with database "test".
+    QFile stray(m_directory->accountSetPath(QStringLiteral("stray")));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.write("someone's books");
+    stray.close();
+
+    auto q = [](const char *s) { return QString::fromUtf8(s); };
+    const std::vector<RefusedCase> cases = {
+        {"no name", {q("  "), q("a"), q("c"), q("2012"), q("1"), q("4")}, Result::Incomplete},
+        {"no database", {q("n"), q(""), q("c"), q("2012"), q("1"), q("4")}, Result::Incomplete},
+        {"no company", {q("n"), q("a"), q(" "), q("2012"), q("1"), q("4")}, Result::Incomplete},
+        {"no period", {q("n"), q("a"), q("c"), q("2012"), q(""), q("4")}, Result::Incomplete},
+        {"no year", {q("n"), q("a"), q("c"), q(""), q("1"), q("4")}, Result::Incomplete},
+        {"no code length", {q("n"), q("a"), q("c"), q("2012"), q("1"), q("")}, Result::Incomplete},
+        {"letters in year", {q("n"), q("a"), q("c"), q("20x2"), q("1"), q("4")}, Result::BadYear},
+        {"short year", {q("n"), q("a"), q("c"), q("212"), q("1"), q("4")}, Result::BadYear},
+        {"long year", {q("n"), q("a"), q("c"), q("20121"), q("1"), q("4")}, Result::BadYear},
+        {"slash", {q("n"), q("a/b"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+        {"backslash", {q("n"), q("a\\b"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"dot dot", {q("n"), q(".."), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+        {"star", {q("n"), q("a*"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+        {"colon", {q("n"), q("c:a"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+        {"same name after trim", {q(" 测试账套 "), q("b"), q("c"), q("2012"), q("1"), q("4")},
+         Result::Duplicate},
+        {"same database", {q("另一个"), q(" test"), q("c"), q("2012"), q("1"), q("4")},
+         Result::Duplicate},
+        {"unlisted file", {q("另一个"), q("stray"), q("c"), q("2012"), q("1"), q("4")},
+         Result::FileExists},
+        {"the index itself", {q("另一个"), q("index"), q("c"), q("2012"), q("1"), q("4")},
+         Result::FileExists},
+    };
+    for (const RefusedCase &c : cases) {
+        EXPECT_EQ(create(c.request), c.expected) << c.label;
+        EXPECT_FALSE(AccountSetCreator::message(c.expected).isEmpty());
+    }
+    EXPECT_EQ(accountSets(), 1);
+    ASSERT_TRUE(stray.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stray.readAll(), QByteArray("someone's books"));
+    EXPECT_FALSE(QFileInfo::exists(m_directory->root() + QStringLiteral("/a.db")));
+}
+
+TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying)
+{
+    QFile::remove(m_directory->templatePath());
+    ASSERT_EQ(create({QStringLiteral("新账套"), QStringLiteral("new"), QStringLiteral("公司"),
+                      QStringLiteral("2012"), QStringLiteral("1"), QStringLiteral("4")}),
+              Result::Created);
+    auto db = schema::openAccountSet(m_directory->accountSetPath(QStringLiteral("new")));
+    EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from 用户")).toInt(), 1);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "data/Database.h"
+#include "data/PasswordHash.h"
+#include "login/UserStore.h"
+#include "support/TestBooks.h"
+
+namespace {
+
+using Result = UserStore::Result;
+
+class UserStoreTest : public TestBooks {
+protected:
+    QStringList numbers()
+    {
+        QStringList result;
+        for (const UserRecord &user : UserStore(*m_db).list())
+            result << user.number;
+        return result;
+    }
+};
+
+TEST(Permissions, GrantableListsFollowTheOperatorsPermission)
+{
+    EXPECT_EQ(permissions::grantableBy(Permission::Auditor),
+              (QStringList{QStringLiteral("制单"), QStringLiteral("记账"), QStringLiteral("审核")}));
+    EXPECT_EQ(permissions::grantableBy(Permission::Poster),
+              (QStringList{QStringLiteral("制单"), QStringLiteral("记账")}));
+    EXPECT_EQ(permissions::grantableBy(Permission::Preparer), QStringList{QStringLiteral("制单")});
+}
+
+TEST_F(UserStoreTest, ProposedNumberIsLargestNumericPlusOne)
+{
+    UserStore store(*m_db);
+    EXPECT_EQ(store.proposeNumber(), QStringLiteral("2")); // "001"
+    addUser(QStringLiteral("A9"), QStringLiteral("甲"), {}, QStringLiteral("制单"));
+    addUser(QStringLiteral("10"), QStringLiteral("乙"), {}, QStringLiteral("制单"));
+    addUser(QStringLiteral("9"), QStringLiteral("丙"), {}, QStringLiteral("制单"));
+    EXPECT_EQ(store.proposeNumber(), QStringLiteral("11"));
+    m_db->exec(QStringLiteral("delete from 用户"));
+    EXPECT_EQ(store.proposeNumber(), QStringLiteral("1"));
+}
+
+TEST_F(UserStoreTest, AddChecksInputAndStoresAHash)
+{
+    UserStore store(*m_db);
+    const auto auditor = Permission::Auditor;
+    EXPECT_EQ(store.add(QStringLiteral(" "), QStringLiteral("甲"), {}, QStringLiteral("制单"), auditor),
+              Result::Incomplete);
+    EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral(""), {}, QStringLiteral("制单"), auditor),
+              Result::Incomplete);
+    EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QString(), auditor),
+              Result::Incomplete);
+    EXPECT_EQ(store.add(QStringLiteral(" 001 "), QStringLiteral("甲"), {}, QStringLiteral("制单"),
+                        auditor),
+              Result::DuplicateNumber);
+    EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QStringLiteral("审核"),
+                        Permission::Poster),
+              Result::NotPermitted);
+    EXPECT_EQ(store.add(QStringLiteral(" 5 "), QStringLiteral(" 甲's "), QStringLiteral("pw"),
+                        QStringLiteral("记账"), Permission::Poster),
+              Result::Done);
+
+    QSqlQuery row = m_db->exec(QStringLiteral("select 编号, 用户, 密码, 权限 from 用户 where 编号='5'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(1).toString(), QStringLiteral("甲's"));
+    EXPECT_NE(row.value(2).toString(), QStringLiteral("pw"));
+    EXPECT_TRUE(passwordHash::verify(QStringLiteral("pw"), row.value(2).toString()));
+    EXPECT_EQ(row.value(3).toString(), QStringLiteral("记账"));
+    EXPECT_EQ(UserStore::message(Result::Incomplete), QStringLiteral("未添全，保存失败"));
+    EXPECT_EQ(UserStore::message(Result::DuplicateNumber), QStringLiteral("编号重复,保存失败"));
+}
+
+TEST_F(UserStoreTest, OnlyAStoredAuditorDeletesAndMayDeleteHimself)
+{
+    addUser(QStringLiteral("2"), QStringLiteral("记账员"), {}, QStringLiteral("记账"));
+    addUser(QStringLiteral("3"), QStringLiteral("超级管理员"), {}, QStringLiteral("制单"));
+    UserStore store(*m_db);
+    const auto users = store.list();
+    ASSERT_EQ(users.size(), 3u);
+
+    EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("2")), Result::NotPermitted);
+    // Same name as the administrator but only 制单: the number decides, not the name.
+    EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("3")), Result::NotPermitted);
+    EXPECT_EQ(store.remove(0, QStringLiteral("001")), Result::NothingSelected);
+    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("001"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    EXPECT_EQ(store.remove(users[1].rowId, QStringLiteral("001")), Result::Done);
+    EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("001")), Result::Done);
+    EXPECT_EQ(numbers(), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(UserStore::message(Result::NotPermitted), QStringLiteral("权限不够"));
+}
+
+} // namespace

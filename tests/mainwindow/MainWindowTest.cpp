@@ -1,0 +1,103 @@
+#include "login/UsersDialog.h"
+#include "mainwindow/MainWindow.h"
+#include "support/TestBooks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class MainWindowTest : public TestBooks {
+protected:
+    std::unique_ptr<MainWindow> open()
+    {
+        return std::make_unique<MainWindow>(m_session, *m_db, *m_index, m_messages);
+    }
+    static QString label(MainWindow &w, const char *name)
+    {
+        auto *l = w.findChild<QLabel *>(QString::fromUtf8(name));
+        return l ? l->text() : QStringLiteral("<missing>");
+    }
+    void closeUpTo(int period)
+    {
+        for (int p = 1; p <= period; ++p)
+            m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码) values (?, '1001')"), {p});
+    }
+};
+
+TEST_F(MainWindowTest, ShowsCompanyPeriodAndOperator)
+{
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("测试账套   Qorvan财务软件-Qorvan系列财务小工具"));
+    EXPECT_EQ(label(*w, "单位透明标签"), QStringLiteral("测试公司"));
+    EXPECT_EQ(label(*w, "年份透明标签"), QStringLiteral("2012"));
+    EXPECT_EQ(label(*w, "年透明标签"), QStringLiteral("年"));
+    EXPECT_EQ(label(*w, "期间透明标签"), QStringLiteral("1"));
+    EXPECT_EQ(label(*w, "月透明标签"), QStringLiteral("月"));
+    EXPECT_EQ(label(*w, "操作员透明标签"), QStringLiteral("超级管理员"));
+    EXPECT_EQ(label(*w, "操作员权限透明标签"), QStringLiteral("审核"));
+    EXPECT_EQ(label(*w, "操作员编号透明标签"), QStringLiteral("001"));
+    EXPECT_TRUE(w->findChild<QLabel *>(QStringLiteral("年末透明标签"))->isHidden());
+    EXPECT_EQ(m_session.currentPeriod, 1);
+}
+
+TEST_F(MainWindowTest, HasEveryMenuItemAndButton)
+{
+    auto w = open();
+    const std::vector<std::pair<const char *, QStringList>> menus = {
+        {"基础资料", {"期初", "科目", "项目", "流量", "资产", "期初资产", "工作量", "用户", "修改单位"}},
+        {"查询", {"流水账", "折旧表", "流量明细表", "科目汇总表", "科目余额表"}},
+        {"报表", {"利润表", "资产负债表", "现金流量表"}},
+        {"期末", {"结转", "批量记账", "批量取消记账", "批量审核", "批量取消审核", "结账", "取消结账",
+                  "备份数据库", "操作手册"}},
+    };
+    for (const auto &[menuName, items] : menus) {
+        auto *menu = w->findChild<QMenu *>(QString::fromUtf8(menuName));
+        ASSERT_NE(menu, nullptr) << menuName;
+        QStringList names;
+        for (QAction *action : menu->actions())
+            names << action->objectName();
+        EXPECT_EQ(names, items) << menuName;
+    }
+    for (const char *button : {"凭证按钮", "明细账按钮", "汇总表按钮", "凭证打印按钮", "年末数据导出按钮"})
+        EXPECT_NE(w->findChild<QPushButton *>(QString::fromUtf8(button)), nullptr) << button;
+    EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("用户"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, YearEndHintFromPeriodTwelveAndBackAfterRefresh)
+{
+    closeUpTo(11);
+    auto w = open();
+    EXPECT_EQ(label(*w, "期间透明标签"), QStringLiteral("12"));
+    EXPECT_FALSE(w->findChild<QLabel *>(QStringLiteral("年末透明标签"))->isHidden());
+    EXPECT_FALSE(w->findChild<QAction *>(QStringLiteral("结账"))->isEnabled());
+
+    m_db->exec(QStringLiteral("delete from 结账 where 结账期间=11"));
+    m_index->exec(QStringLiteral("update 账套 set 单位名称=? where 账套名称=?"),
+                  {QStringLiteral("新名称's"), QStringLiteral("测试账套")});
+    w->refreshMainWindow();
+    EXPECT_EQ(label(*w, "期间透明标签"), QStringLiteral("11"));
+    EXPECT_EQ(label(*w, "单位透明标签"), QStringLiteral("新名称's"));
+    EXPECT_TRUE(w->findChild<QLabel *>(QStringLiteral("年末透明标签"))->isHidden());
+}
+
+TEST_F(MainWindowTest, UsersItemOpensTheUsersWindow)
+{
+    auto w = open();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<UsersDialog *>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    w->findChild<QAction *>(QStringLiteral("用户"))->trigger();
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
