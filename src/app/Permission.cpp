@@ -2,8 +2,7 @@
 
 namespace permissions {
 
-QString text(Permission permission)
-{
+QString text(Permission permission) {
     switch (permission) {
     case Permission::Preparer:
         return QStringLiteral("制单");
@@ -15,8 +14,7 @@ QString text(Permission permission)
     return {};
 }
 
-std::optional<Permission> fromText(const QString &text)
-{
+std::optional<Permission> fromText(const QString &text) {
     for (Permission p : {Permission::Preparer, Permission::Poster, Permission::Auditor}) {
         if (permissions::text(p) == text)
             return p;
@@ -24,8 +22,7 @@ std::optional<Permission> fromText(const QString &text)
     return std::nullopt;
 }
 
-QStringList grantableBy(Permission operatorPermission)
-{
+QStringList grantableBy(Permission operatorPermission) {
     QStringList result;
     for (Permission p : {Permission::Preparer, Permission::Poster, Permission::Auditor}) {
         if (atLeast(operatorPermission, p))
@@ -34,8 +31,7 @@ QStringList grantableBy(Permission operatorPermission)
     return result;
 }
 
-bool atLeast(Permission have, Permission need)
-{
+bool atLeast(Permission have, Permission need) {
     return static_cast<int>(have) >= static_cast<int>(need);
 }
 

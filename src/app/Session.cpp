@@ -1,6 +1,5 @@
 #include "app/Session.h"
 
-QString Session::periodCaption() const
-{
+QString Session::periodCaption() const {
     return QStringLiteral("%1 年 %2 月").arg(accountSet.startYear).arg(currentPeriod);
 }

@@ -15,14 +15,13 @@
 
 namespace {
 
-QString chooseDataRoot(const QApplication &app)
-{
+QString chooseDataRoot(const QApplication &app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Qorvan财务软件"));
     parser.addHelpOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("数据目录 (账套列表、账套数据库和模板所在的文件夹)"),
-                                     QStringLiteral("DIR"));
+    const QCommandLineOption dataDir(
+        QStringLiteral("data-dir"),
+        QStringLiteral("数据目录 (账套列表、账套数据库和模板所在的文件夹)"), QStringLiteral("DIR"));
     parser.addOption(dataDir);
     parser.process(app);
     return parser.isSet(dataDir) ? QDir(parser.value(dataDir)).absolutePath()
@@ -31,8 +30,7 @@ QString chooseDataRoot(const QApplication &app)
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Qorvan财务软件"));

@@ -12,8 +12,7 @@
 
 namespace {
 
-void insertAccounts(Database &db)
-{
+void insertAccounts(Database &db) {
     for (const PresetAccount &a : presetAccounts()) {
         db.exec(QStringLiteral("insert into 科目 (科目编码, 科目名称, 科目类别, 流量, 资产, 数量, "
                                "发票, 主项目, 次项目, 凭证显示) values (?,?,?,?,?,?,0,?,0,?)"),
@@ -22,26 +21,24 @@ void insertAccounts(Database &db)
     }
 }
 
-void insertPrintSettings(Database &db)
-{
+void insertPrintSettings(Database &db) {
     db.exec(QStringLiteral("insert into 打印设置 (id, 记录合计行高, 记账凭证行高, 单位名称行高, "
                            "日期行高, 科目摘要行高, 记账复核行高, 上边距, 下边距, 左边距, 右边距, "
                            "记录行数, 纸张类型) values ('1', 85, 90, 60, 60, 85, 100, 0, 0, 100, "
                            "50, 5, 1091)"));
 }
 
-void insertAdministrator(Database &db)
-{
+void insertAdministrator(Database &db) {
     db.exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values (?,?,?,?)"),
             {accountSetTemplate::kAdministratorNumber, accountSetTemplate::kAdministratorName,
              passwordHash::hash(QString()), QStringLiteral("审核")});
 }
 
-bool isCurrent(const QString &path)
-{
+bool isCurrent(const QString &path) {
     try {
         Database db(path, Database::OpenMode::Existing);
-        return db.userVersion() == schema::kAccountSetVersion && db.hasTable(QStringLiteral("用户"));
+        return db.userVersion() == schema::kAccountSetVersion &&
+               db.hasTable(QStringLiteral("用户"));
     } catch (const DatabaseError &) {
         return false;
     }
@@ -51,8 +48,7 @@ bool isCurrent(const QString &path)
 
 namespace accountSetTemplate {
 
-void build(const QString &path)
-{
+void build(const QString &path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString temporary = path + QStringLiteral(".tmp");
     QFile::remove(temporary);
@@ -70,8 +66,7 @@ void build(const QString &path)
         throw DatabaseError(QStringLiteral("无法写入账套模板 %1").arg(path));
 }
 
-void ensure(const QString &path)
-{
+void ensure(const QString &path) {
     if (QFileInfo::exists(path) && isCurrent(path))
         return;
     build(path);

@@ -6,14 +6,12 @@
 
 namespace {
 
-QString nextConnectionName()
-{
+QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("qorvan-%1").arg(++counter);
 }
 
-QString describe(const QSqlError &error)
-{
+QString describe(const QSqlError &error) {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
@@ -23,8 +21,7 @@ QString describe(const QSqlError &error)
 } // namespace
 
 Database::Database(const QString &path, OpenMode mode)
-    : m_path(path), m_connectionName(nextConnectionName())
-{
+    : m_path(path), m_connectionName(nextConnectionName()) {
     if (mode == OpenMode::Existing && !QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("找不到数据库文件: %1").arg(path));
 
@@ -50,15 +47,13 @@ Database::Database(const QString &path, OpenMode mode)
     }
 }
 
-Database::~Database()
-{
+Database::~Database() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
-{
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
@@ -70,33 +65,30 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
     return query;
 }
 
-QVariant Database::scalar(const QString &sql, const QVariantList &values)
-{
+QVariant Database::scalar(const QString &sql, const QVariantList &values) {
     QSqlQuery query = exec(sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
 
-bool Database::exists(const QString &sql, const QVariantList &values)
-{
+bool Database::exists(const QString &sql, const QVariantList &values) {
     QSqlQuery query = exec(sql, values);
     return query.next();
 }
 
-bool Database::hasTable(const QString &table)
-{
+bool Database::hasTable(const QString &table) {
     return exists(QStringLiteral("select 1 from sqlite_master where type='table' and name=?"),
                   {table});
 }
 
-int Database::userVersion() { return scalar(QStringLiteral("pragma user_version")).toInt(); }
+int Database::userVersion() {
+    return scalar(QStringLiteral("pragma user_version")).toInt();
+}
 
-void Database::setUserVersion(int version)
-{
+void Database::setUserVersion(int version) {
     // PRAGMA takes no bound parameters; the value is our own integer.
     exec(QStringLiteral("pragma user_version = %1").arg(version));
 }
 
-QVariant Database::textOrNull(const QString &text)
-{
+QVariant Database::textOrNull(const QString &text) {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
 }

@@ -7,9 +7,7 @@
 class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+        : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 
 private:

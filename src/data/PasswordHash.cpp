@@ -5,8 +5,7 @@
 #include <sodium.h>
 
 namespace {
-void initSodium()
-{
+void initSodium() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
         throw DatabaseError(QStringLiteral("无法初始化密码库."));
@@ -15,8 +14,7 @@ void initSodium()
 
 namespace passwordHash {
 
-QString hash(const QString &password)
-{
+QString hash(const QString &password) {
     initSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
@@ -28,8 +26,7 @@ QString hash(const QString &password)
     return QString::fromLatin1(out);
 }
 
-bool verify(const QString &password, const QString &stored)
-{
+bool verify(const QString &password, const QString &stored) {
     if (stored.isEmpty())
         return password.isEmpty();
     initSodium();

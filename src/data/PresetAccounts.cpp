@@ -2,15 +2,19 @@
 
 namespace {
 PresetAccount account(const char *code, const char *name, const char *category, bool cashFlow,
-                      bool asset, bool quantity, bool mainProject, QString display)
-{
-    return {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(category),
-            cashFlow, asset, quantity, mainProject, std::move(display)};
+                      bool asset, bool quantity, bool mainProject, QString display) {
+    return {QString::fromUtf8(code),
+            QString::fromUtf8(name),
+            QString::fromUtf8(category),
+            cashFlow,
+            asset,
+            quantity,
+            mainProject,
+            std::move(display)};
 }
 } // namespace
 
-const std::vector<PresetAccount> &presetAccounts()
-{
+const std::vector<PresetAccount> &presetAccounts() {
     // code, name, category, cash flow, asset, quantity, main project, shown on vouchers
     static const std::vector<PresetAccount> accounts = {
         account("1001", "库存现金", "资产", true, false, false, false, QStringLiteral("")),
@@ -40,7 +44,8 @@ const std::vector<PresetAccount> &presetAccounts()
         account("1605", "工程物资", "资产", false, false, false, false, QStringLiteral("")),
         account("1606", "固定资产清理", "资产", false, false, false, false, QStringLiteral("")),
         account("1621", "生产性生物资产", "资产", false, false, false, false, QStringLiteral("")),
-        account("1622", "生产性生物资产累计折旧", "资产", false, false, false, false, QStringLiteral("")),
+        account("1622", "生产性生物资产累计折旧", "资产", false, false, false, false,
+                QStringLiteral("")),
         account("1701", "无形资产", "资产", false, false, false, false, QStringLiteral("")),
         account("1702", "累计摊销", "资产", false, false, false, false, QStringLiteral("")),
         account("1801", "长期待摊费用", "资产", false, false, false, false, QStringLiteral("")),

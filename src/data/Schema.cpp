@@ -15,34 +15,35 @@ struct TableDefinition {
 // Types: text TEXT, integer INTEGER, number REAL, date TEXT 'YYYY-MM-DD', yes/no INTEGER 0/1.
 const TableDefinition kIndexTables[] = {
     {"账套", "账套名称 TEXT, 数据库名称 TEXT, 单位名称 TEXT, 启用年份 INTEGER, 启用期间 INTEGER, "
-           "科目长度 INTEGER, 删除密码 TEXT"},
+             "科目长度 INTEGER, 删除密码 TEXT"},
 };
 
 const TableDefinition kAccountSetTables[] = {
     {"用户", "编号 TEXT, 用户 TEXT, 密码 TEXT, 权限 TEXT"},
     {"科目", "科目编码 TEXT, 科目名称 TEXT, 科目类别 TEXT, 流量 INTEGER DEFAULT 0, "
-           "资产 INTEGER DEFAULT 0, 数量 INTEGER DEFAULT 0, 发票 INTEGER DEFAULT 0, "
-           "主项目 INTEGER DEFAULT 0, 次项目 INTEGER DEFAULT 0, 凭证显示 TEXT"},
+             "资产 INTEGER DEFAULT 0, 数量 INTEGER DEFAULT 0, 发票 INTEGER DEFAULT 0, "
+             "主项目 INTEGER DEFAULT 0, 次项目 INTEGER DEFAULT 0, 凭证显示 TEXT"},
     {"项目", "项目编码 TEXT, 项目名称 TEXT"},
     {"流量", "流量编码 TEXT, 流量名称 TEXT"},
-    {"凭证", "凭证编号 INTEGER, 入账日期 TEXT, 凭证摘要 TEXT, 科目编码 TEXT, "
-           "借方金额 REAL DEFAULT 0, 贷方金额 REAL DEFAULT 0, 入库 REAL DEFAULT 0, "
-           "出库 REAL DEFAULT 0, 发票 TEXT, 资产编码 TEXT, 流量编码 TEXT, 主项目编码 TEXT, "
-           "次项目编码 TEXT, 附件 INTEGER DEFAULT 0, 制单编号 TEXT, 记账编号 TEXT, 审核编号 TEXT"},
+    {"凭证",
+     "凭证编号 INTEGER, 入账日期 TEXT, 凭证摘要 TEXT, 科目编码 TEXT, "
+     "借方金额 REAL DEFAULT 0, 贷方金额 REAL DEFAULT 0, 入库 REAL DEFAULT 0, "
+     "出库 REAL DEFAULT 0, 发票 TEXT, 资产编码 TEXT, 流量编码 TEXT, 主项目编码 TEXT, "
+     "次项目编码 TEXT, 附件 INTEGER DEFAULT 0, 制单编号 TEXT, 记账编号 TEXT, 审核编号 TEXT"},
     {"结账", "结账期间 INTEGER, 科目编码 TEXT, 资产编码 TEXT, 主项目编码 TEXT, 次项目编码 TEXT, "
-           "借方合计 REAL DEFAULT 0, 贷方合计 REAL DEFAULT 0, 入库合计 REAL DEFAULT 0, "
-           "出库合计 REAL DEFAULT 0"},
+             "借方合计 REAL DEFAULT 0, 贷方合计 REAL DEFAULT 0, 入库合计 REAL DEFAULT 0, "
+             "出库合计 REAL DEFAULT 0"},
     {"结转", "凭证摘要 TEXT, 科目编码 TEXT, 借方 TEXT, 贷方 TEXT"},
     {"资产", "资产编码 TEXT, 资产名称 TEXT, 计量单位 TEXT, 数量 REAL, 入账日期 TEXT, "
-           "年初原值 REAL, 年初折旧 REAL, 年初月份工作量 REAL, 总月份工作量 REAL, 残值率 REAL, "
-           "折旧码 INTEGER, 备注 TEXT"},
+             "年初原值 REAL, 年初折旧 REAL, 年初月份工作量 REAL, 总月份工作量 REAL, 残值率 REAL, "
+             "折旧码 INTEGER, 备注 TEXT"},
     {"折旧", "资产编码 TEXT, 折旧期间 INTEGER, 月折旧 REAL, 备注 TEXT"},
     {"工作量", "资产编码 TEXT, 折旧期间 INTEGER, 月工作量 REAL"},
     {"打印设置", "id TEXT, 记录合计行高 REAL, 记账凭证行高 REAL, 单位名称行高 REAL, 日期行高 REAL, "
-             "科目摘要行高 REAL, 记账复核行高 REAL, 上边距 REAL, 下边距 REAL, 左边距 REAL, "
-             "右边距 REAL, 记录行数 INTEGER, 纸张类型 INTEGER"},
+                 "科目摘要行高 REAL, 记账复核行高 REAL, 上边距 REAL, 下边距 REAL, 左边距 REAL, "
+                 "右边距 REAL, 记录行数 INTEGER, 纸张类型 INTEGER"},
     {"资产负债表", "资产 TEXT, 行次1 TEXT, 年初数1 TEXT, 期末数1 TEXT, 负债及所有者权益 TEXT, "
-              "行次2 TEXT, 年初数2 TEXT, 期末数2 TEXT"},
+                   "行次2 TEXT, 年初数2 TEXT, 期末数2 TEXT"},
     {"利润表", "项目 TEXT, 行次 TEXT, 本期数 TEXT, 本年累计数 TEXT, 上年累计数 TEXT"},
     {"现金流量表", "报表项目 TEXT, 行次 TEXT, 本期金额 TEXT, 本年金额 TEXT, 上年金额 TEXT"},
 };
@@ -66,16 +67,14 @@ const char *const kAccountSetIndexes[] = {
 // The program's own files carry this mark (PRAGMA application_id), "QRVN".
 constexpr int kApplicationId = 0x5152564e;
 
-template <typename Tables> void createTables(Database &db, const Tables &tables)
-{
+template <typename Tables> void createTables(Database &db, const Tables &tables) {
     for (const TableDefinition &table : tables) {
         db.exec(QStringLiteral("create table if not exists %1 (%2)")
                     .arg(QString::fromUtf8(table.name), QString::fromUtf8(table.columns)));
     }
 }
 
-template <typename Tables> QStringList missingTables(Database &db, const Tables &tables)
-{
+template <typename Tables> QStringList missingTables(Database &db, const Tables &tables) {
     QStringList missing;
     for (const TableDefinition &table : tables) {
         if (!db.hasTable(QString::fromUtf8(table.name)))
@@ -84,8 +83,7 @@ template <typename Tables> QStringList missingTables(Database &db, const Tables 
     return missing;
 }
 
-void markOwnFile(Database &db)
-{
+void markOwnFile(Database &db) {
     db.exec(QStringLiteral("pragma application_id = %1").arg(kApplicationId));
 }
 
@@ -93,8 +91,7 @@ void markOwnFile(Database &db)
 
 namespace schema {
 
-void createIndex(Database &db)
-{
+void createIndex(Database &db) {
     Transaction transaction(db);
     createTables(db, kIndexTables);
     markOwnFile(db);
@@ -102,8 +99,7 @@ void createIndex(Database &db)
     transaction.commit();
 }
 
-void createAccountSet(Database &db)
-{
+void createAccountSet(Database &db) {
     Transaction transaction(db);
     createTables(db, kAccountSetTables);
     for (const char *index : kAccountSetIndexes)
@@ -113,26 +109,25 @@ void createAccountSet(Database &db)
     transaction.commit();
 }
 
-void prepareIndex(Database &db)
-{
+void prepareIndex(Database &db) {
     if (db.userVersion() > kIndexVersion)
-        throw DatabaseError(QStringLiteral("账套列表 %1 由更新版本的程序创建, 请升级本程序.")
-                                .arg(db.path()));
+        throw DatabaseError(
+            QStringLiteral("账套列表 %1 由更新版本的程序创建, 请升级本程序.").arg(db.path()));
     const QStringList missing = missingTables(db, kIndexTables);
     if (!missing.isEmpty())
-        throw DatabaseError(
-            QStringLiteral("文件 %1 不是本软件的账套列表 (缺少表: %2).").arg(db.path(), missing.join(", ")));
+        throw DatabaseError(QStringLiteral("文件 %1 不是本软件的账套列表 (缺少表: %2).")
+                                .arg(db.path(), missing.join(", ")));
     if (db.userVersion() < kIndexVersion)
         createIndex(db);
 }
 
-void prepareAccountSet(Database &db)
-{
+void prepareAccountSet(Database &db) {
     if (db.userVersion() > kAccountSetVersion)
         throw DatabaseError(
             QStringLiteral("账套数据库 %1 由更新版本的程序创建, 请升级本程序.").arg(db.path()));
     // The tables every build has had; a file without them is not one of our account sets.
-    static const TableDefinition kCoreTables[] = {{"用户", ""}, {"科目", ""}, {"凭证", ""}, {"结账", ""}};
+    static const TableDefinition kCoreTables[] = {
+        {"用户", ""}, {"科目", ""}, {"凭证", ""}, {"结账", ""}};
     const QStringList missing = missingTables(db, kCoreTables);
     if (!missing.isEmpty())
         throw DatabaseError(QStringLiteral("文件 %1 不是本软件的账套数据库 (缺少表: %2).")
@@ -142,8 +137,7 @@ void prepareAccountSet(Database &db)
         createAccountSet(db);
 }
 
-std::unique_ptr<Database> openIndex(const QString &path)
-{
+std::unique_ptr<Database> openIndex(const QString &path) {
     auto db = std::make_unique<Database>(path, Database::OpenMode::CreateIfMissing);
     if (!db->hasTable(QStringLiteral("账套")) && db->userVersion() == 0)
         createIndex(*db);
@@ -152,8 +146,7 @@ std::unique_ptr<Database> openIndex(const QString &path)
     return db;
 }
 
-std::unique_ptr<Database> openAccountSet(const QString &path)
-{
+std::unique_ptr<Database> openAccountSet(const QString &path) {
     auto db = std::make_unique<Database>(path, Database::OpenMode::Existing);
     prepareAccountSet(*db);
     return db;

@@ -3,17 +3,17 @@
 #include "data/Database.h"
 
 namespace {
-QString savepointName(int level) { return QStringLiteral("qorvan_sp%1").arg(level); }
+QString savepointName(int level) {
+    return QStringLiteral("qorvan_sp%1").arg(level);
+}
 } // namespace
 
-Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_savepointDepth + 1)
-{
+Transaction::Transaction(Database &db) : m_db(db), m_level(db.m_savepointDepth + 1) {
     m_db.exec(QStringLiteral("savepoint ") + savepointName(m_level));
     m_db.m_savepointDepth = m_level;
 }
 
-Transaction::~Transaction()
-{
+Transaction::~Transaction() {
     if (!m_open)
         return;
     try {
@@ -25,8 +25,7 @@ Transaction::~Transaction()
     m_db.m_savepointDepth = m_level - 1;
 }
 
-void Transaction::commit()
-{
+void Transaction::commit() {
     if (!m_open)
         return;
     m_db.exec(QStringLiteral("release ") + savepointName(m_level));

@@ -10,14 +10,12 @@
 
 namespace {
 
-bool isFourDigitYear(const QString &text)
-{
+bool isFourDigitYear(const QString &text) {
     static const QRegularExpression pattern(QStringLiteral("^[1-9][0-9]{3}$"));
     return pattern.match(text).hasMatch();
 }
 
-int listNumber(const QString &text, int low, int high)
-{
+int listNumber(const QString &text, int low, int high) {
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok && value >= low && value <= high ? value : 0;
@@ -25,8 +23,7 @@ int listNumber(const QString &text, int low, int high)
 
 } // namespace
 
-bool AccountSetCreator::isPlainFileName(const QString &name)
-{
+bool AccountSetCreator::isPlainFileName(const QString &name) {
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral(".."))
         return false;
     if (name.endsWith(QLatin1Char('.')) || name.toUtf8().size() > 200)
@@ -38,8 +35,7 @@ bool AccountSetCreator::isPlainFileName(const QString &name)
     return true;
 }
 
-AccountSetCreator::Result AccountSetCreator::create(const Request &request)
-{
+AccountSetCreator::Result AccountSetCreator::create(const Request &request) {
     AccountSetInfo info;
     info.name = request.name.trimmed();
     info.databaseName = request.databaseName.trimmed();
@@ -74,8 +70,7 @@ AccountSetCreator::Result AccountSetCreator::create(const Request &request)
     return Result::Created;
 }
 
-void AccountSetCreator::copyTemplate(const QString &target)
-{
+void AccountSetCreator::copyTemplate(const QString &target) {
     accountSetTemplate::ensure(m_directory.templatePath());
     // Copy beside the target and rename, so no half-copied account set is ever visible.
     const QString temporary = target + QStringLiteral(".tmp");
@@ -86,8 +81,7 @@ void AccountSetCreator::copyTemplate(const QString &target)
     }
 }
 
-QString AccountSetCreator::message(Result result)
-{
+QString AccountSetCreator::message(Result result) {
     switch (result) {
     case Result::Created:
         return QStringLiteral("账套创建完毕");

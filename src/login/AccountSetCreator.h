@@ -28,9 +28,7 @@ public:
     };
 
     AccountSetCreator(const DataDirectory &directory, AccountSetIndex &index)
-        : m_directory(directory), m_index(index)
-    {
-    }
+        : m_directory(directory), m_index(index) {}
 
     // Throws DatabaseError when the file or the index cannot be written.
     Result create(const Request &request);

@@ -7,8 +7,7 @@ namespace {
 const QString kColumns =
     QStringLiteral("账套名称, 数据库名称, 单位名称, 启用年份, 启用期间, 科目长度");
 
-AccountSetInfo readInfo(const QSqlQuery &query)
-{
+AccountSetInfo readInfo(const QSqlQuery &query) {
     AccountSetInfo info;
     info.name = query.value(0).toString();
     info.databaseName = query.value(1).toString();
@@ -21,8 +20,7 @@ AccountSetInfo readInfo(const QSqlQuery &query)
 
 } // namespace
 
-std::vector<AccountSetInfo> AccountSetIndex::list()
-{
+std::vector<AccountSetInfo> AccountSetIndex::list() {
     std::vector<AccountSetInfo> result;
     QSqlQuery query = m_db.exec(QStringLiteral("select %1 from 账套 order by rowid").arg(kColumns));
     while (query.next())
@@ -30,8 +28,7 @@ std::vector<AccountSetInfo> AccountSetIndex::list()
     return result;
 }
 
-std::optional<AccountSetInfo> AccountSetIndex::find(const QString &name)
-{
+std::optional<AccountSetInfo> AccountSetIndex::find(const QString &name) {
     QSqlQuery query = m_db.exec(
         QStringLiteral("select %1 from 账套 where 账套名称=? order by rowid limit 1").arg(kColumns),
         {name});
@@ -40,19 +37,17 @@ std::optional<AccountSetInfo> AccountSetIndex::find(const QString &name)
     return readInfo(query);
 }
 
-bool AccountSetIndex::nameTaken(const QString &name)
-{
+bool AccountSetIndex::nameTaken(const QString &name) {
     return m_db.exists(QStringLiteral("select 1 from 账套 where 账套名称=?"), {name});
 }
 
-bool AccountSetIndex::databaseNameTaken(const QString &databaseName)
-{
+bool AccountSetIndex::databaseNameTaken(const QString &databaseName) {
     return m_db.exists(QStringLiteral("select 1 from 账套 where 数据库名称=?"), {databaseName});
 }
 
-void AccountSetIndex::add(const AccountSetInfo &info)
-{
-    m_db.exec(QStringLiteral("insert into 账套 (%1, 删除密码) values (?,?,?,?,?,?,'')").arg(kColumns),
-              {info.name, info.databaseName, info.companyName, info.startYear, info.startPeriod,
-               info.level1CodeLength});
+void AccountSetIndex::add(const AccountSetInfo &info) {
+    m_db.exec(
+        QStringLiteral("insert into 账套 (%1, 删除密码) values (?,?,?,?,?,?,'')").arg(kColumns),
+        {info.name, info.databaseName, info.companyName, info.startYear, info.startPeriod,
+         info.level1CodeLength});
 }

@@ -13,22 +13,19 @@
 #include <QPushButton>
 
 namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent)
-{
+QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-QLineEdit *edit(const QString &name, QWidget *parent)
-{
+QLineEdit *edit(const QString &name, QWidget *parent) {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     return box;
 }
 
-QComboBox *list(const QString &name, int from, int to, QWidget *parent)
-{
+QComboBox *list(const QString &name, int from, int to, QWidget *parent) {
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
     for (int i = from; i <= to; ++i)
@@ -45,8 +42,7 @@ CreateAccountSetDialog::CreateAccountSetDialog(const DataDirectory &directory, D
       m_company(edit(QStringLiteral("单位编辑框"), this)),
       m_year(edit(QStringLiteral("启用年份编辑框"), this)),
       m_period(list(QStringLiteral("启用期间组合框"), 1, 12, this)),
-      m_codeLength(list(QStringLiteral("科目长度组合框"), 3, 12, this))
-{
+      m_codeLength(list(QStringLiteral("科目长度组合框"), 3, 12, this)) {
     setObjectName(QStringLiteral("创建账套"));
     setWindowTitle(QStringLiteral("创建账套"));
     m_year->setText(QString::number(Clock::today().year()));
@@ -86,10 +82,9 @@ CreateAccountSetDialog::CreateAccountSetDialog(const DataDirectory &directory, D
     connect(createButton, &QPushButton::clicked, this, &CreateAccountSetDialog::create);
 }
 
-void CreateAccountSetDialog::create()
-{
-    const AccountSetCreator::Request request{m_name->text(),      m_databaseName->text(),
-                                             m_company->text(),   m_year->text(),
+void CreateAccountSetDialog::create() {
+    const AccountSetCreator::Request request{m_name->text(),          m_databaseName->text(),
+                                             m_company->text(),       m_year->text(),
                                              m_period->currentText(), m_codeLength->currentText()};
     AccountSetCreator::Result result = AccountSetCreator::Result::Incomplete;
     AccountSetIndex index(m_index);

@@ -5,16 +5,14 @@
 #include "data/Schema.h"
 #include "login/AccountSetIndex.h"
 
-QStringList LoginService::accountSetNames()
-{
+QStringList LoginService::accountSetNames() {
     QStringList names;
     for (const AccountSetInfo &info : AccountSetIndex(m_index).list())
         names << info.name;
     return names;
 }
 
-QStringList LoginService::userNames(const QString &accountSetName)
-{
+QStringList LoginService::userNames(const QString &accountSetName) {
     const auto info = AccountSetIndex(m_index).find(accountSetName);
     if (!info)
         return {};
@@ -27,8 +25,7 @@ QStringList LoginService::userNames(const QString &accountSetName)
 }
 
 LoginService::Result LoginService::login(const QString &accountSetName, const QString &userName,
-                                         const QString &password, Session &session)
-{
+                                         const QString &password, Session &session) {
     if (accountSetName.isEmpty())
         return Result::NoAccountSet;
     if (userName.isEmpty())
@@ -57,8 +54,7 @@ LoginService::Result LoginService::login(const QString &accountSetName, const QS
     return Result::LoggedIn;
 }
 
-QString LoginService::message(Result result)
-{
+QString LoginService::message(Result result) {
     switch (result) {
     case Result::LoggedIn:
     case Result::UnknownUser:

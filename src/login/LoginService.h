@@ -13,9 +13,7 @@ public:
     enum class Result { LoggedIn, NoAccountSet, NoUser, WrongPassword, UnknownUser };
 
     LoginService(const DataDirectory &directory, Database &index)
-        : m_directory(directory), m_index(index)
-    {
-    }
+        : m_directory(directory), m_index(index) {}
 
     QStringList accountSetNames();
     // The user names of an account set, in table order; throws DatabaseError when its

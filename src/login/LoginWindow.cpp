@@ -14,15 +14,13 @@
 #include <QPushButton>
 
 namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent)
-{
+QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-bool isEnter(QEvent *event)
-{
+bool isEnter(QEvent *event) {
     if (event->type() != QEvent::KeyPress)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
@@ -35,8 +33,7 @@ LoginWindow::LoginWindow(const DataDirectory &directory, Database &index, Sessio
     : QWidget(parent), m_directory(directory), m_index(index), m_session(session),
       m_messages(messages), m_accountSets(new PopupComboBox(this)),
       m_users(new PopupComboBox(this)), m_password(new QLineEdit(this)),
-      m_loginButton(new QPushButton(QStringLiteral("登录"), this))
-{
+      m_loginButton(new QPushButton(QStringLiteral("登录"), this)) {
     setWindowTitle(QStringLiteral("Qorvan财务软件-登录"));
     m_accountSets->setObjectName(QStringLiteral("账套组合框"));
     m_users->setObjectName(QStringLiteral("用户组合框"));
@@ -89,8 +86,7 @@ LoginWindow::LoginWindow(const DataDirectory &directory, Database &index, Sessio
     m_accountSets->setFocus();
 }
 
-bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
-{
+bool LoginWindow::eventFilter(QObject *watched, QEvent *event) {
     // Password, Enter (focus to the button), Enter (log in).
     if (watched == m_password && isEnter(event)) {
         m_loginButton->setFocus();
@@ -103,21 +99,18 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void LoginWindow::fillAccountSets()
-{
+void LoginWindow::fillAccountSets() {
     const QString chosen = m_accountSets->currentText();
     m_accountSets->clear();
-    m_messages.guard([&] {
-        m_accountSets->addItems(LoginService(m_directory, m_index).accountSetNames());
-    });
+    m_messages.guard(
+        [&] { m_accountSets->addItems(LoginService(m_directory, m_index).accountSetNames()); });
     m_accountSets->setCurrentIndex(m_accountSets->findText(chosen));
     // A user of one account set must never be combined with another.
     m_users->clear();
     m_usersOf.clear();
 }
 
-void LoginWindow::fillUsers()
-{
+void LoginWindow::fillUsers() {
     const QString accountSet = m_accountSets->currentText();
     // Keep the chosen user only while the list is refilled for the same account set.
     const QString chosen = accountSet == m_usersOf ? m_users->currentText() : QString();
@@ -125,14 +118,12 @@ void LoginWindow::fillUsers()
     m_usersOf = accountSet;
     if (accountSet.isEmpty())
         return;
-    m_messages.guard([&] {
-        m_users->addItems(LoginService(m_directory, m_index).userNames(accountSet));
-    });
+    m_messages.guard(
+        [&] { m_users->addItems(LoginService(m_directory, m_index).userNames(accountSet)); });
     m_users->setCurrentIndex(m_users->findText(chosen));
 }
 
-void LoginWindow::logIn()
-{
+void LoginWindow::logIn() {
     LoginService::Result result = LoginService::Result::UnknownUser;
     const bool ok = m_messages.guard([&] {
         result = LoginService(m_directory, m_index)
@@ -150,8 +141,7 @@ void LoginWindow::logIn()
         m_messages.info(text, QStringLiteral("提示"));
 }
 
-void LoginWindow::openCreation()
-{
+void LoginWindow::openCreation() {
     CreateAccountSetDialog dialog(m_directory, m_index, m_messages, this);
     dialog.exec();
     fillAccountSets();

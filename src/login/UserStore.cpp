@@ -3,8 +3,7 @@
 #include "data/Database.h"
 #include "data/PasswordHash.h"
 
-std::vector<UserRecord> UserStore::list()
-{
+std::vector<UserRecord> UserStore::list() {
     std::vector<UserRecord> users;
     QSqlQuery query =
         m_db.exec(QStringLiteral("select rowid, 编号, 用户, 权限 from 用户 order by rowid"));
@@ -15,8 +14,7 @@ std::vector<UserRecord> UserStore::list()
     return users;
 }
 
-QString UserStore::proposeNumber()
-{
+QString UserStore::proposeNumber() {
     qint64 largest = 0;
     QSqlQuery query = m_db.exec(QStringLiteral("select 编号 from 用户"));
     while (query.next()) {
@@ -30,8 +28,7 @@ QString UserStore::proposeNumber()
 
 UserStore::Result UserStore::add(const QString &number, const QString &name,
                                  const QString &password, const QString &permission,
-                                 Permission operatorPermission)
-{
+                                 Permission operatorPermission) {
     const QString trimmedNumber = number.trimmed();
     const QString trimmedName = name.trimmed();
     const QString trimmedPermission = permission.trimmed();
@@ -48,8 +45,7 @@ UserStore::Result UserStore::add(const QString &number, const QString &name,
     return Result::Done;
 }
 
-UserStore::Result UserStore::remove(qint64 rowId, const QString &operatorNumber)
-{
+UserStore::Result UserStore::remove(qint64 rowId, const QString &operatorNumber) {
     const QString stored =
         m_db.scalar(QStringLiteral("select 权限 from 用户 where 编号=? order by rowid limit 1"),
                     {operatorNumber})
@@ -62,8 +58,7 @@ UserStore::Result UserStore::remove(qint64 rowId, const QString &operatorNumber)
     return Result::Done;
 }
 
-QString UserStore::message(Result result)
-{
+QString UserStore::message(Result result) {
     switch (result) {
     case Result::Done:
         return {};

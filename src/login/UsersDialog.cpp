@@ -14,35 +14,31 @@
 #include <QTreeWidget>
 
 namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent)
-{
+QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-QLineEdit *edit(const QString &name, QWidget *parent)
-{
+QLineEdit *edit(const QString &name, QWidget *parent) {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     return box;
 }
 } // namespace
 
-UsersDialog::UsersDialog(Database &db, const Session &session, Messages &messages,
-                         QWidget *parent)
+UsersDialog::UsersDialog(Database &db, const Session &session, Messages &messages, QWidget *parent)
     : QDialog(parent), m_db(db), m_session(session), m_messages(messages),
       m_number(edit(QStringLiteral("编号编辑框"), this)),
       m_name(edit(QStringLiteral("用户编辑框"), this)), m_permission(new PopupComboBox(this)),
-      m_password(edit(QStringLiteral("密码编辑框"), this)), m_list(new QTreeWidget(this))
-{
+      m_password(edit(QStringLiteral("密码编辑框"), this)), m_list(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("编辑用户"));
     setWindowTitle(QStringLiteral("编辑用户"));
     m_permission->setObjectName(QStringLiteral("权限组合框"));
     m_password->setEchoMode(QLineEdit::Password);
     m_list->setObjectName(QStringLiteral("超级列表框1"));
-    m_list->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("用户"),
-                             QStringLiteral("密码"), QStringLiteral("权限")});
+    m_list->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("用户"), QStringLiteral("密码"),
+                             QStringLiteral("权限")});
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     auto *addButton = new QPushButton(QStringLiteral("增加"), this);
@@ -82,28 +78,25 @@ UsersDialog::UsersDialog(Database &db, const Session &session, Messages &message
     fillList();
 }
 
-void UsersDialog::fillPermissions()
-{
+void UsersDialog::fillPermissions() {
     const QString chosen = m_permission->currentText();
     m_permission->clear();
     m_permission->addItems(permissions::grantableBy(m_session.user.permission));
     m_permission->setCurrentIndex(m_permission->findText(chosen));
 }
 
-void UsersDialog::fillList()
-{
+void UsersDialog::fillList() {
     m_list->clear();
     m_messages.guard([&] {
         for (const UserRecord &user : UserStore(m_db).list()) {
-            auto *item = new QTreeWidgetItem(m_list, {user.number, user.name,
-                                                      QStringLiteral("****"), user.permission});
+            auto *item = new QTreeWidgetItem(
+                m_list, {user.number, user.name, QStringLiteral("****"), user.permission});
             item->setData(0, Qt::UserRole, user.rowId);
         }
     });
 }
 
-void UsersDialog::addUser()
-{
+void UsersDialog::addUser() {
     UserStore::Result result = UserStore::Result::Incomplete;
     if (!m_messages.guard([&] {
             result = UserStore(m_db).add(m_number->text(), m_name->text(), m_password->text(),
@@ -121,8 +114,7 @@ void UsersDialog::addUser()
     fillList();
 }
 
-void UsersDialog::deleteUser()
-{
+void UsersDialog::deleteUser() {
     QTreeWidgetItem *item = m_list->currentItem();
     const qint64 rowId = item && item->isSelected() ? item->data(0, Qt::UserRole).toLongLong() : 0;
     UserStore::Result result = UserStore::Result::Done;

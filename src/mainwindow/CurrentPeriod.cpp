@@ -2,8 +2,7 @@
 
 #include "data/Database.h"
 
-PeriodState derivePeriodState(Database &db, int startPeriod)
-{
+PeriodState derivePeriodState(Database &db, int startPeriod) {
     PeriodState state;
     const QVariant largest = db.scalar(QStringLiteral("select max(结账期间) from 结账"));
     if (largest.isNull()) {

@@ -15,11 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MainWindow::MainWindow(Session &session, Database &accountSet, Database &index,
-                       Messages &messages, QWidget *parent)
+MainWindow::MainWindow(Session &session, Database &accountSet, Database &index, Messages &messages,
+                       QWidget *parent)
     : QMainWindow(parent), m_session(session), m_accountSet(accountSet), m_index(index),
-      m_messages(messages)
-{
+      m_messages(messages) {
     buildMenus();
     setCentralWidget(buildDesk());
     resize(800, 599);
@@ -30,8 +29,7 @@ MainWindow::MainWindow(Session &session, Database &accountSet, Database &index,
     refreshMainWindow();
 }
 
-QAction *MainWindow::addItem(QMenu *menu, const QString &caption, Opener opener)
-{
+QAction *MainWindow::addItem(QMenu *menu, const QString &caption, Opener opener) {
     QAction *action = menu->addAction(caption);
     action->setObjectName(caption);
     // A window that is not built yet stays disabled rather than opening a placeholder.
@@ -41,19 +39,17 @@ QAction *MainWindow::addItem(QMenu *menu, const QString &caption, Opener opener)
     return action;
 }
 
-QPushButton *MainWindow::addButton(const QString &name, const QString &caption, Opener opener)
-{
+QPushButton *MainWindow::addButton(const QString &name, const QString &caption, Opener opener) {
     auto *button = new QPushButton(caption);
     button->setObjectName(name);
-    button->setMinimumSize(120, 40);
+    button->setFixedSize(160, 44);
     button->setEnabled(static_cast<bool>(opener));
     if (opener)
         connect(button, &QPushButton::clicked, this, std::move(opener));
     return button;
 }
 
-void MainWindow::buildMenus()
-{
+void MainWindow::buildMenus() {
     QMenu *master = menuBar()->addMenu(QStringLiteral("基础资料(&B)"));
     master->setObjectName(QStringLiteral("基础资料"));
     for (const char *item : {"期初", "科目", "项目", "流量", "资产", "期初资产", "工作量"})
@@ -80,8 +76,7 @@ void MainWindow::buildMenus()
         addItem(periodEnd, QString::fromUtf8(item));
 }
 
-QWidget *MainWindow::buildDesk()
-{
+QWidget *MainWindow::buildDesk() {
     auto *desk = new QWidget(this);
     auto label = [this, desk](const QString &name, const QString &text = {}) {
         auto *l = new QLabel(text, desk);
@@ -91,16 +86,22 @@ QWidget *MainWindow::buildDesk()
     };
 
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证")));
-    buttons->addWidget(addButton(QStringLiteral("明细账按钮"), QStringLiteral("明细账")));
-    buttons->addWidget(addButton(QStringLiteral("汇总表按钮"), QStringLiteral("汇总表")));
-    buttons->addWidget(addButton(QStringLiteral("凭证打印按钮"), QStringLiteral("凭证打印")));
-    buttons->addWidget(addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出")));
+    buttons->addWidget(addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证")), 0,
+                       Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("明细账按钮"), QStringLiteral("明细账")), 0,
+                       Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("汇总表按钮"), QStringLiteral("汇总表")), 0,
+                       Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("凭证打印按钮"), QStringLiteral("凭证打印")), 0,
+                       Qt::AlignLeft);
+    buttons->addWidget(
+        addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出")), 0,
+        Qt::AlignLeft);
     buttons->addStretch();
 
-    QLabel *yearEnd = label(QStringLiteral("年末透明标签"),
-                            QStringLiteral("年末不需结账,请新建下年账套\n"
-                                           "年末数据可自行导出并导入下年期初"));
+    QLabel *yearEnd =
+        label(QStringLiteral("年末透明标签"), QStringLiteral("年末不需结账,请新建下年账套\n"
+                                                             "年末数据可自行导出并导入下年期初"));
     yearEnd->setStyleSheet(QStringLiteral("color: #c00000;"));
     buttons->addWidget(yearEnd);
 
@@ -120,6 +121,7 @@ QWidget *MainWindow::buildDesk()
     m_progress = new QProgressBar(desk);
     m_progress->setObjectName(QStringLiteral("进度条1"));
     m_progress->setValue(0);
+    m_progress->setTextVisible(false);
 
     auto *layout = new QVBoxLayout(desk);
     layout->addLayout(buttons, 1);
@@ -130,8 +132,7 @@ QWidget *MainWindow::buildDesk()
     return desk;
 }
 
-void MainWindow::refreshMainWindow()
-{
+void MainWindow::refreshMainWindow() {
     m_messages.guard([&] {
         if (const auto info = AccountSetIndex(m_index).find(m_session.accountSet.name))
             m_session.accountSet.companyName = info->companyName;
@@ -142,15 +143,15 @@ void MainWindow::refreshMainWindow()
     m_labels.value(QStringLiteral("单位透明标签"))->setText(m_session.accountSet.companyName);
     m_labels.value(QStringLiteral("年份透明标签"))
         ->setText(QString::number(m_session.accountSet.startYear));
-    m_labels.value(QStringLiteral("期间透明标签"))->setText(QString::number(m_session.currentPeriod));
+    m_labels.value(QStringLiteral("期间透明标签"))
+        ->setText(QString::number(m_session.currentPeriod));
     setWindowTitle(m_session.accountSet.name +
                    QStringLiteral("   Qorvan财务软件-Qorvan系列财务小工具"));
     m_labels.value(QStringLiteral("年末透明标签"))->setVisible(m_session.isYearEnd());
     m_closeMonth->setEnabled(m_closeMonthBuilt && !m_session.isYearEnd());
 }
 
-void MainWindow::openUsers()
-{
+void MainWindow::openUsers() {
     UsersDialog dialog(m_accountSet, m_session, m_messages, this);
     dialog.exec();
 }

@@ -8,8 +8,7 @@ namespace formatting {
 namespace {
 
 // Fifteen significant digits are exact for a double; more show binary noise.
-QString roundTripDigits(double value)
-{
+QString roundTripDigits(double value) {
     const double magnitude = std::fabs(value);
     const int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
     const int decimals = std::max(0, 15 - integerDigits);
@@ -25,8 +24,7 @@ QString roundTripDigits(double value)
     return text;
 }
 
-QString groupThousands(const QString &digits)
-{
+QString groupThousands(const QString &digits) {
     QString grouped;
     const int n = digits.size();
     for (int i = 0; i < n; ++i) {
@@ -39,20 +37,22 @@ QString groupThousands(const QString &digits)
 
 } // namespace
 
-bool isZero(double value) { return std::fabs(value) <= kEpsilon; }
+bool isZero(double value) {
+    return std::fabs(value) <= kEpsilon;
+}
 
-bool greater(double a, double b) { return a - b > kEpsilon; }
+bool greater(double a, double b) {
+    return a - b > kEpsilon;
+}
 
-QString formatAmount(double value)
-{
+QString formatAmount(double value) {
     QString text = QString::number(value, 'f', 2);
     if (text == QStringLiteral("-0.00"))
         text = QStringLiteral("0.00");
     return text;
 }
 
-QString amountCellText(double value)
-{
+QString amountCellText(double value) {
     const QString plain = plainNumber(value);
     const bool negative = plain.startsWith(QLatin1Char('-'));
     const QString unsignedText = negative ? plain.mid(1) : plain;
@@ -62,10 +62,11 @@ QString amountCellText(double value)
     return (negative ? QStringLiteral("-") : QString()) + groupThousands(integerPart) + fraction;
 }
 
-QString plainNumber(double value) { return roundTripDigits(value); }
+QString plainNumber(double value) {
+    return roundTripDigits(value);
+}
 
-std::optional<double> parseAmount(const QString &text)
-{
+std::optional<double> parseAmount(const QString &text) {
     QString cleaned = text.trimmed();
     cleaned.remove(QLatin1Char(','));
     cleaned.remove(QLatin1Char(' '));
@@ -78,15 +79,13 @@ std::optional<double> parseAmount(const QString &text)
     return value;
 }
 
-QString formatDate(const QDate &date)
-{
+QString formatDate(const QDate &date) {
     if (!date.isValid())
         return {};
     return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
-QDate parseDate(const QString &text)
-{
+QDate parseDate(const QString &text) {
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})\\s*$"));
     const auto match = pattern.match(text);
@@ -95,8 +94,7 @@ QDate parseDate(const QString &text)
     return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
 }
 
-int byteLength(const QString &text)
-{
+int byteLength(const QString &text) {
     int length = 0;
     for (QChar c : text)
         length += c.unicode() < 0x80 ? 1 : 2;

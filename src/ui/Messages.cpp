@@ -2,8 +2,7 @@
 
 #include "data/DatabaseError.h"
 
-bool Messages::guard(const std::function<void()> &action)
-{
+bool Messages::guard(const std::function<void()> &action) {
     try {
         action();
         return true;

@@ -8,8 +8,7 @@ namespace {
 
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_db = std::make_unique<Database>(m_dir.path() + QStringLiteral("/库 文件.db"),
                                           Database::OpenMode::CreateIfMissing);
@@ -21,8 +20,7 @@ protected:
     std::unique_ptr<Database> m_db;
 };
 
-TEST_F(DatabaseTest, ValuesWithQuotesAreStoredAndFoundAsTheyAre)
-{
+TEST_F(DatabaseTest, ValuesWithQuotesAreStoredAndFoundAsTheyAre) {
     const QString name = QStringLiteral("张三's 公司'; drop table 项目; --");
     m_db->exec(QStringLiteral("insert into 项目 values (?, ?)"), {QStringLiteral("01"), name});
     EXPECT_EQ(m_db->scalar(QStringLiteral("select 项目编码 from 项目 where 项目名称=?"), {name}),
@@ -30,15 +28,13 @@ TEST_F(DatabaseTest, ValuesWithQuotesAreStoredAndFoundAsTheyAre)
     EXPECT_EQ(rows(), 1);
 }
 
-TEST_F(DatabaseTest, EmptyCodeIsStoredAsNull)
-{
+TEST_F(DatabaseTest, EmptyCodeIsStoredAsNull) {
     m_db->exec(QStringLiteral("insert into 项目 values (?, ?)"),
                {Database::textOrNull(QString()), Database::textOrNull(QStringLiteral("x"))});
     EXPECT_TRUE(m_db->exists(QStringLiteral("select 1 from 项目 where 项目编码 is null")));
 }
 
-TEST_F(DatabaseTest, TransactionLeftWithoutCommitKeepsNothing)
-{
+TEST_F(DatabaseTest, TransactionLeftWithoutCommitKeepsNothing) {
     try {
         Transaction transaction(*m_db);
         m_db->exec(QStringLiteral("insert into 项目 values ('1', 'a')"));
@@ -49,8 +45,7 @@ TEST_F(DatabaseTest, TransactionLeftWithoutCommitKeepsNothing)
     EXPECT_EQ(rows(), 0);
 }
 
-TEST_F(DatabaseTest, InnerTransactionRollsBackAloneAndOuterCommits)
-{
+TEST_F(DatabaseTest, InnerTransactionRollsBackAloneAndOuterCommits) {
     Transaction outer(*m_db);
     m_db->exec(QStringLiteral("insert into 项目 values ('1', 'a')"));
     {
@@ -61,8 +56,7 @@ TEST_F(DatabaseTest, InnerTransactionRollsBackAloneAndOuterCommits)
     EXPECT_EQ(rows(), 1);
 }
 
-TEST_F(DatabaseTest, BadStatementThrowsWithChineseMessage)
-{
+TEST_F(DatabaseTest, BadStatementThrowsWithChineseMessage) {
     try {
         m_db->exec(QStringLiteral("select nothing from nowhere"));
         FAIL() << "no error";
@@ -71,8 +65,7 @@ TEST_F(DatabaseTest, BadStatementThrowsWithChineseMessage)
     }
 }
 
-TEST_F(DatabaseTest, MissingFileIsNotCreatedWhenItMustExist)
-{
+TEST_F(DatabaseTest, MissingFileIsNotCreatedWhenItMustExist) {
     const QString path = m_dir.path() + QStringLiteral("/没有.db");
     EXPECT_THROW(Database(path, Database::OpenMode::Existing), DatabaseError);
     EXPECT_FALSE(QFileInfo::exists(path));

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(PasswordHash, HashIsSaltedAndVerifiesOnlyTheSameText)
-{
+TEST(PasswordHash, HashIsSaltedAndVerifiesOnlyTheSameText) {
     const QString first = passwordHash::hash(QStringLiteral("密码'1"));
     const QString second = passwordHash::hash(QStringLiteral("密码'1"));
     EXPECT_NE(first, second);
@@ -13,8 +12,7 @@ TEST(PasswordHash, HashIsSaltedAndVerifiesOnlyTheSameText)
     EXPECT_FALSE(passwordHash::verify(QString(), first));
 }
 
-TEST(PasswordHash, EmptyPasswordWorksHashedAndAsEmptyStoredValue)
-{
+TEST(PasswordHash, EmptyPasswordWorksHashedAndAsEmptyStoredValue) {
     EXPECT_TRUE(passwordHash::verify(QString(), passwordHash::hash(QString())));
     EXPECT_FALSE(passwordHash::verify(QStringLiteral("x"), passwordHash::hash(QString())));
     EXPECT_TRUE(passwordHash::verify(QString(), QString()));

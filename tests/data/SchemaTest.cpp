@@ -1,7 +1,7 @@
+#include "data/Schema.h"
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/PasswordHash.h"
-#include "data/Schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,22 +11,19 @@ namespace {
 
 class SchemaTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_template = m_dir.path() + QStringLiteral("/template/template.db");
         accountSetTemplate::build(m_template);
     }
-    QString write(const QString &name, const QByteArray &bytes)
-    {
+    QString write(const QString &name, const QByteArray &bytes) {
         const QString path = m_dir.path() + QLatin1Char('/') + name;
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
     }
-    QString openError(const QString &path)
-    {
+    QString openError(const QString &path) {
         try {
             schema::openAccountSet(path);
         } catch (const DatabaseError &error) {
@@ -39,8 +36,7 @@ protected:
     QString m_template;
 };
 
-QStringList columnsOf(Database &db, const QString &table)
-{
+QStringList columnsOf(Database &db, const QString &table) {
     QStringList names;
     QSqlQuery query = db.exec(QStringLiteral("select name from pragma_table_info(?)"), {table});
     while (query.next())
@@ -48,8 +44,7 @@ QStringList columnsOf(Database &db, const QString &table)
     return names;
 }
 
-TEST_F(SchemaTest, TemplateHasEveryTableWithItsColumnsInOrder)
-{
+TEST_F(SchemaTest, TemplateHasEveryTableWithItsColumnsInOrder) {
     auto db = schema::openAccountSet(m_template);
     const std::vector<std::pair<QString, QString>> tables = {
         {"用户", "编号,用户,密码,权限"},
@@ -75,8 +70,7 @@ TEST_F(SchemaTest, TemplateHasEveryTableWithItsColumnsInOrder)
         EXPECT_EQ(columnsOf(*db, table).join(QLatin1Char(',')), columns) << table.toStdString();
 }
 
-TEST_F(SchemaTest, TemplateHoldsPresetsAndAnAdministratorWithEmptyPassword)
-{
+TEST_F(SchemaTest, TemplateHoldsPresetsAndAnAdministratorWithEmptyPassword) {
     auto db = schema::openAccountSet(m_template);
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from 科目")).toInt(), 66);
     EXPECT_EQ(db->scalar(QStringLiteral("select 科目类别 from 科目 where 科目编码='5001'")),
@@ -86,7 +80,8 @@ TEST_F(SchemaTest, TemplateHoldsPresetsAndAnAdministratorWithEmptyPassword)
     EXPECT_TRUE(db->exists(QStringLiteral(
         "select 1 from 科目 where 科目编码='1601' and 资产=1 and 凭证显示='资产名称'")));
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from 科目 where 流量=1")).toInt(), 3);
-    EXPECT_EQ(db->scalar(QStringLiteral("select 纸张类型 from 打印设置 where id='1'")).toInt(), 1091);
+    EXPECT_EQ(db->scalar(QStringLiteral("select 纸张类型 from 打印设置 where id='1'")).toInt(),
+              1091);
     EXPECT_EQ(db->scalar(QStringLiteral("select 记录行数 from 打印设置")).toInt(), 5);
 
     QSqlQuery admin = db->exec(QStringLiteral("select 编号, 用户, 密码, 权限 from 用户"));
@@ -99,20 +94,18 @@ TEST_F(SchemaTest, TemplateHoldsPresetsAndAnAdministratorWithEmptyPassword)
     EXPECT_FALSE(admin.next());
 }
 
-TEST_F(SchemaTest, VoucherQueriesUseTheCoveringIndex)
-{
+TEST_F(SchemaTest, VoucherQueriesUseTheCoveringIndex) {
     auto db = schema::openAccountSet(m_template);
-    QSqlQuery plan = db->exec(QStringLiteral(
-        "explain query plan select 科目编码, sum(借方金额), sum(贷方金额) from 凭证 "
-        "where 入账日期 >= '2012-01-01' group by 科目编码"));
+    QSqlQuery plan = db->exec(
+        QStringLiteral("explain query plan select 科目编码, sum(借方金额), sum(贷方金额) from 凭证 "
+                       "where 入账日期 >= '2012-01-01' group by 科目编码"));
     QString details;
     while (plan.next())
         details += plan.value(3).toString();
     EXPECT_TRUE(details.contains(QStringLiteral("COVERING INDEX"))) << details.toStdString();
 }
 
-TEST_F(SchemaTest, FilesThatAreNoAccountSetGiveAClearMessage)
-{
+TEST_F(SchemaTest, FilesThatAreNoAccountSetGiveAClearMessage) {
     const QString text = write(QStringLiteral("text.db"), "this is not a database at all......");
     EXPECT_TRUE(openError(text).contains(QStringLiteral("不是有效的数据库文件")));
 
@@ -124,8 +117,7 @@ TEST_F(SchemaTest, FilesThatAreNoAccountSetGiveAClearMessage)
                     .contains(QStringLiteral("找不到数据库文件")));
 }
 
-TEST_F(SchemaTest, NewerFileIsRefusedAndOlderOneIsBroughtUpToDate)
-{
+TEST_F(SchemaTest, NewerFileIsRefusedAndOlderOneIsBroughtUpToDate) {
     {
         Database db(m_template, Database::OpenMode::Existing);
         db.setUserVersion(schema::kAccountSetVersion + 1);
@@ -145,8 +137,7 @@ TEST_F(SchemaTest, NewerFileIsRefusedAndOlderOneIsBroughtUpToDate)
         QStringLiteral("select 1 from sqlite_master where type='index' and name='凭证_科目日期'")));
 }
 
-TEST_F(SchemaTest, OutdatedTemplateIsRebuiltAndCurrentOneKept)
-{
+TEST_F(SchemaTest, OutdatedTemplateIsRebuiltAndCurrentOneKept) {
     {
         Database db(m_template, Database::OpenMode::Existing);
         db.exec(QStringLiteral("insert into 项目 values ('marker', 'kept')"));
@@ -164,8 +155,7 @@ TEST_F(SchemaTest, OutdatedTemplateIsRebuiltAndCurrentOneKept)
     EXPECT_EQ(db->userVersion(), schema::kAccountSetVersion);
 }
 
-TEST_F(SchemaTest, IndexIsCreatedWhenMissing)
-{
+TEST_F(SchemaTest, IndexIsCreatedWhenMissing) {
     const QString path = m_dir.path() + QStringLiteral("/index.db");
     auto index = schema::openIndex(path);
     EXPECT_TRUE(index->hasTable(QStringLiteral("账套")));

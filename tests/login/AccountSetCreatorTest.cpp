@@ -1,6 +1,6 @@
+#include "login/AccountSetCreator.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "support/TestBooks.h"
 
@@ -12,19 +12,16 @@ using Result = AccountSetCreator::Result;
 
 class AccountSetCreatorTest : public TestBooks {
 protected:
-    Result create(const AccountSetCreator::Request &request)
-    {
+    Result create(const AccountSetCreator::Request &request) {
         AccountSetIndex index(*m_index);
         return AccountSetCreator(*m_directory, index).create(request);
     }
-    int accountSets()
-    {
+    int accountSets() {
         return m_index->scalar(QStringLiteral("select count(*) from 账套")).toInt();
     }
 };
 
-TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate)
-{
+TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate) {
     ASSERT_EQ(create({QStringLiteral("  张三's 公司 "), QStringLiteral(" zhangsan "),
                       QStringLiteral(" 张三's 公司 "), QStringLiteral("2013"), QStringLiteral("7"),
                       QStringLiteral("5")}),
@@ -48,8 +45,7 @@ struct RefusedCase {
     Result expected;
 };
 
-TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing)
-{
+TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
     // The fixture already holds "测试账套" with database "test".
     QFile stray(m_directory->accountSetPath(QStringLiteral("stray")));
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
@@ -68,18 +64,23 @@ TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing)
         {"short year", {q("n"), q("a"), q("c"), q("212"), q("1"), q("4")}, Result::BadYear},
         {"long year", {q("n"), q("a"), q("c"), q("20121"), q("1"), q("4")}, Result::BadYear},
         {"slash", {q("n"), q("a/b"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
-        {"backslash", {q("n"), q("a\\b"), q("c"), q("2012"), q("1"), q("4")},
+        {"backslash",
+         {q("n"), q("a\\b"), q("c"), q("2012"), q("1"), q("4")},
          Result::BadDatabaseName},
         {"dot dot", {q("n"), q(".."), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
         {"star", {q("n"), q("a*"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
         {"colon", {q("n"), q("c:a"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
-        {"same name after trim", {q(" 测试账套 "), q("b"), q("c"), q("2012"), q("1"), q("4")},
+        {"same name after trim",
+         {q(" 测试账套 "), q("b"), q("c"), q("2012"), q("1"), q("4")},
          Result::Duplicate},
-        {"same database", {q("另一个"), q(" test"), q("c"), q("2012"), q("1"), q("4")},
+        {"same database",
+         {q("另一个"), q(" test"), q("c"), q("2012"), q("1"), q("4")},
          Result::Duplicate},
-        {"unlisted file", {q("另一个"), q("stray"), q("c"), q("2012"), q("1"), q("4")},
+        {"unlisted file",
+         {q("另一个"), q("stray"), q("c"), q("2012"), q("1"), q("4")},
          Result::FileExists},
-        {"the index itself", {q("另一个"), q("index"), q("c"), q("2012"), q("1"), q("4")},
+        {"the index itself",
+         {q("另一个"), q("index"), q("c"), q("2012"), q("1"), q("4")},
          Result::FileExists},
     };
     for (const RefusedCase &c : cases) {
@@ -92,8 +93,7 @@ TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(m_directory->root() + QStringLiteral("/a.db")));
 }
 
-TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying)
-{
+TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying) {
     QFile::remove(m_directory->templatePath());
     ASSERT_EQ(create({QStringLiteral("新账套"), QStringLiteral("new"), QStringLiteral("公司"),
                       QStringLiteral("2012"), QStringLiteral("1"), QStringLiteral("4")}),

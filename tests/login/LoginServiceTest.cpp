@@ -1,5 +1,5 @@
-#include "data/Database.h"
 #include "login/LoginService.h"
+#include "data/Database.h"
 #include "support/TestBooks.h"
 
 #include <QFile>
@@ -10,15 +10,13 @@ using Result = LoginService::Result;
 
 class LoginServiceTest : public TestBooks {
 protected:
-    Result login(const QString &accountSet, const QString &user, const QString &password)
-    {
+    Result login(const QString &accountSet, const QString &user, const QString &password) {
         return LoginService(*m_directory, *m_index).login(accountSet, user, password, m_fresh);
     }
     Session m_fresh;
 };
 
-TEST_F(LoginServiceTest, OutcomesOfALogin)
-{
+TEST_F(LoginServiceTest, OutcomesOfALogin) {
     addUser(QStringLiteral("7"), QStringLiteral("李四's"), QStringLiteral("秘密 1"),
             QStringLiteral("记账"));
     createAccountSet(QStringLiteral("别的账套"), QStringLiteral("other"));
@@ -41,7 +39,10 @@ TEST_F(LoginServiceTest, OutcomesOfALogin)
          Result::UnknownUser},
         {"user of another account set", QStringLiteral("别的账套"), QStringLiteral("李四's"),
          QStringLiteral("秘密 1"), Result::UnknownUser},
-        {"account set gone", QStringLiteral("没有"), QStringLiteral("超级管理员"), {},
+        {"account set gone",
+         QStringLiteral("没有"),
+         QStringLiteral("超级管理员"),
+         {},
          Result::NoAccountSet},
     };
     for (const Case &c : cases)
@@ -51,13 +52,14 @@ TEST_F(LoginServiceTest, OutcomesOfALogin)
     EXPECT_EQ(LoginService::message(Result::NoAccountSet), QStringLiteral("请选择账套"));
 }
 
-TEST_F(LoginServiceTest, SuccessFillsTheSessionFromTheFirstUserOfThatName)
-{
+TEST_F(LoginServiceTest, SuccessFillsTheSessionFromTheFirstUserOfThatName) {
     addUser(QStringLiteral("2"), QStringLiteral("王五"), QString(), QStringLiteral("制单"));
-    addUser(QStringLiteral("3"), QStringLiteral("王五"), QStringLiteral("b"), QStringLiteral("审核"));
+    addUser(QStringLiteral("3"), QStringLiteral("王五"), QStringLiteral("b"),
+            QStringLiteral("审核"));
     createAccountSet(QStringLiteral("张三's 公司"), QStringLiteral("zs"), 2015, 6);
 
-    ASSERT_EQ(login(QStringLiteral("测试账套"), QStringLiteral("王五"), QString()), Result::LoggedIn);
+    ASSERT_EQ(login(QStringLiteral("测试账套"), QStringLiteral("王五"), QString()),
+              Result::LoggedIn);
     EXPECT_EQ(m_fresh.user.number, QStringLiteral("2"));
     EXPECT_EQ(m_fresh.user.permission, Permission::Preparer);
     EXPECT_EQ(login(QStringLiteral("测试账套"), QStringLiteral("王五"), QStringLiteral("b")),
@@ -73,11 +75,11 @@ TEST_F(LoginServiceTest, SuccessFillsTheSessionFromTheFirstUserOfThatName)
     EXPECT_EQ(m_fresh.user.permission, Permission::Auditor);
 }
 
-TEST_F(LoginServiceTest, UserListOfADamagedAccountSetIsAClearError)
-{
+TEST_F(LoginServiceTest, UserListOfADamagedAccountSetIsAClearError) {
     LoginService service(*m_directory, *m_index);
     EXPECT_EQ(service.accountSetNames(), QStringList{QStringLiteral("测试账套")});
-    EXPECT_EQ(service.userNames(QStringLiteral("测试账套")), QStringList{QStringLiteral("超级管理员")});
+    EXPECT_EQ(service.userNames(QStringLiteral("测试账套")),
+              QStringList{QStringLiteral("超级管理员")});
     m_db.reset();
     QFile file(m_session.databasePath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,5 +1,5 @@
-#include "login/CreateAccountSetDialog.h"
 #include "login/LoginWindow.h"
+#include "login/CreateAccountSetDialog.h"
 #include "support/TestBooks.h"
 
 #include <QComboBox>
@@ -12,22 +12,19 @@ namespace {
 
 class LoginWindowTest : public TestBooks {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TestBooks::SetUp();
         m_window = std::make_unique<LoginWindow>(*m_directory, *m_index, m_fresh, m_messages);
         m_window->show();
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
-    template <typename T> T *child(const char *name)
-    {
+    template <typename T> T *child(const char *name) {
         T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-    void chooseByKeyboard(const char *comboName)
-    {
+    void chooseByKeyboard(const char *comboName) {
         auto *combo = child<QComboBox>(comboName);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
@@ -37,8 +34,7 @@ protected:
     std::unique_ptr<LoginWindow> m_window;
 };
 
-TEST_F(LoginWindowTest, KeyboardPathLogsInWithTheEmptyPassword)
-{
+TEST_F(LoginWindowTest, KeyboardPathLogsInWithTheEmptyPassword) {
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Qorvan财务软件-登录"));
     QSignalSpy loggedIn(m_window.get(), &LoginWindow::loggedIn);
     chooseByKeyboard("账套组合框");
@@ -61,8 +57,7 @@ TEST_F(LoginWindowTest, KeyboardPathLogsInWithTheEmptyPassword)
     EXPECT_EQ(m_fresh.accountSet.name, QStringLiteral("测试账套"));
 }
 
-TEST_F(LoginWindowTest, MissingChoicesAndWrongPasswordAreReported)
-{
+TEST_F(LoginWindowTest, MissingChoicesAndWrongPasswordAreReported) {
     QSignalSpy loggedIn(m_window.get(), &LoginWindow::loggedIn);
     auto *button = child<QPushButton>("登录按钮");
     button->click();
@@ -81,8 +76,7 @@ TEST_F(LoginWindowTest, MissingChoicesAndWrongPasswordAreReported)
     EXPECT_EQ(loggedIn.count(), 0);
 }
 
-TEST_F(LoginWindowTest, ChoosingAnotherAccountSetForgetsTheUser)
-{
+TEST_F(LoginWindowTest, ChoosingAnotherAccountSetForgetsTheUser) {
     createAccountSet(QStringLiteral("第二账套"), QStringLiteral("second"));
     auto *accountSets = child<QComboBox>("账套组合框");
     accountSets->showPopup(); // refills the list
@@ -98,8 +92,7 @@ TEST_F(LoginWindowTest, ChoosingAnotherAccountSetForgetsTheUser)
 
 class CreateAccountSetDialogTest : public TestBooks {};
 
-TEST_F(CreateAccountSetDialogTest, CreatesFromTheControlsAndRefusesDuplicates)
-{
+TEST_F(CreateAccountSetDialogTest, CreatesFromTheControlsAndRefusesDuplicates) {
     CreateAccountSetDialog dialog(*m_directory, *m_index, m_messages);
     auto set = [&](const char *name, const QString &text) {
         dialog.findChild<QLineEdit *>(QString::fromUtf8(name))->setText(text);
@@ -129,8 +122,9 @@ TEST_F(CreateAccountSetDialogTest, CreatesFromTheControlsAndRefusesDuplicates)
     EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("^_^"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo::exists(m_directory->accountSetPath(QStringLiteral("zs"))));
-    EXPECT_EQ(m_index->scalar(QStringLiteral("select 启用期间 from 账套 where 数据库名称='zs'")).toInt(),
-              3);
+    EXPECT_EQ(
+        m_index->scalar(QStringLiteral("select 启用期间 from 账套 where 数据库名称='zs'")).toInt(),
+        3);
 }
 
 } // namespace

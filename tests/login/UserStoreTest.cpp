@@ -1,6 +1,6 @@
+#include "login/UserStore.h"
 #include "data/Database.h"
 #include "data/PasswordHash.h"
-#include "login/UserStore.h"
 #include "support/TestBooks.h"
 
 namespace {
@@ -9,8 +9,7 @@ using Result = UserStore::Result;
 
 class UserStoreTest : public TestBooks {
 protected:
-    QStringList numbers()
-    {
+    QStringList numbers() {
         QStringList result;
         for (const UserRecord &user : UserStore(*m_db).list())
             result << user.number;
@@ -18,17 +17,16 @@ protected:
     }
 };
 
-TEST(Permissions, GrantableListsFollowTheOperatorsPermission)
-{
-    EXPECT_EQ(permissions::grantableBy(Permission::Auditor),
-              (QStringList{QStringLiteral("制单"), QStringLiteral("记账"), QStringLiteral("审核")}));
+TEST(Permissions, GrantableListsFollowTheOperatorsPermission) {
+    EXPECT_EQ(
+        permissions::grantableBy(Permission::Auditor),
+        (QStringList{QStringLiteral("制单"), QStringLiteral("记账"), QStringLiteral("审核")}));
     EXPECT_EQ(permissions::grantableBy(Permission::Poster),
               (QStringList{QStringLiteral("制单"), QStringLiteral("记账")}));
     EXPECT_EQ(permissions::grantableBy(Permission::Preparer), QStringList{QStringLiteral("制单")});
 }
 
-TEST_F(UserStoreTest, ProposedNumberIsLargestNumericPlusOne)
-{
+TEST_F(UserStoreTest, ProposedNumberIsLargestNumericPlusOne) {
     UserStore store(*m_db);
     EXPECT_EQ(store.proposeNumber(), QStringLiteral("2")); // "001"
     addUser(QStringLiteral("A9"), QStringLiteral("甲"), {}, QStringLiteral("制单"));
@@ -39,14 +37,15 @@ TEST_F(UserStoreTest, ProposedNumberIsLargestNumericPlusOne)
     EXPECT_EQ(store.proposeNumber(), QStringLiteral("1"));
 }
 
-TEST_F(UserStoreTest, AddChecksInputAndStoresAHash)
-{
+TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
     UserStore store(*m_db);
     const auto auditor = Permission::Auditor;
-    EXPECT_EQ(store.add(QStringLiteral(" "), QStringLiteral("甲"), {}, QStringLiteral("制单"), auditor),
-              Result::Incomplete);
-    EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral(""), {}, QStringLiteral("制单"), auditor),
-              Result::Incomplete);
+    EXPECT_EQ(
+        store.add(QStringLiteral(" "), QStringLiteral("甲"), {}, QStringLiteral("制单"), auditor),
+        Result::Incomplete);
+    EXPECT_EQ(
+        store.add(QStringLiteral("5"), QStringLiteral(""), {}, QStringLiteral("制单"), auditor),
+        Result::Incomplete);
     EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QString(), auditor),
               Result::Incomplete);
     EXPECT_EQ(store.add(QStringLiteral(" 001 "), QStringLiteral("甲"), {}, QStringLiteral("制单"),
@@ -59,7 +58,8 @@ TEST_F(UserStoreTest, AddChecksInputAndStoresAHash)
                         QStringLiteral("记账"), Permission::Poster),
               Result::Done);
 
-    QSqlQuery row = m_db->exec(QStringLiteral("select 编号, 用户, 密码, 权限 from 用户 where 编号='5'"));
+    QSqlQuery row =
+        m_db->exec(QStringLiteral("select 编号, 用户, 密码, 权限 from 用户 where 编号='5'"));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(1).toString(), QStringLiteral("甲's"));
     EXPECT_NE(row.value(2).toString(), QStringLiteral("pw"));
@@ -69,8 +69,7 @@ TEST_F(UserStoreTest, AddChecksInputAndStoresAHash)
     EXPECT_EQ(UserStore::message(Result::DuplicateNumber), QStringLiteral("编号重复,保存失败"));
 }
 
-TEST_F(UserStoreTest, OnlyAStoredAuditorDeletesAndMayDeleteHimself)
-{
+TEST_F(UserStoreTest, OnlyAStoredAuditorDeletesAndMayDeleteHimself) {
     addUser(QStringLiteral("2"), QStringLiteral("记账员"), {}, QStringLiteral("记账"));
     addUser(QStringLiteral("3"), QStringLiteral("超级管理员"), {}, QStringLiteral("制单"));
     UserStore store(*m_db);
@@ -81,7 +80,8 @@ TEST_F(UserStoreTest, OnlyAStoredAuditorDeletesAndMayDeleteHimself)
     // Same name as the administrator but only 制单: the number decides, not the name.
     EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("3")), Result::NotPermitted);
     EXPECT_EQ(store.remove(0, QStringLiteral("001")), Result::NothingSelected);
-    EXPECT_EQ(numbers(), (QStringList{QStringLiteral("001"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(numbers(),
+              (QStringList{QStringLiteral("001"), QStringLiteral("2"), QStringLiteral("3")}));
 
     EXPECT_EQ(store.remove(users[1].rowId, QStringLiteral("001")), Result::Done);
     EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("001")), Result::Done);

@@ -10,19 +10,17 @@ namespace {
 
 class UsersDialogTest : public TestBooks {
 protected:
-    std::unique_ptr<UsersDialog> open()
-    {
+    std::unique_ptr<UsersDialog> open() {
         return std::make_unique<UsersDialog>(*m_db, m_session, m_messages);
     }
-    template <typename T> static T *child(QWidget &w, const char *name)
-    {
+    template <typename T> static T *child(QWidget &w, const char *name) {
         return w.findChild<T *>(QString::fromUtf8(name));
     }
 };
 
-TEST_F(UsersDialogTest, ListsUsersWithHiddenPasswordsAndProposesANumber)
-{
-    addUser(QStringLiteral("7"), QStringLiteral("记账员"), QStringLiteral("x"), QStringLiteral("记账"));
+TEST_F(UsersDialogTest, ListsUsersWithHiddenPasswordsAndProposesANumber) {
+    addUser(QStringLiteral("7"), QStringLiteral("记账员"), QStringLiteral("x"),
+            QStringLiteral("记账"));
     auto dialog = open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("编辑用户"));
     EXPECT_EQ(child<QLineEdit>(*dialog, "编号编辑框")->text(), QStringLiteral("8"));
@@ -34,8 +32,7 @@ TEST_F(UsersDialogTest, ListsUsersWithHiddenPasswordsAndProposesANumber)
     EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("记账"));
 }
 
-TEST_F(UsersDialogTest, PosterAddsUpToHisOwnPermissionAndMayNotDelete)
-{
+TEST_F(UsersDialogTest, PosterAddsUpToHisOwnPermissionAndMayNotDelete) {
     addUser(QStringLiteral("2"), QStringLiteral("记账员"), {}, QStringLiteral("记账"));
     actAs(QStringLiteral("2"), QStringLiteral("记账员"), Permission::Poster);
     auto dialog = open();
@@ -70,8 +67,7 @@ TEST_F(UsersDialogTest, PosterAddsUpToHisOwnPermissionAndMayNotDelete)
     EXPECT_EQ(list->topLevelItemCount(), 3);
 }
 
-TEST_F(UsersDialogTest, AuditorDeletesTheSelectedUser)
-{
+TEST_F(UsersDialogTest, AuditorDeletesTheSelectedUser) {
     addUser(QStringLiteral("2"), QStringLiteral("甲"), {}, QStringLiteral("制单"));
     addUser(QStringLiteral("3"), QStringLiteral("乙"), {}, QStringLiteral("制单"));
     auto dialog = open();

@@ -5,16 +5,15 @@ namespace {
 
 class CurrentPeriodTest : public TestBooks {
 protected:
-    void close(const std::vector<int> &periods)
-    {
+    void close(const std::vector<int> &periods) {
         m_db->exec(QStringLiteral("delete from 结账"));
         for (int p : periods)
-            m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码) values (?, '1001')"), {p});
+            m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码) values (?, '1001')"),
+                       {p});
     }
 };
 
-TEST_F(CurrentPeriodTest, FollowsTheLastClosedPeriodNeverBelowTheStart)
-{
+TEST_F(CurrentPeriodTest, FollowsTheLastClosedPeriodNeverBelowTheStart) {
     struct Case {
         const char *label;
         int startPeriod;

@@ -1,5 +1,5 @@
-#include "login/UsersDialog.h"
 #include "mainwindow/MainWindow.h"
+#include "login/UsersDialog.h"
 #include "support/TestBooks.h"
 
 #include <QAction>
@@ -14,24 +14,21 @@ namespace {
 
 class MainWindowTest : public TestBooks {
 protected:
-    std::unique_ptr<MainWindow> open()
-    {
+    std::unique_ptr<MainWindow> open() {
         return std::make_unique<MainWindow>(m_session, *m_db, *m_index, m_messages);
     }
-    static QString label(MainWindow &w, const char *name)
-    {
+    static QString label(MainWindow &w, const char *name) {
         auto *l = w.findChild<QLabel *>(QString::fromUtf8(name));
         return l ? l->text() : QStringLiteral("<missing>");
     }
-    void closeUpTo(int period)
-    {
+    void closeUpTo(int period) {
         for (int p = 1; p <= period; ++p)
-            m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码) values (?, '1001')"), {p});
+            m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码) values (?, '1001')"),
+                       {p});
     }
 };
 
-TEST_F(MainWindowTest, ShowsCompanyPeriodAndOperator)
-{
+TEST_F(MainWindowTest, ShowsCompanyPeriodAndOperator) {
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("测试账套   Qorvan财务软件-Qorvan系列财务小工具"));
     EXPECT_EQ(label(*w, "单位透明标签"), QStringLiteral("测试公司"));
@@ -46,15 +43,16 @@ TEST_F(MainWindowTest, ShowsCompanyPeriodAndOperator)
     EXPECT_EQ(m_session.currentPeriod, 1);
 }
 
-TEST_F(MainWindowTest, HasEveryMenuItemAndButton)
-{
+TEST_F(MainWindowTest, HasEveryMenuItemAndButton) {
     auto w = open();
     const std::vector<std::pair<const char *, QStringList>> menus = {
-        {"基础资料", {"期初", "科目", "项目", "流量", "资产", "期初资产", "工作量", "用户", "修改单位"}},
+        {"基础资料",
+         {"期初", "科目", "项目", "流量", "资产", "期初资产", "工作量", "用户", "修改单位"}},
         {"查询", {"流水账", "折旧表", "流量明细表", "科目汇总表", "科目余额表"}},
         {"报表", {"利润表", "资产负债表", "现金流量表"}},
-        {"期末", {"结转", "批量记账", "批量取消记账", "批量审核", "批量取消审核", "结账", "取消结账",
-                  "备份数据库", "操作手册"}},
+        {"期末",
+         {"结转", "批量记账", "批量取消记账", "批量审核", "批量取消审核", "结账", "取消结账",
+          "备份数据库", "操作手册"}},
     };
     for (const auto &[menuName, items] : menus) {
         auto *menu = w->findChild<QMenu *>(QString::fromUtf8(menuName));
@@ -64,13 +62,13 @@ TEST_F(MainWindowTest, HasEveryMenuItemAndButton)
             names << action->objectName();
         EXPECT_EQ(names, items) << menuName;
     }
-    for (const char *button : {"凭证按钮", "明细账按钮", "汇总表按钮", "凭证打印按钮", "年末数据导出按钮"})
+    for (const char *button :
+         {"凭证按钮", "明细账按钮", "汇总表按钮", "凭证打印按钮", "年末数据导出按钮"})
         EXPECT_NE(w->findChild<QPushButton *>(QString::fromUtf8(button)), nullptr) << button;
     EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("用户"))->isEnabled());
 }
 
-TEST_F(MainWindowTest, YearEndHintFromPeriodTwelveAndBackAfterRefresh)
-{
+TEST_F(MainWindowTest, YearEndHintFromPeriodTwelveAndBackAfterRefresh) {
     closeUpTo(11);
     auto w = open();
     EXPECT_EQ(label(*w, "期间透明标签"), QStringLiteral("12"));
@@ -86,8 +84,7 @@ TEST_F(MainWindowTest, YearEndHintFromPeriodTwelveAndBackAfterRefresh)
     EXPECT_TRUE(w->findChild<QLabel *>(QStringLiteral("年末透明标签"))->isHidden());
 }
 
-TEST_F(MainWindowTest, UsersItemOpensTheUsersWindow)
-{
+TEST_F(MainWindowTest, UsersItemOpensTheUsersWindow) {
     auto w = open();
     bool opened = false;
     QTimer::singleShot(0, [&] {

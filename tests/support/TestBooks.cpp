@@ -11,8 +11,7 @@
 
 namespace {
 // Building the template hashes a password; do it once per test program and copy it.
-QString sharedTemplate()
-{
+QString sharedTemplate() {
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString p = dir.path() + QStringLiteral("/template.db");
@@ -23,8 +22,7 @@ QString sharedTemplate()
 }
 } // namespace
 
-void TestBooks::SetUp()
-{
+void TestBooks::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     Clock::pin(QDate(2012, 3, 15));
     m_directory = std::make_unique<DataDirectory>(m_dir.path() + QStringLiteral("/数据 目录"));
@@ -39,16 +37,14 @@ void TestBooks::SetUp()
           Permission::Auditor);
 }
 
-void TestBooks::TearDown()
-{
+void TestBooks::TearDown() {
     m_db.reset();
     m_index.reset();
     Clock::unpin();
 }
 
-QString TestBooks::createAccountSet(const QString &name, const QString &databaseName,
-                                    int startYear, int startPeriod)
-{
+QString TestBooks::createAccountSet(const QString &name, const QString &databaseName, int startYear,
+                                    int startPeriod) {
     AccountSetIndex index(*m_index);
     const auto result =
         AccountSetCreator(*m_directory, index)
@@ -59,13 +55,11 @@ QString TestBooks::createAccountSet(const QString &name, const QString &database
 }
 
 void TestBooks::addUser(const QString &number, const QString &name, const QString &password,
-                        const QString &permission)
-{
+                        const QString &permission) {
     m_db->exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values (?,?,?,?)"),
                {number, name, passwordHash::hash(password), permission});
 }
 
-void TestBooks::actAs(const QString &number, const QString &name, Permission permission)
-{
+void TestBooks::actAs(const QString &number, const QString &name, Permission permission) {
     m_session.user = {number, name, permission};
 }

@@ -4,8 +4,7 @@
 
 using namespace formatting;
 
-TEST(Formatting, AmountCellsShowSeparatorsAndAllDecimalsWithoutArtefacts)
-{
+TEST(Formatting, AmountCellsShowSeparatorsAndAllDecimalsWithoutArtefacts) {
     const std::vector<std::pair<double, const char *>> cases = {
         {0.1 + 0.2, "0.3"},
         {0, "0"},
@@ -22,8 +21,7 @@ TEST(Formatting, AmountCellsShowSeparatorsAndAllDecimalsWithoutArtefacts)
         EXPECT_EQ(amountCellText(value), QString::fromUtf8(text)) << value;
 }
 
-TEST(Formatting, AmountsReadBackAndRefuseNonNumbers)
-{
+TEST(Formatting, AmountsReadBackAndRefuseNonNumbers) {
     EXPECT_EQ(parseAmount(QStringLiteral("1,234,567.891")), 1234567.891);
     EXPECT_EQ(parseAmount(QStringLiteral("  ")), 0.0);
     EXPECT_EQ(parseAmount(QStringLiteral("-12")), -12.0);
@@ -34,16 +32,14 @@ TEST(Formatting, AmountsReadBackAndRefuseNonNumbers)
     EXPECT_EQ(plainNumber(2.50), QStringLiteral("2.5"));
 }
 
-TEST(Formatting, ZeroAndComparisonUseTheTolerance)
-{
+TEST(Formatting, ZeroAndComparisonUseTheTolerance) {
     EXPECT_TRUE(isZero(1e-8));
     EXPECT_FALSE(isZero(1e-6));
     EXPECT_TRUE(greater(1.0, 0.9999));
     EXPECT_FALSE(greater(0.1 + 0.2, 0.3));
 }
 
-TEST(Formatting, DatesAndByteLengths)
-{
+TEST(Formatting, DatesAndByteLengths) {
     EXPECT_EQ(formatDate(QDate(2012, 3, 5)), QStringLiteral("2012-3-5"));
     EXPECT_EQ(parseDate(QStringLiteral("2012-03-05")), QDate(2012, 3, 5));
     EXPECT_EQ(parseDate(QStringLiteral("2012/3/5")), QDate(2012, 3, 5));
