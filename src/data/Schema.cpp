@@ -53,6 +53,7 @@ const TableDefinition kAccountSetTables[] = {
 const char *const kAccountSetIndexes[] = {
     "凭证_科目日期 ON 凭证(科目编码, 入账日期, 借方金额, 贷方金额)",
     "凭证_日期编号 ON 凭证(入账日期, 凭证编号)",
+    "凭证_编号日期 ON 凭证(凭证编号, 入账日期)",
     "结账_期间科目 ON 结账(结账期间, 科目编码)",
     "结账_科目 ON 结账(科目编码)",
     "科目_编码 ON 科目(科目编码)",

@@ -10,7 +10,8 @@ class Database;
 namespace schema {
 
 constexpr int kIndexVersion = 1;
-constexpr int kAccountSetVersion = 1;
+// 2: index for loading one voucher by number and month.
+constexpr int kAccountSetVersion = 2;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);

@@ -5,6 +5,7 @@
 #include "login/UsersDialog.h"
 #include "mainwindow/CurrentPeriod.h"
 #include "ui/Messages.h"
+#include "voucher/VoucherWindow.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -86,7 +87,7 @@ QWidget *MainWindow::buildDesk() {
     };
 
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证")), 0,
+    buttons->addWidget(addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证"), [this] { openVouchers(); }), 0,
                        Qt::AlignLeft);
     buttons->addWidget(addButton(QStringLiteral("明细账按钮"), QStringLiteral("明细账")), 0,
                        Qt::AlignLeft);
@@ -149,6 +150,12 @@ void MainWindow::refreshMainWindow() {
                    QStringLiteral("   Qorvan财务软件-Qorvan系列财务小工具"));
     m_labels.value(QStringLiteral("年末透明标签"))->setVisible(m_session.isYearEnd());
     m_closeMonth->setEnabled(m_closeMonthBuilt && !m_session.isYearEnd());
+}
+
+void MainWindow::openVouchers()
+{
+    VoucherWindow window(m_session, m_accountSet, m_messages, this);
+    window.exec();
 }
 
 void MainWindow::openUsers() {

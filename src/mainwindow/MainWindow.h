@@ -32,6 +32,7 @@ private:
     QAction *addItem(QMenu *menu, const QString &caption, Opener opener = {});
     QPushButton *addButton(const QString &name, const QString &caption, Opener opener = {});
     void openUsers();
+    void openVouchers();
 
     Session &m_session;
     Database &m_accountSet;

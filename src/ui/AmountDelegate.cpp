@@ -1,0 +1,21 @@
+#include "ui/AmountDelegate.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+QWidget *AmountDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                      const QModelIndex &) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    editor->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^-?[0-9,]{0,15}(\\.[0-9]{0,8})?$")), editor));
+    return editor;
+}
+
+void AmountDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    QString text = index.data(Qt::EditRole).toString();
+    text.remove(QLatin1Char(','));
+    static_cast<QLineEdit *>(editor)->setText(text);
+}

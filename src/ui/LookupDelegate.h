@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QLineEdit;
+
+// Edits a cell through a search box: the owner shows a list of matches for the typed text;
+// Up and Down move in that list and Enter (or Tab) takes the current match.
+class LookupDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit LookupDelegate(QString editorName, QObject *parent = nullptr);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+signals:
+    void opened(QLineEdit *editor, const QModelIndex &index) const;
+    void stepped(int delta) const;
+    void taken() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_editorName;
+};

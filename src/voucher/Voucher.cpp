@@ -1,0 +1,19 @@
+#include "voucher/Voucher.h"
+
+#include "ui/Formatting.h"
+
+#include <algorithm>
+
+bool VoucherLine::isUsed() const
+{
+    return !summary.trimmed().isEmpty() || !accountCode.trimmed().isEmpty() ||
+           !debit.trimmed().isEmpty() || !credit.trimmed().isEmpty();
+}
+
+int voucherRowHeight(const QString &summary, const QString &accountDisplay)
+{
+    auto linesOf = [](int bytes, int perLine) { return (bytes + perLine - 1) / perLine; };
+    const int summaryLines = linesOf(formatting::byteLength(summary), 16);
+    const int accountLines = linesOf(formatting::byteLength(accountDisplay), 18);
+    return std::max({24, 12 * summaryLines, 12 * accountLines});
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+// One line of a voucher as the window edits it. Amount and quantity cells are kept as the
+// texts shown; names are looked up, never stored.
+struct VoucherLine {
+    QString summary;
+    QString accountCode;
+    QString accountName;
+    QString accountDisplay; // the account column: name, or name + "-" + a detail name
+    QString debit;
+    QString credit;
+    QString quantityIn;
+    QString quantityOut;
+    QString invoice; // "有", "无" or empty
+    QString assetCode;
+    QString assetName;
+    QString cashFlowCode;
+    QString cashFlowName;
+    QString mainProjectCode;
+    QString mainProjectName;
+    QString secondaryProjectCode;
+    QString secondaryProjectName;
+
+    // Takes part in the save when any of summary, account or amounts is filled.
+    bool isUsed() const;
+};
+
+// A voucher is identified by its number and the month of its date.
+struct VoucherKey {
+    int number = 0;
+    int month = 0;
+    bool operator==(const VoucherKey &) const = default;
+};
+
+struct Voucher {
+    int number = 0;
+    QDate date;
+    int attachments = 0;
+    std::vector<VoucherLine> lines;
+    QString makerName;
+    QString posterName;
+    QString auditorName;
+
+    VoucherKey key() const { return {number, date.month()}; }
+    bool isPosted() const { return !posterName.isEmpty(); }
+};
+
+// Row height of a shown line: 24 pixels, or 12 per text line where the summary takes 16 bytes
+// and the shown account 18 bytes a line (a Chinese character counts 2).
+int voucherRowHeight(const QString &summary, const QString &accountDisplay);

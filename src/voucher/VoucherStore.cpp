@@ -1,0 +1,242 @@
+#include "voucher/VoucherStore.h"
+
+#include "app/Session.h"
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "data/Transaction.h"
+#include "ui/Formatting.h"
+#include "voucher/CodeLookup.h"
+
+#include <QHash>
+#include <cmath>
+
+namespace {
+
+const QString kMonth = QStringLiteral("入账日期 between ? and ?");
+
+QString optionalAmountText(double value)
+{
+    return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
+}
+
+QString optionalQuantityText(double value)
+{
+    return formatting::isZero(value) ? QString() : formatting::plainNumber(value);
+}
+
+double number(const QString &text) { return formatting::parseAmount(text).value_or(0.0); }
+
+QString displayedAccount(const VoucherLine &line, const QString &display)
+{
+    const QString detail = display == QStringLiteral("资产名称")     ? line.assetName
+                           : display == QStringLiteral("流量名称")   ? line.cashFlowName
+                           : display == QStringLiteral("主项目名称") ? line.mainProjectName
+                           : display == QStringLiteral("次项目名称") ? line.secondaryProjectName
+                                                                     : QString();
+    return display.isEmpty() ? line.accountName : line.accountName + QLatin1Char('-') + detail;
+}
+
+} // namespace
+
+QVariantList VoucherStore::keyValues(const VoucherKey &key) const
+{
+    return QVariantList{key.number} + sqlDates::monthBounds(m_session.accountSet.startYear, key.month);
+}
+
+std::optional<int> VoucherStore::numberQuery(const QString &aggregate, const QString &extra,
+                                             int month, const QVariantList &extraValues)
+{
+    const QVariant value = m_db.scalar(
+        QStringLiteral("select %1(凭证编号) from 凭证 where %2%3").arg(aggregate, kMonth, extra),
+        sqlDates::monthBounds(m_session.accountSet.startYear, month) + extraValues);
+    if (value.isNull())
+        return std::nullopt;
+    return value.toInt();
+}
+
+int VoucherStore::nextNumber(int month) { return lastNumber(month).value_or(0) + 1; }
+
+std::optional<int> VoucherStore::firstNumber(int month)
+{
+    return numberQuery(QStringLiteral("min"), {}, month);
+}
+
+std::optional<int> VoucherStore::lastNumber(int month)
+{
+    return numberQuery(QStringLiteral("max"), {}, month);
+}
+
+std::optional<int> VoucherStore::previousNumber(int number, int month)
+{
+    return numberQuery(QStringLiteral("max"), QStringLiteral(" and 凭证编号 < ?"), month, {number});
+}
+
+std::optional<int> VoucherStore::followingNumber(int number, int month)
+{
+    return numberQuery(QStringLiteral("min"), QStringLiteral(" and 凭证编号 > ?"), month, {number});
+}
+
+bool VoucherStore::exists(const VoucherKey &key)
+{
+    return m_db.exists(QStringLiteral("select 1 from 凭证 where 凭证编号=? and ") + kMonth,
+                       keyValues(key));
+}
+
+std::optional<Voucher> VoucherStore::load(const VoucherKey &key)
+{
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, 发票, 资产编码, "
+                       "流量编码, 主项目编码, 次项目编码, 入账日期, 附件, 制单编号, 记账编号, "
+                       "审核编号 from 凭证 where 凭证编号=? and ") +
+            kMonth + QStringLiteral(" order by rowid"),
+        keyValues(key));
+    CodeLookup lookup(m_db);
+    QHash<QString, QString> userNames;
+    auto userName = [&](const QString &number) {
+        if (number.isEmpty())
+            return QString();
+        if (!userNames.contains(number))
+            userNames.insert(number, m_db.scalar(QStringLiteral("select 用户 from 用户 where "
+                                                                "编号=? order by rowid limit 1"),
+                                                 {number})
+                                         .toString());
+        return userNames.value(number);
+    };
+
+    std::optional<Voucher> voucher;
+    while (query.next()) {
+        if (!voucher) {
+            voucher.emplace();
+            voucher->number = key.number;
+            voucher->date = sqlDates::fromText(query.value(11).toString());
+            voucher->attachments = query.value(12).toInt();
+            voucher->makerName = userName(query.value(13).toString());
+            voucher->posterName = userName(query.value(14).toString());
+            voucher->auditorName = userName(query.value(15).toString());
+        }
+        VoucherLine line;
+        line.summary = query.value(0).toString();
+        line.accountCode = query.value(1).toString();
+        line.debit = optionalAmountText(query.value(2).toDouble());
+        line.credit = optionalAmountText(query.value(3).toDouble());
+        line.quantityIn = optionalQuantityText(query.value(4).toDouble());
+        line.quantityOut = optionalQuantityText(query.value(5).toDouble());
+        line.invoice = query.value(6).toString();
+        line.assetCode = query.value(7).toString();
+        line.assetName = lookup.nameOf(LookupTarget::Asset, line.assetCode);
+        line.cashFlowCode = query.value(8).toString();
+        line.cashFlowName = lookup.nameOf(LookupTarget::CashFlow, line.cashFlowCode);
+        line.mainProjectCode = query.value(9).toString();
+        line.mainProjectName = lookup.nameOf(LookupTarget::MainProject, line.mainProjectCode);
+        line.secondaryProjectCode = query.value(10).toString();
+        line.secondaryProjectName =
+            lookup.nameOf(LookupTarget::SecondaryProject, line.secondaryProjectCode);
+        const auto account = lookup.account(line.accountCode);
+        line.accountName = account ? account->name : QString();
+        line.accountDisplay =
+            displayedAccount(line, account ? account->voucherDisplay : QString());
+        voucher->lines.push_back(line);
+    }
+    return voucher;
+}
+
+VoucherStore::SaveOutcome VoucherStore::validate(const std::vector<VoucherLine> &lines)
+{
+    long double debitTotal = 0;
+    long double creditTotal = 0;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const VoucherLine &line = lines[i];
+        if (!line.isUsed())
+            continue;
+        const bool hasDebit = !line.debit.trimmed().isEmpty();
+        const bool hasCredit = !line.credit.trimmed().isEmpty();
+        if (!hasDebit && !hasCredit)
+            return {SaveResult::MissingAmount, i};
+        if (hasDebit && hasCredit)
+            return {SaveResult::BothAmounts, i};
+        if (line.accountCode.trimmed().isEmpty())
+            return {SaveResult::MissingAccount, i};
+        const auto amount = formatting::parseAmount(hasDebit ? line.debit : line.credit);
+        if (!amount)
+            return {SaveResult::BadAmount, i};
+        (hasDebit ? debitTotal : creditTotal) += *amount;
+        if (!formatting::parseAmount(line.quantityIn) || !formatting::parseAmount(line.quantityOut))
+            return {SaveResult::BadAmount, i};
+    }
+    // Compared as numbers: a binary rounding error must not refuse a balanced voucher.
+    if (std::fabs(double(debitTotal - creditTotal)) > formatting::kEpsilon)
+        return {SaveResult::Unbalanced, -1};
+    return {};
+}
+
+VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
+                                             std::optional<VoucherKey> replacing)
+{
+    if (voucher.number < 1)
+        return {SaveResult::BadNumber, -1};
+    if (voucher.date.year() != m_session.accountSet.startYear)
+        return {SaveResult::DateOutsideYear, -1};
+    const SaveOutcome checked = validate(voucher.lines);
+    if (checked.result != SaveResult::Saved)
+        return checked;
+
+    Transaction transaction(m_db);
+    if (replacing)
+        remove(*replacing);
+    if (exists(voucher.key()))
+        return {SaveResult::DuplicateNumber, -1}; // the transaction puts the old lines back
+    insertLines(voucher);
+    transaction.commit();
+    return {};
+}
+
+void VoucherStore::insertLines(const Voucher &voucher)
+{
+    const QString date = sqlDates::toText(voucher.date);
+    for (const VoucherLine &line : voucher.lines) {
+        if (!line.isUsed())
+            continue;
+        m_db.exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
+                                 "贷方金额, 入库, 出库, 发票, 资产编码, 流量编码, 主项目编码, "
+                                 "次项目编码, 附件, 制单编号, 记账编号, 审核编号) "
+                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,null,null)"),
+                  {voucher.number, date, line.summary.trimmed(), line.accountCode.trimmed(),
+                   number(line.debit), number(line.credit), number(line.quantityIn),
+                   number(line.quantityOut), Database::textOrNull(line.invoice.trimmed()),
+                   Database::textOrNull(line.assetCode.trimmed()),
+                   Database::textOrNull(line.cashFlowCode.trimmed()),
+                   Database::textOrNull(line.mainProjectCode.trimmed()),
+                   Database::textOrNull(line.secondaryProjectCode.trimmed()), voucher.attachments,
+                   m_session.user.number});
+    }
+}
+
+void VoucherStore::remove(const VoucherKey &key)
+{
+    m_db.exec(QStringLiteral("delete from 凭证 where 凭证编号=? and ") + kMonth, keyValues(key));
+}
+
+QString VoucherStore::message(SaveResult result)
+{
+    switch (result) {
+    case SaveResult::Saved:
+        return {};
+    case SaveResult::MissingAmount:
+        return QStringLiteral("金额未添,保存失败");
+    case SaveResult::BothAmounts:
+        return QStringLiteral("金额不能全添,保存失败");
+    case SaveResult::MissingAccount:
+        return QStringLiteral("科目未添,保存失败");
+    case SaveResult::BadAmount:
+        return QStringLiteral("金额或数量不是数字,保存失败");
+    case SaveResult::Unbalanced:
+        return QStringLiteral("借贷不平");
+    case SaveResult::BadNumber:
+        return QStringLiteral("凭证号必须是正整数,保存失败");
+    case SaveResult::DateOutsideYear:
+        return QStringLiteral("凭证日期不在本账套的年度内,保存失败");
+    case SaveResult::DuplicateNumber:
+        return QStringLiteral("凭证号重复");
+    }
+    return {};
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "voucher/Voucher.h"
+
+#include <optional>
+
+class Database;
+class Session;
+
+// Vouchers as rows of 凭证: numbering per month, loading with names, saving and deleting.
+class VoucherStore {
+public:
+    enum class SaveResult {
+        Saved,
+        MissingAmount,
+        BothAmounts,
+        MissingAccount,
+        BadAmount,
+        Unbalanced,
+        BadNumber,
+        DateOutsideYear,
+        DuplicateNumber,
+    };
+    struct SaveOutcome {
+        SaveResult result = SaveResult::Saved;
+        int line = -1; // index of the refused line, when one is to blame
+    };
+
+    VoucherStore(Database &db, const Session &session) : m_db(db), m_session(session) {}
+
+    // The largest number of the month + 1, or 1.
+    int nextNumber(int month);
+    std::optional<int> firstNumber(int month);
+    std::optional<int> lastNumber(int month);
+    // The nearest existing numbers below and above n in the month: browsing skips gaps.
+    std::optional<int> previousNumber(int number, int month);
+    std::optional<int> followingNumber(int number, int month);
+    bool exists(const VoucherKey &key);
+
+    std::optional<Voucher> load(const VoucherKey &key);
+
+    // Checks the lines in order and stops at the first fault, as the save does.
+    static SaveOutcome validate(const std::vector<VoucherLine> &lines);
+    // Stores a new voucher, or replaces the one at `replacing` with it; all or nothing. The
+    // stored voucher is unposted and unaudited, made by the session's operator.
+    SaveOutcome save(const Voucher &voucher, std::optional<VoucherKey> replacing = std::nullopt);
+    void remove(const VoucherKey &key);
+
+    static QString message(SaveResult result);
+
+private:
+    QVariantList keyValues(const VoucherKey &key) const;
+    std::optional<int> numberQuery(const QString &aggregate, const QString &extra, int month,
+                                   const QVariantList &extraValues = {});
+    void insertLines(const Voucher &voucher);
+
+    Database &m_db;
+    const Session &m_session;
+};

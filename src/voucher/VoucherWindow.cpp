@@ -1,0 +1,820 @@
+#include "voucher/VoucherWindow.h"
+
+#include "app/Session.h"
+#include "ui/AmountDelegate.h"
+#include "ui/EntryTableView.h"
+#include "ui/Formatting.h"
+#include "ui/LookupDelegate.h"
+#include "ui/Messages.h"
+#include "voucher/FuzzySearchDialog.h"
+#include "voucher/VoucherLinesModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit *namedEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+} // namespace
+
+VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages),
+      m_store(db, session), m_lookup(db)
+{
+    setObjectName(QStringLiteral("凭证"));
+    setWindowTitle(QStringLiteral("凭证"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildToolbar());
+    layout->addWidget(buildHeader());
+
+    m_model = new VoucherLinesModel(this);
+    m_grid = new EntryTableView(this);
+    m_grid->setObjectName(QStringLiteral("高级表格1"));
+    m_grid->setModel(m_model);
+    m_grid->setColumnHidden(VoucherLinesModel::Marker, true);
+    m_grid->setColumnWidth(VoucherLinesModel::Summary, 200);
+    m_grid->setColumnWidth(VoucherLinesModel::Account, 224);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setWordWrap(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(24);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *amounts = new AmountDelegate(this);
+    m_grid->setItemDelegateForColumn(VoucherLinesModel::Debit, amounts);
+    m_grid->setItemDelegateForColumn(VoucherLinesModel::Credit, amounts);
+    auto *accounts = new LookupDelegate(QStringLiteral("查询编辑框"), this);
+    m_grid->setItemDelegateForColumn(VoucherLinesModel::Account, accounts);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(buildFooter());
+    layout->addWidget(buildDetails());
+    buildLookupList();
+    auto *insertAction = new QAction(QStringLiteral("插入行"), m_grid);
+    insertAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    insertAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(insertAction, &QAction::triggered, this, &VoucherWindow::insertLine);
+    auto *deleteAction = new QAction(QStringLiteral("删除行"), m_grid);
+    deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteAction, &QAction::triggered, this, &VoucherWindow::deleteLine);
+    m_grid->addActions({insertAction, deleteAction});
+    resize(760, 560);
+
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { onCurrentCellChanged(current); });
+    connect(m_grid, &EntryTableView::rowWanted, m_model, &VoucherLinesModel::appendLine);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &VoucherWindow::showGridMenu);
+    connect(m_model, &VoucherLinesModel::dataChanged, this, [this] { refreshTotals(); });
+    connect(accounts, &LookupDelegate::opened, this, &VoucherWindow::onLookupOpened);
+    connect(accounts, &LookupDelegate::stepped, this, &VoucherWindow::stepLookupList);
+    connect(accounts, &LookupDelegate::taken, this, &VoucherWindow::takeLookupChoice);
+
+    // A new window: the current period, its next number, an empty voucher of this operator.
+    m_company->setText(m_session.accountSet.companyName);
+    m_date->setDateRange(QDate(m_session.accountSet.startYear, 1, 1),
+                         QDate(m_session.accountSet.startYear, 12, 31));
+    m_date->setDate(QDate(m_session.accountSet.startYear, m_session.currentPeriod, 1));
+    m_messages.guard([&] { m_number->setText(QString::number(m_store.nextNumber(currentMonth()))); });
+    m_maker->setText(m_session.user.name);
+    applyEditRight(true);
+    updateToolbar();
+    showDetailsOf(-1);
+    m_grid->setCurrentIndex(m_model->index(0, VoucherLinesModel::Summary));
+    m_grid->setFocus();
+}
+
+QAction *VoucherWindow::addAction(const QString &caption, const QString &tip,
+                                  const QKeySequence &key)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(caption);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setToolTip(key.isEmpty() ? tip
+                                     : tip + QStringLiteral(" (") +
+                                           key.toString(QKeySequence::NativeText) +
+                                           QLatin1Char(')'));
+    m_actions.insert(caption, action);
+    return action;
+}
+
+QWidget *VoucherWindow::buildToolbar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *toolbar = new QToolBar(bar);
+    toolbar->setObjectName(QStringLiteral("凭证工具条"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct {
+        const char *caption;
+        const char *tip;
+        QKeySequence key;
+    } buttons[] = {
+        {"新增", "新增凭证", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"删除", "删除凭证", QKeySequence()},
+        {"保存", "保存凭证", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"导出", "导出excel", QKeySequence()},
+        {"查询", "高级查询", QKeySequence()},
+        {"打印", "当前凭证打印", QKeySequence()},
+        {"记账", "记账", QKeySequence()},
+        {"消记", "取消记账", QKeySequence()},
+        {"审核", "审核", QKeySequence()},
+        {"消审", "取消审核", QKeySequence()},
+    };
+    for (const auto &b : buttons) {
+        QAction *action =
+            addAction(QString::fromUtf8(b.caption), QString::fromUtf8(b.tip), b.key);
+        toolbar->addAction(action);
+        QDialog::addAction(action);
+    }
+    connect(m_actions.value(QStringLiteral("新增")), &QAction::triggered, this,
+            &VoucherWindow::newVoucher);
+    connect(m_actions.value(QStringLiteral("删除")), &QAction::triggered, this,
+            &VoucherWindow::deleteVoucher);
+    connect(m_actions.value(QStringLiteral("保存")), &QAction::triggered, this,
+            &VoucherWindow::saveVoucher);
+    row->addWidget(toolbar);
+    row->addStretch();
+
+    const struct {
+        const char *name;
+        const char *text;
+        const char *tip;
+        QKeySequence key;
+        void (VoucherWindow::*slot)();
+    } navigation[] = {
+        {"首记录按钮", "|◀", "第一张凭证", QKeySequence(Qt::ALT | Qt::Key_Home),
+         &VoucherWindow::firstVoucher},
+        {"上一记录按钮", "◀", "上一张凭证", QKeySequence(Qt::ALT | Qt::Key_PageUp),
+         &VoucherWindow::previousVoucher},
+        {"下一记录按钮", "▶", "下一张凭证", QKeySequence(Qt::ALT | Qt::Key_PageDown),
+         &VoucherWindow::nextVoucher},
+        {"尾记录按钮", "▶|", "最后一张凭证", QKeySequence(Qt::ALT | Qt::Key_End),
+         &VoucherWindow::lastVoucher},
+    };
+    for (const auto &n : navigation) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QString::fromUtf8(n.name));
+        button->setText(QString::fromUtf8(n.text));
+        button->setToolTip(QString::fromUtf8(n.tip) + QStringLiteral(" (") +
+                           n.key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        button->setShortcut(n.key);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, n.slot);
+        row->addWidget(button);
+    }
+    return bar;
+}
+
+QWidget *VoucherWindow::buildHeader()
+{
+    auto *header = new QWidget(this);
+    auto *grid = new QGridLayout(header);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_company = namedLabel(QStringLiteral("单位透明标签1"), QString(), header);
+    QFont bold = m_company->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    m_company->setFont(bold);
+    m_company->setAlignment(Qt::AlignCenter);
+    grid->addWidget(m_company, 0, 0, 1, 6);
+
+    m_number = namedEdit(QStringLiteral("凭证号编辑框"), header);
+    m_number->setValidator(new QIntValidator(1, 999999, m_number));
+    m_number->setMaximumWidth(90);
+    m_date = new QDateEdit(header);
+    m_date->setObjectName(QStringLiteral("日期框1"));
+    m_date->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    m_date->setCalendarPopup(true);
+    m_condition = namedLabel(QStringLiteral("条件透明标签"), QString(), header);
+    m_condition->setWordWrap(true);
+    auto *numberCaption = new QLabel(QStringLiteral("凭证号(&H)"), header);
+    numberCaption->setBuddy(m_number);
+    auto *dateCaption = new QLabel(QStringLiteral("日期(&D)"), header);
+    dateCaption->setBuddy(m_date);
+    grid->addWidget(numberCaption, 1, 0);
+    grid->addWidget(m_number, 1, 1);
+    grid->addWidget(dateCaption, 1, 2);
+    grid->addWidget(m_date, 1, 3);
+    grid->addWidget(m_condition, 1, 4);
+    grid->setColumnStretch(4, 1);
+    connect(m_date, &QDateEdit::dateChanged, this, &VoucherWindow::updateToolbar);
+    return header;
+}
+
+QWidget *VoucherWindow::buildFooter()
+{
+    auto *footer = new QWidget(this);
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(namedLabel(QStringLiteral("合透明标签"), QStringLiteral("合计"), footer));
+    row->addStretch();
+    m_debitTotal = namedLabel(QStringLiteral("合计透明标签1"), QString(), footer);
+    m_creditTotal = namedLabel(QStringLiteral("合计透明标签2"), QString(), footer);
+    for (QLabel *total : {m_debitTotal, m_creditTotal}) {
+        total->setMinimumWidth(120);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(total);
+    }
+    return footer;
+}
+
+QWidget *VoucherWindow::buildDetails()
+{
+    auto *details = new QWidget(this);
+    auto *grid = new QGridLayout(details);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    m_quantityInCaption = namedLabel(QStringLiteral("入库透明标签"), QStringLiteral("入库"), details);
+    m_quantityIn = namedEdit(QStringLiteral("入库编辑框"), details);
+    m_quantityOutCaption = namedLabel(QStringLiteral("出库透明标签"), QStringLiteral("出库"), details);
+    m_quantityOut = namedEdit(QStringLiteral("出库编辑框"), details);
+    for (QLineEdit *quantity : {m_quantityIn, m_quantityOut}) {
+        auto *validator = new QDoubleValidator(quantity);
+        validator->setNotation(QDoubleValidator::StandardNotation);
+        quantity->setValidator(validator);
+    }
+    m_invoiceCaption = namedLabel(QStringLiteral("发票透明标签"), QStringLiteral("发票"), details);
+    m_invoice = new QComboBox(details);
+    m_invoice->setObjectName(QStringLiteral("发票组合框"));
+    m_invoice->addItems({QString(), QStringLiteral("有"), QStringLiteral("无")});
+
+    grid->addWidget(m_quantityInCaption, 0, 0);
+    grid->addWidget(m_quantityIn, 0, 1);
+    grid->addWidget(m_quantityOutCaption, 0, 2);
+    grid->addWidget(m_quantityOut, 0, 3);
+    grid->addWidget(m_invoiceCaption, 0, 4);
+    grid->addWidget(m_invoice, 0, 5);
+
+    const struct {
+        LookupTarget target;
+        const char *caption;
+        const char *captionName;
+        const char *editName;
+        const char *nameName;
+    } fields[] = {
+        {LookupTarget::Asset, "资产", "资透明标签", "资产编辑框", "资产名称透明标签"},
+        {LookupTarget::CashFlow, "流量", "流透明标签", "流量编辑框", "流量名称透明标签"},
+        {LookupTarget::MainProject, "主项目", "主透明标签", "主项目编辑框", "主项目名称透明标签"},
+        {LookupTarget::SecondaryProject, "次项目", "次透明标签", "次项目编辑框",
+         "次项目名称透明标签"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        CodeField &field = m_codeFields[i];
+        field.target = fields[i].target;
+        field.caption = namedLabel(QString::fromUtf8(fields[i].captionName),
+                                   QString::fromUtf8(fields[i].caption), details);
+        field.edit = namedEdit(QString::fromUtf8(fields[i].editName), details);
+        field.edit->setToolTip(QStringLiteral("F3模糊搜索"));
+        field.name = namedLabel(QString::fromUtf8(fields[i].nameName), QString(), details);
+        const int row = 1 + i / 2;
+        const int column = (i % 2) * 3;
+        grid->addWidget(field.caption, row, column);
+        grid->addWidget(field.edit, row, column + 1);
+        grid->addWidget(field.name, row, column + 2);
+        field.edit->installEventFilter(this);
+        connect(field.edit, &QLineEdit::textChanged, this,
+                [this, i](const QString &code) { onCodeEdited(m_codeFields[i], code); });
+    }
+    connect(m_quantityIn, &QLineEdit::textChanged, this, [this](const QString &text) {
+        writeDetail([&](VoucherLine &line) { line.quantityIn = text.trimmed(); });
+    });
+    connect(m_quantityOut, &QLineEdit::textChanged, this, [this](const QString &text) {
+        writeDetail([&](VoucherLine &line) { line.quantityOut = text.trimmed(); });
+    });
+    connect(m_invoice, &QComboBox::currentTextChanged, this, [this](const QString &text) {
+        writeDetail([&](VoucherLine &line) { line.invoice = text; });
+    });
+
+    m_attachments = namedEdit(QStringLiteral("附件编辑框"), details);
+    m_attachments->setValidator(new QIntValidator(0, 9999, m_attachments));
+    m_attachments->setMaximumWidth(60);
+    m_maker = namedLabel(QStringLiteral("制单透明标签"), QString(), details);
+    m_poster = namedLabel(QStringLiteral("记账透明标签"), QString(), details);
+    m_auditor = namedLabel(QStringLiteral("审核透明标签"), QString(), details);
+    auto *signatures = new QHBoxLayout;
+    signatures->addWidget(namedLabel(QStringLiteral("附件透明标签"), QStringLiteral("附件"), details));
+    signatures->addWidget(m_attachments);
+    signatures->addStretch();
+    signatures->addWidget(namedLabel(QStringLiteral("审透明标签"), QStringLiteral("审核"), details));
+    signatures->addWidget(m_auditor);
+    signatures->addSpacing(24);
+    signatures->addWidget(namedLabel(QStringLiteral("记透明标签"), QStringLiteral("记账"), details));
+    signatures->addWidget(m_poster);
+    signatures->addSpacing(24);
+    signatures->addWidget(namedLabel(QStringLiteral("制透明标签"), QStringLiteral("制单"), details));
+    signatures->addWidget(m_maker);
+    signatures->addSpacing(24);
+    signatures->addWidget(
+        namedLabel(QStringLiteral("单位透明标签"), QStringLiteral("F3模糊搜索"), details));
+    grid->addLayout(signatures, 3, 0, 1, 6);
+    return details;
+}
+
+void VoucherWindow::buildLookupList()
+{
+    m_lookupList = new QTreeWidget(this);
+    m_lookupList->setObjectName(QStringLiteral("查询超级列表框"));
+    m_lookupList->setHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称")});
+    m_lookupList->setRootIsDecorated(false);
+    // The search box keeps the focus; the list follows Up and Down typed there.
+    m_lookupList->setFocusPolicy(Qt::NoFocus);
+    m_lookupList->hide();
+    connect(m_lookupList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        m_lookupList->setCurrentItem(item);
+        m_lookupStepped = true;
+        takeLookupChoice();
+        m_grid->commitEditing();
+        m_grid->setFocus();
+        m_grid->moveToNextCell();
+    });
+}
+
+int VoucherWindow::currentMonth() const { return m_date->date().month(); }
+
+int VoucherWindow::enteredNumber() const { return m_number->text().trimmed().toInt(); }
+
+// --- the grid and the line details -------------------------------------------------------------
+
+void VoucherWindow::onCurrentCellChanged(const QModelIndex &current)
+{
+    if (!current.isValid())
+        return;
+    // Moving into the account cell of a new line repeats the summary of the line above.
+    if (current.column() == VoucherLinesModel::Account && current.row() > 0 &&
+        m_model->isEditable() && m_model->line(current.row()).summary.isEmpty()) {
+        const QString above = m_model->line(current.row() - 1).summary;
+        if (!above.isEmpty())
+            m_model->setData(m_model->index(current.row(), VoucherLinesModel::Summary), above,
+                             Qt::EditRole);
+    }
+    m_model->reformatAmounts();
+    refreshTotals();
+    showDetailsOf(current.row());
+}
+
+void VoucherWindow::refreshTotals()
+{
+    m_debitTotal->setText(formatting::amountCellText(m_model->debitTotal()));
+    m_creditTotal->setText(formatting::amountCellText(m_model->creditTotal()));
+}
+
+void VoucherWindow::showDetailsOf(int row)
+{
+    std::optional<AccountFlags> flags;
+    if (row >= 0 && row < m_model->rowCount())
+        m_messages.guard([&] { flags = m_lookup.account(m_model->line(row).accountCode.trimmed()); });
+    const bool quantity = flags && flags->quantity;
+    const bool invoice = flags && flags->invoice;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_quantityInCaption, m_quantityIn,
+                                                        m_quantityOutCaption, m_quantityOut})
+        w->setVisible(quantity);
+    m_invoiceCaption->setVisible(invoice);
+    m_invoice->setVisible(invoice);
+    const bool shown[] = {flags && flags->asset, flags && flags->cashFlow,
+                          flags && flags->mainProject, flags && flags->secondaryProject};
+    for (int i = 0; i < 4; ++i) {
+        m_codeFields[i].caption->setVisible(shown[i]);
+        m_codeFields[i].edit->setVisible(shown[i]);
+        m_codeFields[i].name->setVisible(shown[i]);
+    }
+
+    m_fillingDetails = true;
+    const VoucherLine line = row >= 0 && row < m_model->rowCount() ? m_model->line(row) : VoucherLine{};
+    m_quantityIn->setText(line.quantityIn);
+    m_quantityOut->setText(line.quantityOut);
+    m_invoice->setCurrentIndex(std::max(0, m_invoice->findText(line.invoice)));
+    const QString codes[] = {line.assetCode, line.cashFlowCode, line.mainProjectCode,
+                             line.secondaryProjectCode};
+    const QString names[] = {line.assetName, line.cashFlowName, line.mainProjectName,
+                             line.secondaryProjectName};
+    for (int i = 0; i < 4; ++i) {
+        m_codeFields[i].edit->setText(codes[i]);
+        m_codeFields[i].name->setText(names[i]);
+    }
+    m_fillingDetails = false;
+}
+
+void VoucherWindow::writeDetail(const std::function<void(VoucherLine &)> &change)
+{
+    const int row = m_grid->currentIndex().row();
+    if (m_fillingDetails || row < 0 || !m_model->isEditable())
+        return;
+    VoucherLine line = m_model->line(row);
+    change(line);
+    m_model->updateLine(row, line);
+}
+
+void VoucherWindow::onCodeEdited(CodeField &field, const QString &typed)
+{
+    if (m_fillingDetails)
+        return;
+    const QString code = typed.trimmed();
+    QString name;
+    m_messages.guard([&] { name = m_lookup.nameOf(field.target, code); });
+    field.name->setText(name);
+    writeDetail([&](VoucherLine &line) {
+        switch (field.target) {
+        case LookupTarget::Asset:
+            line.assetCode = code;
+            line.assetName = name;
+            break;
+        case LookupTarget::CashFlow:
+            line.cashFlowCode = code;
+            line.cashFlowName = name;
+            break;
+        case LookupTarget::MainProject:
+            line.mainProjectCode = code;
+            line.mainProjectName = name;
+            break;
+        case LookupTarget::SecondaryProject:
+            line.secondaryProjectCode = code;
+            line.secondaryProjectName = name;
+            break;
+        case LookupTarget::Account:
+            break;
+        }
+        updateAccountDisplay(line);
+    });
+}
+
+void VoucherWindow::updateAccountDisplay(VoucherLine &line)
+{
+    std::optional<AccountFlags> flags;
+    m_messages.guard([&] { flags = m_lookup.account(line.accountCode); });
+    if (!flags)
+        return;
+    const QString &display = flags->voucherDisplay;
+    const QString detail = display == QStringLiteral("资产名称")     ? line.assetName
+                           : display == QStringLiteral("流量名称")   ? line.cashFlowName
+                           : display == QStringLiteral("主项目名称") ? line.mainProjectName
+                           : display == QStringLiteral("次项目名称") ? line.secondaryProjectName
+                                                                     : QString();
+    line.accountDisplay =
+        display.isEmpty() ? flags->name : flags->name + QLatin1Char('-') + detail;
+}
+
+void VoucherWindow::openFuzzySearch(CodeField &field)
+{
+    if (!field.edit->isEnabled())
+        return;
+    if (const auto choice = FuzzySearchDialog::ask(m_db, field.target, m_messages, this))
+        field.edit->setText(choice->code);
+}
+
+bool VoucherWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
+        for (CodeField &field : m_codeFields) {
+            if (watched == field.edit) {
+                openFuzzySearch(field);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- the in-place account lookup ---------------------------------------------------------------
+
+void VoucherWindow::onLookupOpened(QLineEdit *editor, const QModelIndex &index)
+{
+    m_lookupEditor = editor;
+    m_lookupRow = index.row();
+    m_lookupStepped = false;
+    connect(editor, &QLineEdit::textChanged, this, &VoucherWindow::fillLookupList);
+    connect(editor, &QObject::destroyed, this, &VoucherWindow::hideLookup);
+    const QRect cell = m_grid->visualRect(index);
+    const QPoint below = m_grid->viewport()->mapTo(this, cell.bottomLeft());
+    m_lookupList->setGeometry(below.x(), below.y() + 1, std::max(cell.width(), 320), 200);
+    fillLookupList(QString());
+    m_lookupList->show();
+    m_lookupList->raise();
+}
+
+void VoucherWindow::fillLookupList(const QString &fragment)
+{
+    m_lookupList->clear();
+    m_messages.guard([&] {
+        for (const CodeAndName &row : m_lookup.search(LookupTarget::Account, fragment.trimmed()))
+            new QTreeWidgetItem(m_lookupList, {row.code, row.name});
+    });
+    if (m_lookupList->topLevelItemCount() > 0)
+        m_lookupList->setCurrentItem(m_lookupList->topLevelItem(0));
+}
+
+void VoucherWindow::stepLookupList(int delta)
+{
+    const int count = m_lookupList->topLevelItemCount();
+    if (count == 0)
+        return;
+    const int current = m_lookupList->indexOfTopLevelItem(m_lookupList->currentItem());
+    const int next = std::clamp(current + delta, 0, count - 1);
+    m_lookupStepped = true;
+    m_lookupList->setCurrentItem(m_lookupList->topLevelItem(next));
+}
+
+void VoucherWindow::takeLookupChoice()
+{
+    QTreeWidgetItem *item = m_lookupList->currentItem();
+    if (!item || !m_lookupEditor || m_lookupRow < 0 || m_lookupRow >= m_model->rowCount())
+        return;
+    // Enter in an untouched, empty search box keeps the account the line has.
+    if (m_lookupEditor->text().trimmed().isEmpty() && !m_lookupStepped)
+        return;
+    VoucherLine line = m_model->line(m_lookupRow);
+    line.accountCode = item->text(0);
+    line.accountName = item->text(1);
+    updateAccountDisplay(line);
+    m_model->updateLine(m_lookupRow, line);
+    showDetailsOf(m_lookupRow);
+}
+
+void VoucherWindow::hideLookup()
+{
+    m_lookupList->hide();
+    m_lookupList->clear();
+    m_lookupRow = -1;
+}
+
+// --- loading, edit rights, toolbar --------------------------------------------------------------
+
+bool VoucherWindow::mayEditVoucherOf(const QString &makerName) const
+{
+    return m_session.user.permission == Permission::Auditor || m_session.user.name == makerName;
+}
+
+void VoucherWindow::applyEditRight(bool editable)
+{
+    m_model->setEditable(editable);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_quantityIn, m_quantityOut, m_invoice,
+                                                        m_attachments})
+        w->setEnabled(editable);
+    for (CodeField &field : m_codeFields)
+        field.edit->setEnabled(editable);
+}
+
+void VoucherWindow::updateToolbar()
+{
+    const bool inPeriod = currentMonth() == m_session.currentPeriod;
+    for (const char *caption : {"新增", "删除", "保存"})
+        m_actions.value(QString::fromUtf8(caption))->setEnabled(inPeriod);
+    // Export, query, print, posting and audit come with their own windows.
+    for (const char *caption : {"导出", "查询", "打印", "记账", "消记", "审核", "消审"})
+        m_actions.value(QString::fromUtf8(caption))->setEnabled(false);
+}
+
+void VoucherWindow::adjustRowHeights()
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const VoucherLine &line = m_model->line(row);
+        m_grid->setRowHeight(row, voucherRowHeight(line.summary, line.accountDisplay));
+    }
+}
+
+void VoucherWindow::loadVoucher(const VoucherKey &key)
+{
+    std::optional<Voucher> voucher;
+    if (!m_messages.guard([&] { voucher = m_store.load(key); }))
+        return;
+    m_model->clear();
+    m_debitTotal->clear();
+    m_creditTotal->clear();
+    if (!voucher) {
+        showDetailsOf(-1);
+        return;
+    }
+    m_model->setLines(voucher->lines);
+    m_number->setText(QString::number(voucher->number));
+    m_date->setDate(voucher->date);
+    m_attachments->setText(QString::number(voucher->attachments));
+    m_maker->setText(voucher->makerName);
+    m_poster->setText(voucher->posterName);
+    m_auditor->setText(voucher->auditorName);
+    applyEditRight(!voucher->isPosted() && mayEditVoucherOf(voucher->makerName));
+    refreshTotals();
+    adjustRowHeights();
+    m_shown = key;
+    m_grid->setCurrentIndex(m_model->index(0, VoucherLinesModel::Summary));
+    showDetailsOf(0);
+}
+
+void VoucherWindow::clearVoucher()
+{
+    m_model->clear();
+    adjustRowHeights();
+    m_debitTotal->clear();
+    m_creditTotal->clear();
+    m_attachments->clear();
+    m_shown.reset();
+    m_grid->setCurrentIndex(m_model->index(0, VoucherLinesModel::Summary));
+    showDetailsOf(0);
+}
+
+void VoucherWindow::showVoucher(const QDate &date, int number)
+{
+    m_date->setDate(date);
+    m_number->setText(QString::number(number));
+    loadVoucher({number, date.month()});
+}
+
+void VoucherWindow::prefillLines(std::vector<VoucherLine> lines)
+{
+    for (VoucherLine &line : lines) {
+        m_messages.guard([&] {
+            if (line.accountName.isEmpty()) {
+                if (const auto account = m_lookup.account(line.accountCode))
+                    line.accountName = account->name;
+            }
+            if (line.assetName.isEmpty())
+                line.assetName = m_lookup.nameOf(LookupTarget::Asset, line.assetCode);
+        });
+        if (line.accountDisplay.isEmpty())
+            line.accountDisplay = line.accountName;
+    }
+    m_model->setLines(std::move(lines));
+    adjustRowHeights();
+    refreshTotals();
+    showDetailsOf(0);
+}
+
+// --- toolbar actions ---------------------------------------------------------------------------
+
+void VoucherWindow::newVoucher()
+{
+    m_condition->clear();
+    clearVoucher();
+    m_messages.guard([&] { m_number->setText(QString::number(m_store.nextNumber(currentMonth()))); });
+    m_maker->setText(m_session.user.name);
+    m_poster->clear();
+    m_auditor->clear();
+    applyEditRight(true);
+    m_grid->setFocus();
+}
+
+void VoucherWindow::saveVoucher()
+{
+    m_grid->commitEditing();
+    const int number = enteredNumber();
+    const bool change = m_shown && m_shown->number == number && m_shown->month == currentMonth();
+    if (change && !m_messages.question(QStringLiteral("真的要修改凭证么"), QStringLiteral("注意")))
+        return;
+    m_model->reformatAmounts();
+    refreshTotals();
+
+    Voucher voucher;
+    voucher.number = number;
+    voucher.date = m_date->date();
+    voucher.attachments = m_attachments->text().trimmed().toInt();
+    voucher.lines = m_model->lines();
+    VoucherStore::SaveOutcome outcome;
+    if (!m_messages.guard([&] {
+            outcome = m_store.save(voucher, change ? m_shown : std::nullopt);
+        }))
+        return;
+    if (outcome.result == VoucherStore::SaveResult::DuplicateNumber) {
+        m_messages.warning(VoucherStore::message(outcome.result), QStringLiteral("系统消息"));
+        return;
+    }
+    if (outcome.result != VoucherStore::SaveResult::Saved) {
+        m_messages.info(VoucherStore::message(outcome.result), QStringLiteral("系统消息"));
+        if (outcome.line >= 0)
+            m_grid->setCurrentIndex(m_model->index(outcome.line, VoucherLinesModel::Summary));
+        return;
+    }
+    if (change) {
+        m_messages.info(QStringLiteral("更新信息成功"), QStringLiteral("系统消息"));
+        loadVoucher(voucher.key());
+        return;
+    }
+    clearVoucher();
+    m_number->setText(QString::number(number + 1));
+    m_maker->setText(m_session.user.name);
+    m_poster->clear();
+    m_auditor->clear();
+    applyEditRight(true);
+    m_grid->setFocus();
+}
+
+void VoucherWindow::deleteVoucher()
+{
+    const VoucherKey key{enteredNumber(), currentMonth()};
+    bool exists = false;
+    if (!m_messages.guard([&] { exists = m_store.exists(key); }))
+        return;
+    if (!exists) {
+        m_messages.info(QStringLiteral("本月没有这个凭证号的凭证"), QStringLiteral("系统消息"));
+        return;
+    }
+    if (!m_messages.question(QStringLiteral("删除凭证将不能恢愎,请慎重"), QStringLiteral("注意")))
+        return;
+    if (!m_messages.guard([&] { m_store.remove(key); }))
+        return;
+    m_messages.info(QStringLiteral("删除凭证成功"), QStringLiteral("系统消息"));
+    clearVoucher();
+    std::optional<int> previous;
+    m_messages.guard([&] { previous = m_store.previousNumber(key.number, key.month); });
+    if (previous) {
+        m_number->setText(QString::number(*previous));
+        loadVoucher({*previous, key.month});
+    }
+}
+
+void VoucherWindow::firstVoucher()
+{
+    std::optional<int> number;
+    m_messages.guard([&] { number = m_store.firstNumber(currentMonth()); });
+    if (number)
+        loadVoucher({*number, currentMonth()});
+}
+
+void VoucherWindow::lastVoucher()
+{
+    std::optional<int> number;
+    m_messages.guard([&] { number = m_store.lastNumber(currentMonth()); });
+    if (number)
+        loadVoucher({*number, currentMonth()});
+}
+
+void VoucherWindow::previousVoucher()
+{
+    std::optional<int> number;
+    m_messages.guard([&] { number = m_store.previousNumber(enteredNumber(), currentMonth()); });
+    if (number)
+        loadVoucher({*number, currentMonth()});
+}
+
+void VoucherWindow::nextVoucher()
+{
+    std::optional<int> number;
+    m_messages.guard([&] { number = m_store.followingNumber(enteredNumber(), currentMonth()); });
+    if (number)
+        loadVoucher({*number, currentMonth()});
+}
+
+// --- line insert and delete --------------------------------------------------------------------
+
+void VoucherWindow::insertLine()
+{
+    if (!m_model->isEditable())
+        return;
+    const int row = std::max(0, m_grid->currentIndex().row());
+    m_model->insertRows(row, 1);
+    adjustRowHeights();
+}
+
+void VoucherWindow::deleteLine()
+{
+    const int row = m_grid->currentIndex().row();
+    if (!m_model->isEditable() || row < 0)
+        return;
+    m_model->removeRows(row, 1);
+    adjustRowHeights();
+    refreshTotals();
+    showDetailsOf(m_grid->currentIndex().row());
+}
+
+void VoucherWindow::showGridMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("文件"));
+    QAction *insert = menu.addAction(QStringLiteral("插入行"));
+    insert->setObjectName(QStringLiteral("插入行"));
+    QAction *remove = menu.addAction(QStringLiteral("删除行"));
+    remove->setObjectName(QStringLiteral("删除行"));
+    insert->setEnabled(m_model->isEditable());
+    remove->setEnabled(m_model->isEditable());
+    QAction *chosen = menu.exec(m_grid->viewport()->mapToGlobal(position));
+    if (chosen == insert)
+        insertLine();
+    else if (chosen == remove)
+        deleteLine();
+}

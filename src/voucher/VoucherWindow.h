@@ -1,0 +1,121 @@
+#pragma once
+
+#include "voucher/CodeLookup.h"
+#include "voucher/VoucherStore.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <array>
+
+class EntryTableView;
+class Messages;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class Session;
+class VoucherLinesModel;
+
+// 凭证: types, saves, browses and deletes vouchers, one at a time.
+class VoucherWindow : public QDialog {
+    Q_OBJECT
+public:
+    VoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent = nullptr);
+
+    // Opens on a stored voucher (from a ledger line).
+    void showVoucher(const QDate &date, int number);
+    // Opens with prepared lines for the operator to complete (the depreciation voucher).
+    void prefillLines(std::vector<VoucherLine> lines);
+
+    void newVoucher();
+    void saveVoucher();
+    void deleteVoucher();
+    void firstVoucher();
+    void previousVoucher();
+    void nextVoucher();
+    void lastVoucher();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct CodeField {
+        LookupTarget target;
+        QLabel *caption = nullptr;
+        QLineEdit *edit = nullptr;
+        QLabel *name = nullptr;
+    };
+
+    QWidget *buildToolbar();
+    QWidget *buildHeader();
+    QWidget *buildDetails();
+    QWidget *buildFooter();
+    void buildLookupList();
+    QAction *addAction(const QString &caption, const QString &tip, const QKeySequence &key);
+
+    void onCurrentCellChanged(const QModelIndex &current);
+    void refreshTotals();
+    void showDetailsOf(int row);
+    void writeDetail(const std::function<void(VoucherLine &)> &change);
+    void onCodeEdited(CodeField &field, const QString &code);
+    void updateAccountDisplay(VoucherLine &line);
+    void openFuzzySearch(CodeField &field);
+
+    void onLookupOpened(QLineEdit *editor, const QModelIndex &index);
+    void fillLookupList(const QString &fragment);
+    void stepLookupList(int delta);
+    void takeLookupChoice();
+    void hideLookup();
+
+    void loadVoucher(const VoucherKey &key);
+    void clearVoucher();
+    void applyEditRight(bool editable);
+    bool mayEditVoucherOf(const QString &makerName) const;
+    void updateToolbar();
+    void adjustRowHeights();
+    void insertLine();
+    void deleteLine();
+    void showGridMenu(const QPoint &position);
+    int currentMonth() const;
+    int enteredNumber() const;
+
+    Session &m_session;
+    Database &m_db;
+    Messages &m_messages;
+    VoucherStore m_store;
+    CodeLookup m_lookup;
+
+    VoucherLinesModel *m_model = nullptr;
+    EntryTableView *m_grid = nullptr;
+    QTreeWidget *m_lookupList = nullptr;
+    QPointer<QLineEdit> m_lookupEditor;
+    int m_lookupRow = -1;
+    bool m_lookupStepped = false;
+
+    QHash<QString, QAction *> m_actions;
+    QLineEdit *m_number = nullptr;
+    QDateEdit *m_date = nullptr;
+    QLabel *m_condition = nullptr;
+    QLabel *m_company = nullptr;
+    QLabel *m_debitTotal = nullptr;
+    QLabel *m_creditTotal = nullptr;
+    QLineEdit *m_attachments = nullptr;
+    QLabel *m_maker = nullptr;
+    QLabel *m_poster = nullptr;
+    QLabel *m_auditor = nullptr;
+
+    QLabel *m_quantityInCaption = nullptr;
+    QLineEdit *m_quantityIn = nullptr;
+    QLabel *m_quantityOutCaption = nullptr;
+    QLineEdit *m_quantityOut = nullptr;
+    QLabel *m_invoiceCaption = nullptr;
+    QComboBox *m_invoice = nullptr;
+    std::array<CodeField, 4> m_codeFields;
+    bool m_fillingDetails = false;
+
+    // The voucher last loaded from the database; a save of the same number and month changes it.
+    std::optional<VoucherKey> m_shown;
+};
