@@ -2,12 +2,15 @@
 
 namespace sqlDates {
 
-QString toText(const QDate &date) { return date.toString(Qt::ISODate); }
+QString toText(const QDate &date) {
+    return date.toString(Qt::ISODate);
+}
 
-QDate fromText(const QString &text) { return QDate::fromString(text.left(10), Qt::ISODate); }
+QDate fromText(const QString &text) {
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
 
-QVariantList monthBounds(int year, int month)
-{
+QVariantList monthBounds(int year, int month) {
     const QDate first(year, month, 1);
     return {toText(first), toText(first.addDays(first.daysInMonth() - 1))};
 }

@@ -87,8 +87,9 @@ QWidget *MainWindow::buildDesk() {
     };
 
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证"), [this] { openVouchers(); }), 0,
-                       Qt::AlignLeft);
+    buttons->addWidget(
+        addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证"), [this] { openVouchers(); }),
+        0, Qt::AlignLeft);
     buttons->addWidget(addButton(QStringLiteral("明细账按钮"), QStringLiteral("明细账")), 0,
                        Qt::AlignLeft);
     buttons->addWidget(addButton(QStringLiteral("汇总表按钮"), QStringLiteral("汇总表")), 0,
@@ -152,8 +153,7 @@ void MainWindow::refreshMainWindow() {
     m_closeMonth->setEnabled(m_closeMonthBuilt && !m_session.isYearEnd());
 }
 
-void MainWindow::openVouchers()
-{
+void MainWindow::openVouchers() {
     VoucherWindow window(m_session, m_accountSet, m_messages, this);
     window.exec();
 }

@@ -4,8 +4,7 @@
 #include <QRegularExpressionValidator>
 
 QWidget *AmountDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                      const QModelIndex &) const
-{
+                                      const QModelIndex &) const {
     auto *editor = new QLineEdit(parent);
     editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     editor->setValidator(new QRegularExpressionValidator(
@@ -13,8 +12,7 @@ QWidget *AmountDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     return editor;
 }
 
-void AmountDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
+void AmountDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
     QString text = index.data(Qt::EditRole).toString();
     text.remove(QLatin1Char(','));
     static_cast<QLineEdit *>(editor)->setText(text);

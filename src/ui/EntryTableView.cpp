@@ -3,21 +3,18 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
-EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent)
-{
+EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
 }
 
-bool EntryTableView::isLastRow() const
-{
+bool EntryTableView::isLastRow() const {
     return model() && currentIndex().row() == model()->rowCount() - 1;
 }
 
-int EntryTableView::firstVisibleColumn() const
-{
+int EntryTableView::firstVisibleColumn() const {
     for (int c = 0; model() && c < model()->columnCount(); ++c) {
         if (!isColumnHidden(c))
             return c;
@@ -25,8 +22,7 @@ int EntryTableView::firstVisibleColumn() const
     return 0;
 }
 
-int EntryTableView::lastVisibleColumn() const
-{
+int EntryTableView::lastVisibleColumn() const {
     for (int c = model() ? model()->columnCount() - 1 : 0; c > 0; --c) {
         if (!isColumnHidden(c))
             return c;
@@ -34,8 +30,7 @@ int EntryTableView::lastVisibleColumn() const
     return 0;
 }
 
-void EntryTableView::moveToNextCell()
-{
+void EntryTableView::moveToNextCell() {
     if (!model())
         return;
     QModelIndex current = currentIndex();
@@ -59,16 +54,14 @@ void EntryTableView::moveToNextCell()
         edit(next);
 }
 
-void EntryTableView::commitEditing()
-{
+void EntryTableView::commitEditing() {
     if (QWidget *editor = indexWidget(currentIndex())) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 }
 
-void EntryTableView::keyPressEvent(QKeyEvent *event)
-{
+void EntryTableView::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Paste))
         return; // pasting into the grid would bypass the line rules
     const int key = event->key();
@@ -82,14 +75,13 @@ void EntryTableView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-void EntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
-{
+void EntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
     QTableView::closeEditor(editor, hint);
     // Enter in an editor arrives as SubmitModelCache: go on to the next cell.
     if (hint == QAbstractItemDelegate::SubmitModelCache)
         moveToNextCell();
-    if (hint == QAbstractItemDelegate::EditNextItem && currentIndex().column() == lastVisibleColumn() &&
-        isLastRow()) {
+    if (hint == QAbstractItemDelegate::EditNextItem &&
+        currentIndex().column() == lastVisibleColumn() && isLastRow()) {
         // Tab out of the last cell: continue on a new line.
         moveToNextCell();
     }

@@ -4,31 +4,25 @@
 #include <QLineEdit>
 
 LookupDelegate::LookupDelegate(QString editorName, QObject *parent)
-    : QStyledItemDelegate(parent), m_editorName(std::move(editorName))
-{
-}
+    : QStyledItemDelegate(parent), m_editorName(std::move(editorName)) {}
 
 QWidget *LookupDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                      const QModelIndex &index) const
-{
+                                      const QModelIndex &index) const {
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(m_editorName);
     emit opened(editor, index);
     return editor;
 }
 
-void LookupDelegate::setEditorData(QWidget *, const QModelIndex &) const
-{
+void LookupDelegate::setEditorData(QWidget *, const QModelIndex &) const {
     // The box starts empty: what is typed is a search, not the shown text.
 }
 
-void LookupDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
-{
+void LookupDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const {
     // The owner writes the taken match; closing the box alone changes nothing.
 }
 
-bool LookupDelegate::eventFilter(QObject *watched, QEvent *event)
-{
+bool LookupDelegate::eventFilter(QObject *watched, QEvent *event) {
     auto *editor = qobject_cast<QLineEdit *>(watched);
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -10,8 +10,7 @@ struct TableOf {
     const char *name;
 };
 
-TableOf tableOf(LookupTarget target)
-{
+TableOf tableOf(LookupTarget target) {
     switch (target) {
     case LookupTarget::Asset:
         return {"资产", "资产编码", "资产名称"};
@@ -27,8 +26,7 @@ TableOf tableOf(LookupTarget target)
 }
 
 // LIKE wildcards typed by the operator are matched literally.
-QString likePattern(const QString &fragment)
-{
+QString likePattern(const QString &fragment) {
     QString escaped = fragment;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
@@ -38,12 +36,11 @@ QString likePattern(const QString &fragment)
 
 } // namespace
 
-std::vector<CodeAndName> CodeLookup::search(LookupTarget target, const QString &fragment)
-{
+std::vector<CodeAndName> CodeLookup::search(LookupTarget target, const QString &fragment) {
     const TableOf t = tableOf(target);
-    const QString columns = QStringLiteral("select %1, %2 from %3")
-                                .arg(QString::fromUtf8(t.code), QString::fromUtf8(t.name),
-                                     QString::fromUtf8(t.table));
+    const QString columns =
+        QStringLiteral("select %1, %2 from %3")
+            .arg(QString::fromUtf8(t.code), QString::fromUtf8(t.name), QString::fromUtf8(t.table));
     QSqlQuery query =
         fragment.isEmpty()
             ? m_db.exec(columns + QStringLiteral(" order by %1").arg(QString::fromUtf8(t.code)))
@@ -57,8 +54,7 @@ std::vector<CodeAndName> CodeLookup::search(LookupTarget target, const QString &
     return rows;
 }
 
-QString CodeLookup::nameOf(LookupTarget target, const QString &code)
-{
+QString CodeLookup::nameOf(LookupTarget target, const QString &code) {
     if (code.isEmpty())
         return {};
     const TableOf t = tableOf(target);
@@ -70,8 +66,7 @@ QString CodeLookup::nameOf(LookupTarget target, const QString &code)
         .toString();
 }
 
-std::optional<AccountFlags> CodeLookup::account(const QString &code)
-{
+std::optional<AccountFlags> CodeLookup::account(const QString &code) {
     if (code.isEmpty())
         return std::nullopt;
     QSqlQuery query = m_db.exec(QStringLiteral("select 科目名称, 科目类别, 流量, 资产, 数量, 发票, "

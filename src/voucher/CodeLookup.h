@@ -7,7 +7,13 @@
 class Database;
 
 // What a code box or the fuzzy search looks up.
-enum class LookupTarget { Asset = 1, CashFlow = 2, MainProject = 3, SecondaryProject = 4, Account = 5 };
+enum class LookupTarget {
+    Asset = 1,
+    CashFlow = 2,
+    MainProject = 3,
+    SecondaryProject = 4,
+    Account = 5
+};
 
 struct CodeAndName {
     QString code;

@@ -11,8 +11,7 @@
 FuzzySearchDialog::FuzzySearchDialog(Database &db, LookupTarget target, Messages &messages,
                                      QWidget *parent)
     : QDialog(parent), m_db(db), m_target(target), m_messages(messages),
-      m_filter(new QLineEdit(this)), m_list(new QTreeWidget(this))
-{
+      m_filter(new QLineEdit(this)), m_list(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("模糊查询"));
     setWindowTitle(QStringLiteral("模糊查询"));
     m_filter->setObjectName(QStringLiteral("模糊查询编辑框"));
@@ -35,15 +34,13 @@ FuzzySearchDialog::FuzzySearchDialog(Database &db, LookupTarget target, Messages
 }
 
 std::optional<CodeAndName> FuzzySearchDialog::ask(Database &db, LookupTarget target,
-                                                  Messages &messages, QWidget *parent)
-{
+                                                  Messages &messages, QWidget *parent) {
     FuzzySearchDialog dialog(db, target, messages, parent);
     dialog.exec();
     return dialog.choice();
 }
 
-bool FuzzySearchDialog::eventFilter(QObject *watched, QEvent *event)
-{
+bool FuzzySearchDialog::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (watched == m_filter && key == Qt::Key_Down) {
@@ -60,8 +57,7 @@ bool FuzzySearchDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FuzzySearchDialog::refill(const QString &fragment)
-{
+void FuzzySearchDialog::refill(const QString &fragment) {
     m_list->clear();
     m_messages.guard([&] {
         for (const CodeAndName &row : CodeLookup(m_db).search(m_target, fragment.trimmed()))
@@ -69,8 +65,7 @@ void FuzzySearchDialog::refill(const QString &fragment)
     });
 }
 
-void FuzzySearchDialog::choose(QTreeWidgetItem *item)
-{
+void FuzzySearchDialog::choose(QTreeWidgetItem *item) {
     if (!item)
         return;
     m_choice = CodeAndName{item->text(0), item->text(1)};

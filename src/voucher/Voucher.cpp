@@ -4,14 +4,12 @@
 
 #include <algorithm>
 
-bool VoucherLine::isUsed() const
-{
+bool VoucherLine::isUsed() const {
     return !summary.trimmed().isEmpty() || !accountCode.trimmed().isEmpty() ||
            !debit.trimmed().isEmpty() || !credit.trimmed().isEmpty();
 }
 
-int voucherRowHeight(const QString &summary, const QString &accountDisplay)
-{
+int voucherRowHeight(const QString &summary, const QString &accountDisplay) {
     auto linesOf = [](int bytes, int perLine) { return (bytes + perLine - 1) / perLine; };
     const int summaryLines = linesOf(formatting::byteLength(summary), 16);
     const int accountLines = linesOf(formatting::byteLength(accountDisplay), 18);

@@ -4,14 +4,12 @@
 
 namespace {
 
-QString reformatted(const QString &text)
-{
+QString reformatted(const QString &text) {
     const auto value = formatting::parseAmount(text);
     return value ? formatting::amountCellText(*value) : text;
 }
 
-template <typename Field> double sumOf(const std::vector<VoucherLine> &lines, Field field)
-{
+template <typename Field> double sumOf(const std::vector<VoucherLine> &lines, Field field) {
     long double total = 0;
     for (const VoucherLine &line : lines)
         total += formatting::parseAmount(line.*field).value_or(0.0);
@@ -20,20 +18,19 @@ template <typename Field> double sumOf(const std::vector<VoucherLine> &lines, Fi
 
 } // namespace
 
-VoucherLinesModel::VoucherLinesModel(QObject *parent) : QAbstractTableModel(parent) { clear(); }
+VoucherLinesModel::VoucherLinesModel(QObject *parent) : QAbstractTableModel(parent) {
+    clear();
+}
 
-int VoucherLinesModel::rowCount(const QModelIndex &parent) const
-{
+int VoucherLinesModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_lines.size());
 }
 
-int VoucherLinesModel::columnCount(const QModelIndex &parent) const
-{
+int VoucherLinesModel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const
-{
+QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const VoucherLine &line = m_lines[index.row()];
@@ -58,8 +55,7 @@ QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
-bool VoucherLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
+bool VoucherLinesModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount())
         return false;
     VoucherLine &line = m_lines[index.row()];
@@ -81,8 +77,7 @@ bool VoucherLinesModel::setData(const QModelIndex &index, const QVariant &value,
     return true;
 }
 
-QVariant VoucherLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant VoucherLinesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
@@ -91,8 +86,7 @@ QVariant VoucherLinesModel::headerData(int section, Qt::Orientation orientation,
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(headers[section]) : QString();
 }
 
-Qt::ItemFlags VoucherLinesModel::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags VoucherLinesModel::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -101,8 +95,7 @@ Qt::ItemFlags VoucherLinesModel::flags(const QModelIndex &index) const
     return flags;
 }
 
-bool VoucherLinesModel::insertRows(int row, int count, const QModelIndex &parent)
-{
+bool VoucherLinesModel::insertRows(int row, int count, const QModelIndex &parent) {
     if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
         return false;
     beginInsertRows(parent, row, row + count - 1);
@@ -111,8 +104,7 @@ bool VoucherLinesModel::insertRows(int row, int count, const QModelIndex &parent
     return true;
 }
 
-bool VoucherLinesModel::removeRows(int row, int count, const QModelIndex &parent)
-{
+bool VoucherLinesModel::removeRows(int row, int count, const QModelIndex &parent) {
     if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
         return false;
     beginRemoveRows(parent, row, row + count - 1);
@@ -123,8 +115,7 @@ bool VoucherLinesModel::removeRows(int row, int count, const QModelIndex &parent
     return true;
 }
 
-void VoucherLinesModel::setLines(std::vector<VoucherLine> lines)
-{
+void VoucherLinesModel::setLines(std::vector<VoucherLine> lines) {
     beginResetModel();
     m_lines = std::move(lines);
     if (m_lines.size() < size_t(kMinimumLines))
@@ -132,26 +123,25 @@ void VoucherLinesModel::setLines(std::vector<VoucherLine> lines)
     endResetModel();
 }
 
-void VoucherLinesModel::updateLine(int row, const VoucherLine &line)
-{
+void VoucherLinesModel::updateLine(int row, const VoucherLine &line) {
     if (row < 0 || row >= rowCount())
         return;
     m_lines[row] = line;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-void VoucherLinesModel::appendLine() { insertRows(rowCount(), 1); }
+void VoucherLinesModel::appendLine() {
+    insertRows(rowCount(), 1);
+}
 
-void VoucherLinesModel::setEditable(bool editable)
-{
+void VoucherLinesModel::setEditable(bool editable) {
     if (m_editable == editable)
         return;
     m_editable = editable;
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
-void VoucherLinesModel::reformatAmounts()
-{
+void VoucherLinesModel::reformatAmounts() {
     for (int row = 0; row < rowCount(); ++row) {
         VoucherLine &line = m_lines[row];
         if (!line.debit.isEmpty())
@@ -162,6 +152,10 @@ void VoucherLinesModel::reformatAmounts()
     emit dataChanged(index(0, Debit), index(rowCount() - 1, Credit));
 }
 
-double VoucherLinesModel::debitTotal() const { return sumOf(m_lines, &VoucherLine::debit); }
+double VoucherLinesModel::debitTotal() const {
+    return sumOf(m_lines, &VoucherLine::debit);
+}
 
-double VoucherLinesModel::creditTotal() const { return sumOf(m_lines, &VoucherLine::credit); }
+double VoucherLinesModel::creditTotal() const {
+    return sumOf(m_lines, &VoucherLine::credit);
+}

@@ -14,20 +14,19 @@ namespace {
 
 const QString kMonth = QStringLiteral("入账日期 between ? and ?");
 
-QString optionalAmountText(double value)
-{
+QString optionalAmountText(double value) {
     return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
 }
 
-QString optionalQuantityText(double value)
-{
+QString optionalQuantityText(double value) {
     return formatting::isZero(value) ? QString() : formatting::plainNumber(value);
 }
 
-double number(const QString &text) { return formatting::parseAmount(text).value_or(0.0); }
+double number(const QString &text) {
+    return formatting::parseAmount(text).value_or(0.0);
+}
 
-QString displayedAccount(const VoucherLine &line, const QString &display)
-{
+QString displayedAccount(const VoucherLine &line, const QString &display) {
     const QString detail = display == QStringLiteral("资产名称")     ? line.assetName
                            : display == QStringLiteral("流量名称")   ? line.cashFlowName
                            : display == QStringLiteral("主项目名称") ? line.mainProjectName
@@ -38,14 +37,13 @@ QString displayedAccount(const VoucherLine &line, const QString &display)
 
 } // namespace
 
-QVariantList VoucherStore::keyValues(const VoucherKey &key) const
-{
-    return QVariantList{key.number} + sqlDates::monthBounds(m_session.accountSet.startYear, key.month);
+QVariantList VoucherStore::keyValues(const VoucherKey &key) const {
+    return QVariantList{key.number} +
+           sqlDates::monthBounds(m_session.accountSet.startYear, key.month);
 }
 
 std::optional<int> VoucherStore::numberQuery(const QString &aggregate, const QString &extra,
-                                             int month, const QVariantList &extraValues)
-{
+                                             int month, const QVariantList &extraValues) {
     const QVariant value = m_db.scalar(
         QStringLiteral("select %1(凭证编号) from 凭证 where %2%3").arg(aggregate, kMonth, extra),
         sqlDates::monthBounds(m_session.accountSet.startYear, month) + extraValues);
@@ -54,36 +52,32 @@ std::optional<int> VoucherStore::numberQuery(const QString &aggregate, const QSt
     return value.toInt();
 }
 
-int VoucherStore::nextNumber(int month) { return lastNumber(month).value_or(0) + 1; }
+int VoucherStore::nextNumber(int month) {
+    return lastNumber(month).value_or(0) + 1;
+}
 
-std::optional<int> VoucherStore::firstNumber(int month)
-{
+std::optional<int> VoucherStore::firstNumber(int month) {
     return numberQuery(QStringLiteral("min"), {}, month);
 }
 
-std::optional<int> VoucherStore::lastNumber(int month)
-{
+std::optional<int> VoucherStore::lastNumber(int month) {
     return numberQuery(QStringLiteral("max"), {}, month);
 }
 
-std::optional<int> VoucherStore::previousNumber(int number, int month)
-{
+std::optional<int> VoucherStore::previousNumber(int number, int month) {
     return numberQuery(QStringLiteral("max"), QStringLiteral(" and 凭证编号 < ?"), month, {number});
 }
 
-std::optional<int> VoucherStore::followingNumber(int number, int month)
-{
+std::optional<int> VoucherStore::followingNumber(int number, int month) {
     return numberQuery(QStringLiteral("min"), QStringLiteral(" and 凭证编号 > ?"), month, {number});
 }
 
-bool VoucherStore::exists(const VoucherKey &key)
-{
+bool VoucherStore::exists(const VoucherKey &key) {
     return m_db.exists(QStringLiteral("select 1 from 凭证 where 凭证编号=? and ") + kMonth,
                        keyValues(key));
 }
 
-std::optional<Voucher> VoucherStore::load(const VoucherKey &key)
-{
+std::optional<Voucher> VoucherStore::load(const VoucherKey &key) {
     QSqlQuery query = m_db.exec(
         QStringLiteral("select 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, 发票, 资产编码, "
                        "流量编码, 主项目编码, 次项目编码, 入账日期, 附件, 制单编号, 记账编号, "
@@ -133,15 +127,13 @@ std::optional<Voucher> VoucherStore::load(const VoucherKey &key)
             lookup.nameOf(LookupTarget::SecondaryProject, line.secondaryProjectCode);
         const auto account = lookup.account(line.accountCode);
         line.accountName = account ? account->name : QString();
-        line.accountDisplay =
-            displayedAccount(line, account ? account->voucherDisplay : QString());
+        line.accountDisplay = displayedAccount(line, account ? account->voucherDisplay : QString());
         voucher->lines.push_back(line);
     }
     return voucher;
 }
 
-VoucherStore::SaveOutcome VoucherStore::validate(const std::vector<VoucherLine> &lines)
-{
+VoucherStore::SaveOutcome VoucherStore::validate(const std::vector<VoucherLine> &lines) {
     long double debitTotal = 0;
     long double creditTotal = 0;
     for (int i = 0; i < int(lines.size()); ++i) {
@@ -170,8 +162,7 @@ VoucherStore::SaveOutcome VoucherStore::validate(const std::vector<VoucherLine> 
 }
 
 VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
-                                             std::optional<VoucherKey> replacing)
-{
+                                             std::optional<VoucherKey> replacing) {
     if (voucher.number < 1)
         return {SaveResult::BadNumber, -1};
     if (voucher.date.year() != m_session.accountSet.startYear)
@@ -190,34 +181,32 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     return {};
 }
 
-void VoucherStore::insertLines(const Voucher &voucher)
-{
+void VoucherStore::insertLines(const Voucher &voucher) {
     const QString date = sqlDates::toText(voucher.date);
     for (const VoucherLine &line : voucher.lines) {
         if (!line.isUsed())
             continue;
-        m_db.exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
-                                 "贷方金额, 入库, 出库, 发票, 资产编码, 流量编码, 主项目编码, "
-                                 "次项目编码, 附件, 制单编号, 记账编号, 审核编号) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,null,null)"),
-                  {voucher.number, date, line.summary.trimmed(), line.accountCode.trimmed(),
-                   number(line.debit), number(line.credit), number(line.quantityIn),
-                   number(line.quantityOut), Database::textOrNull(line.invoice.trimmed()),
-                   Database::textOrNull(line.assetCode.trimmed()),
-                   Database::textOrNull(line.cashFlowCode.trimmed()),
-                   Database::textOrNull(line.mainProjectCode.trimmed()),
-                   Database::textOrNull(line.secondaryProjectCode.trimmed()), voucher.attachments,
-                   m_session.user.number});
+        m_db.exec(
+            QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
+                           "贷方金额, 入库, 出库, 发票, 资产编码, 流量编码, 主项目编码, "
+                           "次项目编码, 附件, 制单编号, 记账编号, 审核编号) "
+                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,null,null)"),
+            {voucher.number, date, line.summary.trimmed(), line.accountCode.trimmed(),
+             number(line.debit), number(line.credit), number(line.quantityIn),
+             number(line.quantityOut), Database::textOrNull(line.invoice.trimmed()),
+             Database::textOrNull(line.assetCode.trimmed()),
+             Database::textOrNull(line.cashFlowCode.trimmed()),
+             Database::textOrNull(line.mainProjectCode.trimmed()),
+             Database::textOrNull(line.secondaryProjectCode.trimmed()), voucher.attachments,
+             m_session.user.number});
     }
 }
 
-void VoucherStore::remove(const VoucherKey &key)
-{
+void VoucherStore::remove(const VoucherKey &key) {
     m_db.exec(QStringLiteral("delete from 凭证 where 凭证编号=? and ") + kMonth, keyValues(key));
 }
 
-QString VoucherStore::message(SaveResult result)
-{
+QString VoucherStore::message(SaveResult result) {
     switch (result) {
     case SaveResult::Saved:
         return {};

@@ -28,15 +28,13 @@
 
 namespace {
 
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
+QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-QLineEdit *namedEdit(const QString &name, QWidget *parent)
-{
+QLineEdit *namedEdit(const QString &name, QWidget *parent) {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     return edit;
@@ -45,9 +43,8 @@ QLineEdit *namedEdit(const QString &name, QWidget *parent)
 } // namespace
 
 VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages),
-      m_store(db, session), m_lookup(db)
-{
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_store(db, session),
+      m_lookup(db) {
     setObjectName(QStringLiteral("凭证"));
     setWindowTitle(QStringLiteral("凭证"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -95,13 +92,15 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
     connect(accounts, &LookupDelegate::opened, this, &VoucherWindow::onLookupOpened);
     connect(accounts, &LookupDelegate::stepped, this, &VoucherWindow::stepLookupList);
     connect(accounts, &LookupDelegate::taken, this, &VoucherWindow::takeLookupChoice);
+    connect(accounts, &QAbstractItemDelegate::closeEditor, this, &VoucherWindow::hideLookup);
 
     // A new window: the current period, its next number, an empty voucher of this operator.
     m_company->setText(m_session.accountSet.companyName);
     m_date->setDateRange(QDate(m_session.accountSet.startYear, 1, 1),
                          QDate(m_session.accountSet.startYear, 12, 31));
     m_date->setDate(QDate(m_session.accountSet.startYear, m_session.currentPeriod, 1));
-    m_messages.guard([&] { m_number->setText(QString::number(m_store.nextNumber(currentMonth()))); });
+    m_messages.guard(
+        [&] { m_number->setText(QString::number(m_store.nextNumber(currentMonth()))); });
     m_maker->setText(m_session.user.name);
     applyEditRight(true);
     updateToolbar();
@@ -111,22 +110,20 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
 }
 
 QAction *VoucherWindow::addAction(const QString &caption, const QString &tip,
-                                  const QKeySequence &key)
-{
+                                  const QKeySequence &key) {
     auto *action = new QAction(caption, this);
     action->setObjectName(caption);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setToolTip(key.isEmpty() ? tip
-                                     : tip + QStringLiteral(" (") +
-                                           key.toString(QKeySequence::NativeText) +
-                                           QLatin1Char(')'));
+    action->setToolTip(key.isEmpty()
+                           ? tip
+                           : tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                                 QLatin1Char(')'));
     m_actions.insert(caption, action);
     return action;
 }
 
-QWidget *VoucherWindow::buildToolbar()
-{
+QWidget *VoucherWindow::buildToolbar() {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -150,8 +147,7 @@ QWidget *VoucherWindow::buildToolbar()
         {"消审", "取消审核", QKeySequence()},
     };
     for (const auto &b : buttons) {
-        QAction *action =
-            addAction(QString::fromUtf8(b.caption), QString::fromUtf8(b.tip), b.key);
+        QAction *action = addAction(QString::fromUtf8(b.caption), QString::fromUtf8(b.tip), b.key);
         toolbar->addAction(action);
         QDialog::addAction(action);
     }
@@ -194,8 +190,7 @@ QWidget *VoucherWindow::buildToolbar()
     return bar;
 }
 
-QWidget *VoucherWindow::buildHeader()
-{
+QWidget *VoucherWindow::buildHeader() {
     auto *header = new QWidget(this);
     auto *grid = new QGridLayout(header);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -230,8 +225,7 @@ QWidget *VoucherWindow::buildHeader()
     return header;
 }
 
-QWidget *VoucherWindow::buildFooter()
-{
+QWidget *VoucherWindow::buildFooter() {
     auto *footer = new QWidget(this);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
@@ -247,15 +241,16 @@ QWidget *VoucherWindow::buildFooter()
     return footer;
 }
 
-QWidget *VoucherWindow::buildDetails()
-{
+QWidget *VoucherWindow::buildDetails() {
     auto *details = new QWidget(this);
     auto *grid = new QGridLayout(details);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    m_quantityInCaption = namedLabel(QStringLiteral("入库透明标签"), QStringLiteral("入库"), details);
+    m_quantityInCaption =
+        namedLabel(QStringLiteral("入库透明标签"), QStringLiteral("入库"), details);
     m_quantityIn = namedEdit(QStringLiteral("入库编辑框"), details);
-    m_quantityOutCaption = namedLabel(QStringLiteral("出库透明标签"), QStringLiteral("出库"), details);
+    m_quantityOutCaption =
+        namedLabel(QStringLiteral("出库透明标签"), QStringLiteral("出库"), details);
     m_quantityOut = namedEdit(QStringLiteral("出库编辑框"), details);
     for (QLineEdit *quantity : {m_quantityIn, m_quantityOut}) {
         auto *validator = new QDoubleValidator(quantity);
@@ -321,16 +316,20 @@ QWidget *VoucherWindow::buildDetails()
     m_poster = namedLabel(QStringLiteral("记账透明标签"), QString(), details);
     m_auditor = namedLabel(QStringLiteral("审核透明标签"), QString(), details);
     auto *signatures = new QHBoxLayout;
-    signatures->addWidget(namedLabel(QStringLiteral("附件透明标签"), QStringLiteral("附件"), details));
+    signatures->addWidget(
+        namedLabel(QStringLiteral("附件透明标签"), QStringLiteral("附件"), details));
     signatures->addWidget(m_attachments);
     signatures->addStretch();
-    signatures->addWidget(namedLabel(QStringLiteral("审透明标签"), QStringLiteral("审核"), details));
+    signatures->addWidget(
+        namedLabel(QStringLiteral("审透明标签"), QStringLiteral("审核"), details));
     signatures->addWidget(m_auditor);
     signatures->addSpacing(24);
-    signatures->addWidget(namedLabel(QStringLiteral("记透明标签"), QStringLiteral("记账"), details));
+    signatures->addWidget(
+        namedLabel(QStringLiteral("记透明标签"), QStringLiteral("记账"), details));
     signatures->addWidget(m_poster);
     signatures->addSpacing(24);
-    signatures->addWidget(namedLabel(QStringLiteral("制透明标签"), QStringLiteral("制单"), details));
+    signatures->addWidget(
+        namedLabel(QStringLiteral("制透明标签"), QStringLiteral("制单"), details));
     signatures->addWidget(m_maker);
     signatures->addSpacing(24);
     signatures->addWidget(
@@ -339,8 +338,7 @@ QWidget *VoucherWindow::buildDetails()
     return details;
 }
 
-void VoucherWindow::buildLookupList()
-{
+void VoucherWindow::buildLookupList() {
     m_lookupList = new QTreeWidget(this);
     m_lookupList->setObjectName(QStringLiteral("查询超级列表框"));
     m_lookupList->setHeaderLabels({QStringLiteral("编码"), QStringLiteral("名称")});
@@ -358,14 +356,17 @@ void VoucherWindow::buildLookupList()
     });
 }
 
-int VoucherWindow::currentMonth() const { return m_date->date().month(); }
+int VoucherWindow::currentMonth() const {
+    return m_date->date().month();
+}
 
-int VoucherWindow::enteredNumber() const { return m_number->text().trimmed().toInt(); }
+int VoucherWindow::enteredNumber() const {
+    return m_number->text().trimmed().toInt();
+}
 
 // --- the grid and the line details -------------------------------------------------------------
 
-void VoucherWindow::onCurrentCellChanged(const QModelIndex &current)
-{
+void VoucherWindow::onCurrentCellChanged(const QModelIndex &current) {
     if (!current.isValid())
         return;
     // Moving into the account cell of a new line repeats the summary of the line above.
@@ -381,21 +382,20 @@ void VoucherWindow::onCurrentCellChanged(const QModelIndex &current)
     showDetailsOf(current.row());
 }
 
-void VoucherWindow::refreshTotals()
-{
+void VoucherWindow::refreshTotals() {
     m_debitTotal->setText(formatting::amountCellText(m_model->debitTotal()));
     m_creditTotal->setText(formatting::amountCellText(m_model->creditTotal()));
 }
 
-void VoucherWindow::showDetailsOf(int row)
-{
+void VoucherWindow::showDetailsOf(int row) {
     std::optional<AccountFlags> flags;
     if (row >= 0 && row < m_model->rowCount())
-        m_messages.guard([&] { flags = m_lookup.account(m_model->line(row).accountCode.trimmed()); });
+        m_messages.guard(
+            [&] { flags = m_lookup.account(m_model->line(row).accountCode.trimmed()); });
     const bool quantity = flags && flags->quantity;
     const bool invoice = flags && flags->invoice;
     for (QWidget *w : std::initializer_list<QWidget *>{m_quantityInCaption, m_quantityIn,
-                                                        m_quantityOutCaption, m_quantityOut})
+                                                       m_quantityOutCaption, m_quantityOut})
         w->setVisible(quantity);
     m_invoiceCaption->setVisible(invoice);
     m_invoice->setVisible(invoice);
@@ -408,7 +408,8 @@ void VoucherWindow::showDetailsOf(int row)
     }
 
     m_fillingDetails = true;
-    const VoucherLine line = row >= 0 && row < m_model->rowCount() ? m_model->line(row) : VoucherLine{};
+    const VoucherLine line =
+        row >= 0 && row < m_model->rowCount() ? m_model->line(row) : VoucherLine{};
     m_quantityIn->setText(line.quantityIn);
     m_quantityOut->setText(line.quantityOut);
     m_invoice->setCurrentIndex(std::max(0, m_invoice->findText(line.invoice)));
@@ -423,8 +424,7 @@ void VoucherWindow::showDetailsOf(int row)
     m_fillingDetails = false;
 }
 
-void VoucherWindow::writeDetail(const std::function<void(VoucherLine &)> &change)
-{
+void VoucherWindow::writeDetail(const std::function<void(VoucherLine &)> &change) {
     const int row = m_grid->currentIndex().row();
     if (m_fillingDetails || row < 0 || !m_model->isEditable())
         return;
@@ -433,8 +433,7 @@ void VoucherWindow::writeDetail(const std::function<void(VoucherLine &)> &change
     m_model->updateLine(row, line);
 }
 
-void VoucherWindow::onCodeEdited(CodeField &field, const QString &typed)
-{
+void VoucherWindow::onCodeEdited(CodeField &field, const QString &typed) {
     if (m_fillingDetails)
         return;
     const QString code = typed.trimmed();
@@ -466,8 +465,7 @@ void VoucherWindow::onCodeEdited(CodeField &field, const QString &typed)
     });
 }
 
-void VoucherWindow::updateAccountDisplay(VoucherLine &line)
-{
+void VoucherWindow::updateAccountDisplay(VoucherLine &line) {
     std::optional<AccountFlags> flags;
     m_messages.guard([&] { flags = m_lookup.account(line.accountCode); });
     if (!flags)
@@ -478,20 +476,17 @@ void VoucherWindow::updateAccountDisplay(VoucherLine &line)
                            : display == QStringLiteral("主项目名称") ? line.mainProjectName
                            : display == QStringLiteral("次项目名称") ? line.secondaryProjectName
                                                                      : QString();
-    line.accountDisplay =
-        display.isEmpty() ? flags->name : flags->name + QLatin1Char('-') + detail;
+    line.accountDisplay = display.isEmpty() ? flags->name : flags->name + QLatin1Char('-') + detail;
 }
 
-void VoucherWindow::openFuzzySearch(CodeField &field)
-{
+void VoucherWindow::openFuzzySearch(CodeField &field) {
     if (!field.edit->isEnabled())
         return;
     if (const auto choice = FuzzySearchDialog::ask(m_db, field.target, m_messages, this))
         field.edit->setText(choice->code);
 }
 
-bool VoucherWindow::eventFilter(QObject *watched, QEvent *event)
-{
+bool VoucherWindow::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
         for (CodeField &field : m_codeFields) {
             if (watched == field.edit) {
@@ -505,8 +500,7 @@ bool VoucherWindow::eventFilter(QObject *watched, QEvent *event)
 
 // --- the in-place account lookup ---------------------------------------------------------------
 
-void VoucherWindow::onLookupOpened(QLineEdit *editor, const QModelIndex &index)
-{
+void VoucherWindow::onLookupOpened(QLineEdit *editor, const QModelIndex &index) {
     m_lookupEditor = editor;
     m_lookupRow = index.row();
     m_lookupStepped = false;
@@ -520,8 +514,7 @@ void VoucherWindow::onLookupOpened(QLineEdit *editor, const QModelIndex &index)
     m_lookupList->raise();
 }
 
-void VoucherWindow::fillLookupList(const QString &fragment)
-{
+void VoucherWindow::fillLookupList(const QString &fragment) {
     m_lookupList->clear();
     m_messages.guard([&] {
         for (const CodeAndName &row : m_lookup.search(LookupTarget::Account, fragment.trimmed()))
@@ -531,8 +524,7 @@ void VoucherWindow::fillLookupList(const QString &fragment)
         m_lookupList->setCurrentItem(m_lookupList->topLevelItem(0));
 }
 
-void VoucherWindow::stepLookupList(int delta)
-{
+void VoucherWindow::stepLookupList(int delta) {
     const int count = m_lookupList->topLevelItemCount();
     if (count == 0)
         return;
@@ -542,8 +534,7 @@ void VoucherWindow::stepLookupList(int delta)
     m_lookupList->setCurrentItem(m_lookupList->topLevelItem(next));
 }
 
-void VoucherWindow::takeLookupChoice()
-{
+void VoucherWindow::takeLookupChoice() {
     QTreeWidgetItem *item = m_lookupList->currentItem();
     if (!item || !m_lookupEditor || m_lookupRow < 0 || m_lookupRow >= m_model->rowCount())
         return;
@@ -558,8 +549,7 @@ void VoucherWindow::takeLookupChoice()
     showDetailsOf(m_lookupRow);
 }
 
-void VoucherWindow::hideLookup()
-{
+void VoucherWindow::hideLookup() {
     m_lookupList->hide();
     m_lookupList->clear();
     m_lookupRow = -1;
@@ -567,23 +557,20 @@ void VoucherWindow::hideLookup()
 
 // --- loading, edit rights, toolbar --------------------------------------------------------------
 
-bool VoucherWindow::mayEditVoucherOf(const QString &makerName) const
-{
+bool VoucherWindow::mayEditVoucherOf(const QString &makerName) const {
     return m_session.user.permission == Permission::Auditor || m_session.user.name == makerName;
 }
 
-void VoucherWindow::applyEditRight(bool editable)
-{
+void VoucherWindow::applyEditRight(bool editable) {
     m_model->setEditable(editable);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_quantityIn, m_quantityOut, m_invoice,
-                                                        m_attachments})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_quantityIn, m_quantityOut, m_invoice, m_attachments})
         w->setEnabled(editable);
     for (CodeField &field : m_codeFields)
         field.edit->setEnabled(editable);
 }
 
-void VoucherWindow::updateToolbar()
-{
+void VoucherWindow::updateToolbar() {
     const bool inPeriod = currentMonth() == m_session.currentPeriod;
     for (const char *caption : {"新增", "删除", "保存"})
         m_actions.value(QString::fromUtf8(caption))->setEnabled(inPeriod);
@@ -592,16 +579,14 @@ void VoucherWindow::updateToolbar()
         m_actions.value(QString::fromUtf8(caption))->setEnabled(false);
 }
 
-void VoucherWindow::adjustRowHeights()
-{
+void VoucherWindow::adjustRowHeights() {
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const VoucherLine &line = m_model->line(row);
         m_grid->setRowHeight(row, voucherRowHeight(line.summary, line.accountDisplay));
     }
 }
 
-void VoucherWindow::loadVoucher(const VoucherKey &key)
-{
+void VoucherWindow::loadVoucher(const VoucherKey &key) {
     std::optional<Voucher> voucher;
     if (!m_messages.guard([&] { voucher = m_store.load(key); }))
         return;
@@ -627,8 +612,7 @@ void VoucherWindow::loadVoucher(const VoucherKey &key)
     showDetailsOf(0);
 }
 
-void VoucherWindow::clearVoucher()
-{
+void VoucherWindow::clearVoucher() {
     m_model->clear();
     adjustRowHeights();
     m_debitTotal->clear();
@@ -639,15 +623,13 @@ void VoucherWindow::clearVoucher()
     showDetailsOf(0);
 }
 
-void VoucherWindow::showVoucher(const QDate &date, int number)
-{
+void VoucherWindow::showVoucher(const QDate &date, int number) {
     m_date->setDate(date);
     m_number->setText(QString::number(number));
     loadVoucher({number, date.month()});
 }
 
-void VoucherWindow::prefillLines(std::vector<VoucherLine> lines)
-{
+void VoucherWindow::prefillLines(std::vector<VoucherLine> lines) {
     for (VoucherLine &line : lines) {
         m_messages.guard([&] {
             if (line.accountName.isEmpty()) {
@@ -668,11 +650,11 @@ void VoucherWindow::prefillLines(std::vector<VoucherLine> lines)
 
 // --- toolbar actions ---------------------------------------------------------------------------
 
-void VoucherWindow::newVoucher()
-{
+void VoucherWindow::newVoucher() {
     m_condition->clear();
     clearVoucher();
-    m_messages.guard([&] { m_number->setText(QString::number(m_store.nextNumber(currentMonth()))); });
+    m_messages.guard(
+        [&] { m_number->setText(QString::number(m_store.nextNumber(currentMonth()))); });
     m_maker->setText(m_session.user.name);
     m_poster->clear();
     m_auditor->clear();
@@ -680,8 +662,7 @@ void VoucherWindow::newVoucher()
     m_grid->setFocus();
 }
 
-void VoucherWindow::saveVoucher()
-{
+void VoucherWindow::saveVoucher() {
     m_grid->commitEditing();
     const int number = enteredNumber();
     const bool change = m_shown && m_shown->number == number && m_shown->month == currentMonth();
@@ -696,9 +677,8 @@ void VoucherWindow::saveVoucher()
     voucher.attachments = m_attachments->text().trimmed().toInt();
     voucher.lines = m_model->lines();
     VoucherStore::SaveOutcome outcome;
-    if (!m_messages.guard([&] {
-            outcome = m_store.save(voucher, change ? m_shown : std::nullopt);
-        }))
+    if (!m_messages.guard(
+            [&] { outcome = m_store.save(voucher, change ? m_shown : std::nullopt); }))
         return;
     if (outcome.result == VoucherStore::SaveResult::DuplicateNumber) {
         m_messages.warning(VoucherStore::message(outcome.result), QStringLiteral("系统消息"));
@@ -724,8 +704,7 @@ void VoucherWindow::saveVoucher()
     m_grid->setFocus();
 }
 
-void VoucherWindow::deleteVoucher()
-{
+void VoucherWindow::deleteVoucher() {
     const VoucherKey key{enteredNumber(), currentMonth()};
     bool exists = false;
     if (!m_messages.guard([&] { exists = m_store.exists(key); }))
@@ -748,32 +727,28 @@ void VoucherWindow::deleteVoucher()
     }
 }
 
-void VoucherWindow::firstVoucher()
-{
+void VoucherWindow::firstVoucher() {
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.firstNumber(currentMonth()); });
     if (number)
         loadVoucher({*number, currentMonth()});
 }
 
-void VoucherWindow::lastVoucher()
-{
+void VoucherWindow::lastVoucher() {
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.lastNumber(currentMonth()); });
     if (number)
         loadVoucher({*number, currentMonth()});
 }
 
-void VoucherWindow::previousVoucher()
-{
+void VoucherWindow::previousVoucher() {
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.previousNumber(enteredNumber(), currentMonth()); });
     if (number)
         loadVoucher({*number, currentMonth()});
 }
 
-void VoucherWindow::nextVoucher()
-{
+void VoucherWindow::nextVoucher() {
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.followingNumber(enteredNumber(), currentMonth()); });
     if (number)
@@ -782,8 +757,7 @@ void VoucherWindow::nextVoucher()
 
 // --- line insert and delete --------------------------------------------------------------------
 
-void VoucherWindow::insertLine()
-{
+void VoucherWindow::insertLine() {
     if (!m_model->isEditable())
         return;
     const int row = std::max(0, m_grid->currentIndex().row());
@@ -791,8 +765,7 @@ void VoucherWindow::insertLine()
     adjustRowHeights();
 }
 
-void VoucherWindow::deleteLine()
-{
+void VoucherWindow::deleteLine() {
     const int row = m_grid->currentIndex().row();
     if (!m_model->isEditable() || row < 0)
         return;
@@ -802,8 +775,7 @@ void VoucherWindow::deleteLine()
     showDetailsOf(m_grid->currentIndex().row());
 }
 
-void VoucherWindow::showGridMenu(const QPoint &position)
-{
+void VoucherWindow::showGridMenu(const QPoint &position) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("文件"));
     QAction *insert = menu.addAction(QStringLiteral("插入行"));

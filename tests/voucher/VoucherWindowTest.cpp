@@ -1,0 +1,258 @@
+#include "voucher/VoucherWindow.h"
+#include "data/Database.h"
+#include "voucher/FuzzySearchDialog.h"
+#include "voucher/VoucherFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+class VoucherWindowTest : public VoucherFixture {
+protected:
+    void open() {
+        m_window = std::make_unique<VoucherWindow>(m_session, *m_db, m_messages);
+        m_window->show();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    template <typename T> T *child(const char *name) {
+        T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString text(const char *name) { return child<QLineEdit>(name)->text(); }
+    QString label(const char *name) { return child<QLabel>(name)->text(); }
+    QAbstractItemModel *grid() { return child<QTableView>("高级表格1")->model(); }
+    QString cell(int row, int column) { return grid()->index(row, column).data().toString(); }
+    QAction *action(const char *caption) { return child<QAction>(caption); }
+
+    // Types into whatever has the focus; Chinese goes through an input-method commit.
+    static void type(const QString &text) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii) {
+            QTest::keyClicks(target, text);
+            return;
+        }
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(target, &commit);
+    }
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::processEvents(); // editors close through queued calls
+    }
+
+    std::unique_ptr<VoucherWindow> m_window;
+};
+
+TEST_F(VoucherWindowTest, TypesATwoLineVoucherWithTheKeyboardAndSavesIt) {
+    saveSimple(1, QDate(2012, 1, 2));
+    open();
+    EXPECT_EQ(text("凭证号编辑框"), QStringLiteral("2"));
+    EXPECT_EQ(child<QDateEdit>("日期框1")->date(), QDate(2012, 1, 1));
+    EXPECT_EQ(label("制单透明标签"), QStringLiteral("超级管理员"));
+    EXPECT_EQ(label("单位透明标签1"), QStringLiteral("测试公司"));
+
+    press(Qt::Key_F2);
+    type(QStringLiteral("收到张三's 货款"));
+    press(Qt::Key_Return); // to the account cell: the lookup opens
+    auto *lookupList = child<QTreeWidget>("查询超级列表框");
+    EXPECT_TRUE(lookupList->isVisible());
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("查询编辑框"));
+    type(QStringLiteral("银行"));
+    EXPECT_EQ(lookupList->topLevelItemCount(), 1);
+    press(Qt::Key_Return); // takes 1002, on to the debit cell
+    EXPECT_FALSE(lookupList->isVisible());
+    type(QStringLiteral("1234.5"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return); // empty credit, on to line 2
+    EXPECT_EQ(cell(0, 3), QStringLiteral("1,234.5"));
+    EXPECT_EQ(label("合计透明标签1"), QStringLiteral("1,234.5"));
+
+    press(Qt::Key_Return); // summary left empty: the account cell repeats it
+    EXPECT_EQ(cell(1, 1), QStringLiteral("收到张三's 货款"));
+    type(QStringLiteral("5001"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return); // no debit
+    type(QStringLiteral("1,234.50"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(1, 2), QStringLiteral("主营业务收入"));
+    EXPECT_EQ(label("合计透明标签2"), QStringLiteral("1,234.5"));
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+    EXPECT_EQ(text("凭证号编辑框"), QStringLiteral("3"));
+    EXPECT_TRUE(cell(0, 1).isEmpty());
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 凭证摘要='收到张三''s 货款'")), 2);
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 科目编码='1002' and 借方金额=1234.5")), 1);
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 科目编码='5001' and 贷方金额=1234.5")), 1);
+
+    // Browse back to it and see it as saved.
+    m_window->previousVoucher();
+    EXPECT_EQ(text("凭证号编辑框"), QStringLiteral("2"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("银行存款"));
+    EXPECT_EQ(cell(1, 4), QStringLiteral("1,234.5"));
+}
+
+TEST_F(VoucherWindowTest, SaveMessagesForRefusalsDuplicatesAndChanges) {
+    saveSimple(1, QDate(2012, 1, 2));
+    open();
+    auto *model = grid();
+    model->setData(model->index(0, 1), QStringLiteral("摘要"));
+    model->setData(model->index(0, 3), QStringLiteral("10"));
+    m_window->saveVoucher();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("科目未添,保存失败"));
+    EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("系统消息"));
+
+    child<QLineEdit>("凭证号编辑框")->setText(QStringLiteral("1"));
+    m_window->saveVoucher(); // still refused before the number is looked at
+    m_messages.clear();
+    model->setData(model->index(0, 1), QString());
+    model->setData(model->index(0, 3), QString());
+    m_window->saveVoucher();
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown()[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("凭证号重复"));
+
+    m_window->firstVoucher();
+    model->setData(model->index(0, 3), QStringLiteral("250"));
+    model->setData(model->index(1, 4), QStringLiteral("250"));
+    m_messages.answerNext(false);
+    m_window->saveVoucher();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("真的要修改凭证么"));
+    EXPECT_EQ(lineCount(QStringLiteral("借方金额=100")), 1);
+    m_window->saveVoucher();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("更新信息成功"));
+    EXPECT_EQ(lineCount(QStringLiteral("借方金额=250")), 1);
+    EXPECT_EQ(lineCount(), 2);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("250"));
+}
+
+TEST_F(VoucherWindowTest, DeleteAsksThenShowsThePreviousVoucher) {
+    for (int n = 1; n <= 3; ++n)
+        saveSimple(n, QDate(2012, 1, n), QString::number(n * 10));
+    open();
+    m_window->lastVoucher();
+    m_messages.answerNext(false);
+    m_window->deleteVoucher();
+    EXPECT_EQ(lineCount(), 6);
+    m_window->deleteVoucher();
+    EXPECT_EQ(m_messages.shown()[1].text, QStringLiteral("删除凭证将不能恢愎,请慎重"));
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("删除凭证成功"));
+    EXPECT_EQ(lineCount(), 4);
+    EXPECT_EQ(text("凭证号编辑框"), QStringLiteral("2"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("20"));
+}
+
+TEST_F(VoucherWindowTest, EditRightFollowsPostingMakerAndPermission) {
+    addUser(QStringLiteral("2"), QStringLiteral("制单员"), {}, QStringLiteral("制单"));
+    saveSimple(1, QDate(2012, 1, 2));
+    saveSimple(2, QDate(2012, 1, 3));
+    m_db->exec(QStringLiteral("update 凭证 set 记账编号='001' where 凭证编号=2"));
+
+    open();
+    m_window->firstVoucher();
+    EXPECT_TRUE(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable); // auditor
+    m_window->nextVoucher();
+    EXPECT_EQ(label("记账透明标签"), QStringLiteral("超级管理员"));
+    EXPECT_FALSE(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable); // posted
+    EXPECT_FALSE(child<QLineEdit>("附件编辑框")->isEnabled());
+
+    actAs(QStringLiteral("2"), QStringLiteral("制单员"), Permission::Preparer);
+    open();
+    m_window->firstVoucher();
+    EXPECT_FALSE(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable); // another maker
+    m_window->newVoucher();
+    EXPECT_TRUE(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_EQ(label("制单透明标签"), QStringLiteral("制单员"));
+    EXPECT_FALSE(action("记账")->isEnabled());
+}
+
+TEST_F(VoucherWindowTest, ToolbarFollowsTheMonthOfTheDate) {
+    m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码) values (1, '1001')"));
+    m_session.currentPeriod = 2;
+    open();
+    EXPECT_EQ(child<QDateEdit>("日期框1")->date(), QDate(2012, 2, 1));
+    EXPECT_TRUE(action("保存")->isEnabled());
+    child<QDateEdit>("日期框1")->setDate(QDate(2012, 1, 15));
+    for (const char *caption : {"新增", "删除", "保存"})
+        EXPECT_FALSE(action(caption)->isEnabled()) << caption;
+    child<QDateEdit>("日期框1")->setDate(QDate(2012, 2, 15));
+    EXPECT_TRUE(action("新增")->isEnabled());
+}
+
+TEST_F(VoucherWindowTest, DetailFieldsFollowTheAccountAndF3FillsTheProject) {
+    m_db->exec(QStringLiteral("insert into 项目 values ('P2', '乙公司'), ('P1', '甲''s 公司')"));
+    open();
+    auto *projectEdit = child<QLineEdit>("主项目编辑框");
+    EXPECT_TRUE(projectEdit->isHidden());
+    std::vector<VoucherLine> lines(2);
+    lines[0].accountCode = QStringLiteral("1122");
+    lines[0].debit = QStringLiteral("5");
+    m_window->prefillLines(lines);
+    auto *view = child<QTableView>("高级表格1");
+    view->setCurrentIndex(grid()->index(0, 1));
+    EXPECT_FALSE(projectEdit->isHidden());
+    EXPECT_TRUE(child<QLineEdit>("入库编辑框")->isHidden());
+
+    projectEdit->setFocus();
+    QTimer::singleShot(0, [] {
+        auto *search = qobject_cast<FuzzySearchDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(search, nullptr);
+        auto *filter = search->findChild<QLineEdit *>(QStringLiteral("模糊查询编辑框"));
+        filter->setText(QStringLiteral("'s"));
+        QTest::keyClick(filter, Qt::Key_Down);
+        QTest::keyClick(search->findChild<QTreeWidget *>(QStringLiteral("超级列表框1")),
+                        Qt::Key_Return);
+    });
+    QTest::keyClick(projectEdit, Qt::Key_F3);
+    EXPECT_EQ(projectEdit->text(), QStringLiteral("P1"));
+    EXPECT_EQ(label("主项目名称透明标签"), QStringLiteral("甲's 公司"));
+
+    view->setCurrentIndex(grid()->index(1, 1));
+    EXPECT_TRUE(projectEdit->isHidden());
+    view->setCurrentIndex(grid()->index(0, 1));
+    EXPECT_EQ(projectEdit->text(), QStringLiteral("P1"));
+}
+
+TEST_F(VoucherWindowTest, LongVoucherGrowsTheGridAndShortOneShrinksIt) {
+    Voucher big;
+    big.number = 1;
+    big.date = QDate(2012, 1, 9);
+    for (int i = 0; i < 9; ++i)
+        big.lines.push_back(
+            debitLine("1002", "1", QStringLiteral("一二三四五六七八九十一二三四五六七八九")));
+    big.lines.push_back(creditLine("5001", "9"));
+    ASSERT_EQ(store().save(big).result, VoucherStore::SaveResult::Saved);
+    saveSimple(2, QDate(2012, 1, 9));
+    open();
+    m_window->firstVoucher();
+    EXPECT_EQ(grid()->rowCount(), 10);
+    auto *view = child<QTableView>("高级表格1");
+    EXPECT_EQ(view->rowHeight(0), 36);
+    m_window->nextVoucher();
+    EXPECT_EQ(grid()->rowCount(), 7);
+    EXPECT_EQ(view->rowHeight(0), 24);
+
+    view->setFocus();
+    view->setCurrentIndex(grid()->index(6, 1));
+    press(Qt::Key_Down);
+    EXPECT_EQ(grid()->rowCount(), 8);
+}
+
+} // namespace
