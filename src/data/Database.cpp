@@ -65,6 +65,22 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
     return query;
 }
 
+QSqlQuery Database::prepare(const QString &sql) {
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(QStringLiteral("数据库操作失败: %1").arg(describe(query.lastError())));
+    return query;
+}
+
+void Database::run(QSqlQuery &prepared, const QVariantList &values) {
+    for (int i = 0; i < values.size(); ++i)
+        prepared.bindValue(i, values.at(i));
+    if (!prepared.exec())
+        throw DatabaseError(
+            QStringLiteral("数据库操作失败: %1").arg(describe(prepared.lastError())));
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &values) {
     QSqlQuery query = exec(sql, values);
     return query.next() ? query.value(0) : QVariant();

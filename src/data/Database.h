@@ -24,6 +24,9 @@ public:
     // Runs a statement with '?' placeholders (QSQLITE rejects Chinese placeholder names).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // First column of the first row, or an invalid QVariant when there is no row.
+    // A statement prepared once and run many times (bulk writes).
+    QSqlQuery prepare(const QString &sql);
+    static void run(QSqlQuery &prepared, const QVariantList &values);
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     bool exists(const QString &sql, const QVariantList &values = {});
 
