@@ -4,6 +4,7 @@
 #include "login/AccountSetIndex.h"
 #include "login/UsersDialog.h"
 #include "mainwindow/CurrentPeriod.h"
+#include "periodend/BatchMarking.h"
 #include "ui/Messages.h"
 #include "voucher/VoucherWindow.h"
 
@@ -70,8 +71,16 @@ void MainWindow::buildMenus() {
 
     QMenu *periodEnd = menuBar()->addMenu(QStringLiteral("期末(&E)"));
     periodEnd->setObjectName(QStringLiteral("期末"));
-    for (const char *item : {"结转", "批量记账", "批量取消记账", "批量审核", "批量取消审核"})
-        addItem(periodEnd, QString::fromUtf8(item));
+    addItem(periodEnd, QStringLiteral("结转"));
+    using Command = BatchMarking::Command;
+    const std::pair<const char *, Command> batches[] = {{"批量记账", Command::Post},
+                                                        {"批量取消记账", Command::CancelPosting},
+                                                        {"批量审核", Command::Audit},
+                                                        {"批量取消审核", Command::CancelAudit}};
+    for (const auto &[item, command] : batches) {
+        const Command c = command;
+        addItem(periodEnd, QString::fromUtf8(item), [this, c] { runBatch(c); });
+    }
     m_closeMonth = addItem(periodEnd, QStringLiteral("结账"));
     for (const char *item : {"取消结账", "备份数据库", "操作手册"})
         addItem(periodEnd, QString::fromUtf8(item));
@@ -124,6 +133,7 @@ QWidget *MainWindow::buildDesk() {
     m_progress->setObjectName(QStringLiteral("进度条1"));
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
+    m_progress->setVisible(false); // shown while a batch runs
 
     auto *layout = new QVBoxLayout(desk);
     layout->addLayout(buttons, 1);
@@ -151,6 +161,20 @@ void MainWindow::refreshMainWindow() {
                    QStringLiteral("   Qorvan财务软件-Qorvan系列财务小工具"));
     m_labels.value(QStringLiteral("年末透明标签"))->setVisible(m_session.isYearEnd());
     m_closeMonth->setEnabled(m_closeMonthBuilt && !m_session.isYearEnd());
+}
+
+void MainWindow::runBatch(BatchMarking::Command command) {
+    BatchMarking::Result result = BatchMarking::Result::Done;
+    const bool ran = m_messages.guard([&] {
+        result = BatchMarking(m_accountSet, m_session).run(command, [this](int done, int total) {
+            m_progress->setMaximum(std::max(total, 1));
+            m_progress->setValue(done);
+            m_progress->setVisible(true);
+        });
+    });
+    m_progress->setVisible(false);
+    if (ran)
+        m_messages.info(BatchMarking::message(command, result), QStringLiteral("系统消息"));
 }
 
 void MainWindow::openVouchers() {

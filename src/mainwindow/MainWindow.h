@@ -1,5 +1,7 @@
 #pragma once
 
+#include "periodend/BatchMarking.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
@@ -33,6 +35,7 @@ private:
     QPushButton *addButton(const QString &name, const QString &caption, Opener opener = {});
     void openUsers();
     void openVouchers();
+    void runBatch(BatchMarking::Command command);
 
     Session &m_session;
     Database &m_accountSet;

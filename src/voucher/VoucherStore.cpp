@@ -133,6 +133,19 @@ std::optional<Voucher> VoucherStore::load(const VoucherKey &key) {
     return voucher;
 }
 
+std::vector<VoucherStore::Match> VoucherStore::matching(const QString &filterSql,
+                                                        const QVariantList &values) {
+    const QString where = filterSql.isEmpty() ? QStringLiteral("1=1") : filterSql;
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("select distinct 入账日期, 凭证编号 from 凭证 where ") + where +
+                      QStringLiteral(" order by 入账日期, 凭证编号"),
+                  values);
+    std::vector<Match> matches;
+    while (query.next())
+        matches.push_back({sqlDates::fromText(query.value(0).toString()), query.value(1).toInt()});
+    return matches;
+}
+
 VoucherStore::SaveOutcome VoucherStore::validate(const std::vector<VoucherLine> &lines) {
     long double debitTotal = 0;
     long double creditTotal = 0;

@@ -39,6 +39,13 @@ public:
 
     std::optional<Voucher> load(const VoucherKey &key);
 
+    struct Match {
+        QDate date;
+        int number = 0;
+    };
+    // The vouchers with a line that meets the filter, ordered by date and number.
+    std::vector<Match> matching(const QString &filterSql, const QVariantList &values);
+
     // Checks the lines in order and stops at the first fault, as the save does.
     static SaveOutcome validate(const std::vector<VoucherLine> &lines);
     // Stores a new voucher, or replaces the one at `replacing` with it; all or nothing. The

@@ -7,6 +7,7 @@
 #include "ui/LookupDelegate.h"
 #include "ui/Messages.h"
 #include "voucher/FuzzySearchDialog.h"
+#include "voucher/QueryDialog.h"
 #include "voucher/VoucherLinesModel.h"
 
 #include <QAction>
@@ -157,6 +158,16 @@ QWidget *VoucherWindow::buildToolbar() {
             &VoucherWindow::deleteVoucher);
     connect(m_actions.value(QStringLiteral("保存")), &QAction::triggered, this,
             &VoucherWindow::saveVoucher);
+    connect(m_actions.value(QStringLiteral("查询")), &QAction::triggered, this,
+            &VoucherWindow::queryVouchers);
+    connect(m_actions.value(QStringLiteral("记账")), &QAction::triggered, this,
+            &VoucherWindow::postVoucher);
+    connect(m_actions.value(QStringLiteral("消记")), &QAction::triggered, this,
+            &VoucherWindow::cancelPosting);
+    connect(m_actions.value(QStringLiteral("审核")), &QAction::triggered, this,
+            &VoucherWindow::auditVoucher);
+    connect(m_actions.value(QStringLiteral("消审")), &QAction::triggered, this,
+            &VoucherWindow::cancelAudit);
     row->addWidget(toolbar);
     row->addStretch();
 
@@ -572,11 +583,19 @@ void VoucherWindow::applyEditRight(bool editable) {
 
 void VoucherWindow::updateToolbar() {
     const bool inPeriod = currentMonth() == m_session.currentPeriod;
+    const Permission permission = m_session.user.permission;
+    const bool poster = inPeriod && permissions::atLeast(permission, Permission::Poster);
+    const bool auditor = inPeriod && permission == Permission::Auditor;
     for (const char *caption : {"新增", "删除", "保存"})
         m_actions.value(QString::fromUtf8(caption))->setEnabled(inPeriod);
-    // Export, query, print, posting and audit come with their own windows.
-    for (const char *caption : {"导出", "查询", "打印", "记账", "消记", "审核", "消审"})
-        m_actions.value(QString::fromUtf8(caption))->setEnabled(false);
+    m_actions.value(QStringLiteral("记账"))->setEnabled(poster);
+    m_actions.value(QStringLiteral("消记"))->setEnabled(poster);
+    m_actions.value(QStringLiteral("审核"))->setEnabled(auditor);
+    m_actions.value(QStringLiteral("消审"))->setEnabled(auditor);
+    m_actions.value(QStringLiteral("查询"))->setEnabled(true);
+    // Export and print come with the spreadsheet and printing windows.
+    m_actions.value(QStringLiteral("导出"))->setEnabled(false);
+    m_actions.value(QStringLiteral("打印"))->setEnabled(false);
 }
 
 void VoucherWindow::adjustRowHeights() {
@@ -652,6 +671,8 @@ void VoucherWindow::prefillLines(std::vector<VoucherLine> lines) {
 
 void VoucherWindow::newVoucher() {
     m_condition->clear();
+    m_matches.clear();
+    m_matchIndex = -1;
     clearVoucher();
     m_messages.guard(
         [&] { m_number->setText(QString::number(m_store.nextNumber(currentMonth()))); });
@@ -728,6 +749,10 @@ void VoucherWindow::deleteVoucher() {
 }
 
 void VoucherWindow::firstVoucher() {
+    if (!m_matches.empty()) {
+        showMatch(0);
+        return;
+    }
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.firstNumber(currentMonth()); });
     if (number)
@@ -735,6 +760,10 @@ void VoucherWindow::firstVoucher() {
 }
 
 void VoucherWindow::lastVoucher() {
+    if (!m_matches.empty()) {
+        showMatch(int(m_matches.size()) - 1);
+        return;
+    }
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.lastNumber(currentMonth()); });
     if (number)
@@ -742,6 +771,11 @@ void VoucherWindow::lastVoucher() {
 }
 
 void VoucherWindow::previousVoucher() {
+    if (!m_matches.empty()) {
+        if (m_matchIndex > 0)
+            showMatch(m_matchIndex - 1);
+        return;
+    }
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.previousNumber(enteredNumber(), currentMonth()); });
     if (number)
@@ -749,10 +783,75 @@ void VoucherWindow::previousVoucher() {
 }
 
 void VoucherWindow::nextVoucher() {
+    if (!m_matches.empty()) {
+        if (m_matchIndex + 1 < int(m_matches.size()))
+            showMatch(m_matchIndex + 1);
+        return;
+    }
     std::optional<int> number;
     m_messages.guard([&] { number = m_store.followingNumber(enteredNumber(), currentMonth()); });
     if (number)
         loadVoucher({*number, currentMonth()});
+}
+
+void VoucherWindow::showMatch(int index) {
+    if (index < 0 || index >= int(m_matches.size()))
+        return;
+    m_matchIndex = index;
+    const VoucherStore::Match &match = m_matches[index];
+    showVoucher(match.date, match.number);
+}
+
+void VoucherWindow::queryVouchers() {
+    const auto conditions =
+        QueryDialog::ask(m_db, m_session, m_messages, QueryConditions::voucherFields(), this);
+    if (!conditions)
+        return; // closed without "查询": the filter stays as it was
+    m_matches.clear();
+    m_matchIndex = -1;
+    if (conditions->isEmpty())
+        return; // browse by number again
+    m_condition->setText(QStringLiteral("查询条件：") + conditions->text());
+    const QueryConditions::Sql sql = conditions->sql();
+    if (!m_messages.guard([&] { m_matches = m_store.matching(sql.text, sql.values); }))
+        return;
+    if (m_matches.empty()) {
+        m_messages.info(QStringLiteral("没有符合查询条件的凭证"), QStringLiteral("系统消息"));
+        return;
+    }
+    showMatch(0);
+}
+
+// --- posting and audit -------------------------------------------------------------------------
+
+void VoucherWindow::changeMark(VoucherMarks::Result (VoucherMarks::*change)(const VoucherKey &)) {
+    const VoucherKey key{enteredNumber(), currentMonth()};
+    VoucherMarks::Result result = VoucherMarks::Result::Unchanged;
+    if (!m_messages.guard([&] { result = (VoucherMarks(m_db, m_session).*change)(key); }))
+        return;
+    if (result == VoucherMarks::Result::Done) {
+        loadVoucher(key); // shows the names of the marks and the edit right they leave
+        return;
+    }
+    const QString text = VoucherMarks::message(result);
+    if (!text.isEmpty())
+        m_messages.info(text, QStringLiteral("系统消息"));
+}
+
+void VoucherWindow::postVoucher() {
+    changeMark(&VoucherMarks::post);
+}
+
+void VoucherWindow::cancelPosting() {
+    changeMark(&VoucherMarks::cancelPosting);
+}
+
+void VoucherWindow::auditVoucher() {
+    changeMark(&VoucherMarks::audit);
+}
+
+void VoucherWindow::cancelAudit() {
+    changeMark(&VoucherMarks::cancelAudit);
 }
 
 // --- line insert and delete --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voucher/CodeLookup.h"
+#include "voucher/VoucherMarks.h"
 #include "voucher/VoucherStore.h"
 
 #include <QDialog>
@@ -37,6 +38,11 @@ public:
     void previousVoucher();
     void nextVoucher();
     void lastVoucher();
+    void queryVouchers();
+    void postVoucher();
+    void cancelPosting();
+    void auditVoucher();
+    void cancelAudit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -79,6 +85,8 @@ private:
     void insertLine();
     void deleteLine();
     void showGridMenu(const QPoint &position);
+    void changeMark(VoucherMarks::Result (VoucherMarks::*change)(const VoucherKey &));
+    void showMatch(int index);
     int currentMonth() const;
     int enteredNumber() const;
 
@@ -118,4 +126,7 @@ private:
 
     // The voucher last loaded from the database; a save of the same number and month changes it.
     std::optional<VoucherKey> m_shown;
+    // Query mode: the matching vouchers and the one shown; empty in number mode.
+    std::vector<VoucherStore::Match> m_matches;
+    int m_matchIndex = -1;
 };

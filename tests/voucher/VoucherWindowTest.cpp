@@ -255,4 +255,37 @@ TEST_F(VoucherWindowTest, LongVoucherGrowsTheGridAndShortOneShrinksIt) {
     EXPECT_EQ(grid()->rowCount(), 8);
 }
 
+TEST_F(VoucherWindowTest, ToolbarPostsAndAuditsTheShownVoucher) {
+    addUser(QStringLiteral("2"), QStringLiteral("制单员"), {}, QStringLiteral("制单"));
+    actAs(QStringLiteral("2"), QStringLiteral("制单员"), Permission::Preparer);
+    saveSimple(1, QDate(2012, 1, 2));
+    actAs(QStringLiteral("001"), QStringLiteral("超级管理员"), Permission::Auditor);
+    open();
+    m_window->firstVoucher();
+    action("审核")->trigger();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("凭证未记账,审核失败,请先记账"));
+    action("记账")->trigger();
+    EXPECT_EQ(label("记账透明标签"), QStringLiteral("超级管理员"));
+    EXPECT_FALSE(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable);
+    action("审核")->trigger();
+    EXPECT_EQ(label("审核透明标签"), QStringLiteral("超级管理员"));
+    action("消记")->trigger();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("凭证已审核,取消记账失败,请先取消审核"));
+    action("消审")->trigger();
+    EXPECT_TRUE(label("审核透明标签").isEmpty());
+    EXPECT_FALSE(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable); // still posted
+    action("消记")->trigger();
+    EXPECT_TRUE(label("记账透明标签").isEmpty());
+    EXPECT_TRUE(grid()->flags(grid()->index(0, 1)) & Qt::ItemIsEditable);
+    EXPECT_EQ(label("制单透明标签"), QStringLiteral("制单员"));
+    EXPECT_EQ(m_messages.shown().size(), 2);
+
+    actAs(QStringLiteral("3"), QStringLiteral("记账员"), Permission::Poster);
+    open();
+    EXPECT_TRUE(action("记账")->isEnabled());
+    EXPECT_TRUE(action("消记")->isEnabled());
+    EXPECT_FALSE(action("审核")->isEnabled());
+    EXPECT_FALSE(action("消审")->isEnabled());
+}
+
 } // namespace

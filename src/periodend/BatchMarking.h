@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Database;
+class Session;
+
+// Posting and audit marks of every voucher row of the current period at once.
+class BatchMarking {
+public:
+    enum class Command { Post, CancelPosting, Audit, CancelAudit };
+    enum class Result { Done, NotPermitted, AuditedRowsExist, UnpostedRowsExist };
+    // Told the number of rows to stamp before the work and again when it is done.
+    using Progress = std::function<void(int done, int total)>;
+
+    BatchMarking(Database &db, const Session &session) : m_db(db), m_session(session) {}
+
+    Result run(Command command, const Progress &progress = {});
+    static QString message(Command command, Result result);
+
+private:
+    int count(const QString &condition);
+    int stamp(const QString &assignment, const QString &condition, const QVariantList &values,
+              const Progress &progress);
+
+    Database &m_db;
+    const Session &m_session;
+};

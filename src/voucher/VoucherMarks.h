@@ -1,0 +1,40 @@
+#pragma once
+
+#include "voucher/Voucher.h"
+
+class Database;
+class Session;
+
+// Posting and audit marks of one voucher: 记账编号 and 审核编号 on all its rows.
+class VoucherMarks {
+public:
+    enum class Result {
+        Done,
+        Unchanged, // already in that state: nothing to do, nothing to say
+        NoVoucher, // nothing stored under that number and month
+        NotPermitted,
+        AuditedCannotUnpost,
+        NotPostedCannotAudit,
+    };
+
+    VoucherMarks(Database &db, const Session &session) : m_db(db), m_session(session) {}
+
+    Result post(const VoucherKey &key);
+    Result cancelPosting(const VoucherKey &key);
+    Result audit(const VoucherKey &key);
+    Result cancelAudit(const VoucherKey &key);
+
+    static QString message(Result result);
+
+private:
+    struct State {
+        bool exists = false;
+        bool posted = false;
+        bool audited = false;
+    };
+    State stateOf(const VoucherKey &key);
+    void setMark(const VoucherKey &key, const QString &column, const QVariant &value);
+
+    Database &m_db;
+    const Session &m_session;
+};

@@ -1,0 +1,100 @@
+#include "voucher/QueryConditions.h"
+#include "data/Database.h"
+#include "voucher/VoucherFixture.h"
+
+namespace {
+
+QueryConditions voucherConditions() {
+    return QueryConditions(QueryConditions::voucherFields());
+}
+
+TEST(QueryConditions, TextsAsTheOperatorSeesThem) {
+    QueryConditions q = voucherConditions();
+    EXPECT_TRUE(
+        q.add({QStringLiteral("期间"), QStringLiteral("="), QStringLiteral("3")}).isEmpty());
+    EXPECT_TRUE(
+        q.add({QStringLiteral("科目编码"), QStringLiteral("起始于"), QStringLiteral("1002")})
+            .isEmpty());
+    EXPECT_EQ(q.text(), QStringLiteral("month(入账日期)=3 and 科目编码 like '1002%'"));
+    EXPECT_EQ(q.fieldNames(), QStringLiteral("期间,科目编码"));
+
+    struct Case {
+        const char *field, *comparison, *value, *text;
+    } cases[] = {
+        {"入账日期", ">=", "2012-3-1", "入账日期>=#2012-3-1#"},
+        {"入账日期", "<", "2012-03-01", "入账日期<#2012-3-1#"},
+        {"借方金额", ">", "1,000.5", "借方金额>1000.5"},
+        {"凭证摘要", "包含", "张三's", "凭证摘要 like '%张三''s%'"},
+        {"凭证摘要", "结束于", "款", "凭证摘要 like '%款'"},
+        {"主项目编码", "<>", "P'1", "主项目编码<>'P''1'"},
+    };
+    for (const Case &c : cases) {
+        QueryConditions one = voucherConditions();
+        ASSERT_TRUE(one.add({QString::fromUtf8(c.field), QString::fromUtf8(c.comparison),
+                             QString::fromUtf8(c.value)})
+                        .isEmpty())
+            << c.text;
+        EXPECT_EQ(one.text(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(QueryConditions, RefusesIncompleteAndMistypedConditions) {
+    QueryConditions q = voucherConditions();
+    struct Case {
+        const char *field, *comparison, *value, *refusal;
+    } cases[] = {
+        {"", "=", "1", "请输入完整的查询条件."},
+        {"凭证编号", "", "1", "请输入完整的查询条件."},
+        {"凭证编号", "=", " ", "请输入完整的查询条件."},
+        {"不存在的列; drop table 凭证", "=", "1", "请输入完整的查询条件."},
+        {"入账日期", "包含", "2012", "请输入完整的查询条件."},
+        {"期间", "起始于", "1", "请输入完整的查询条件."},
+        {"凭证编号", "= 1 or 1=1 --", "1", "请输入完整的查询条件."},
+        {"借方金额", ">", "1 or 1=1", "“借方金额”的值应为数字."},
+        {"入账日期", "=", "2012-2-30", "“入账日期”的值应为日期, 例如 2012-3-1."},
+        {"期间", "=", "13", "期间应为 1 到 12 的月份."},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(q.add({QString::fromUtf8(c.field), QString::fromUtf8(c.comparison),
+                         QString::fromUtf8(c.value)}),
+                  QString::fromUtf8(c.refusal))
+            << c.field << " " << c.comparison;
+    }
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(q.comparisonsFor(QStringLiteral("入账日期")).size(), 6);
+    EXPECT_EQ(q.comparisonsFor(QStringLiteral("凭证摘要")).size(), 9);
+}
+
+class QueryConditionsSqlTest : public VoucherFixture {
+protected:
+    std::vector<int> numbersMatching(const std::vector<QueryConditions::Condition> &conditions) {
+        QueryConditions q = voucherConditions();
+        for (const auto &c : conditions)
+            EXPECT_TRUE(q.add(c).isEmpty()) << c.field.toStdString();
+        const QueryConditions::Sql sql = q.sql();
+        std::vector<int> numbers;
+        for (const auto &match : store().matching(sql.text, sql.values))
+            numbers.push_back(match.number);
+        return numbers;
+    }
+};
+
+TEST_F(QueryConditionsSqlTest, ValuesAreBoundAndMatchAsShown) {
+    saveSimple(1, QDate(2012, 3, 2), QStringLiteral("50"));
+    saveSimple(2, QDate(2012, 3, 9), QStringLiteral("500"));
+    saveSimple(3, QDate(2012, 4, 1), QStringLiteral("5000"));
+    m_db->exec(QStringLiteral("update 凭证 set 凭证摘要='张三''s 50% 货款' where 凭证编号=2"));
+    using C = QueryConditions::Condition;
+    EXPECT_EQ(numbersMatching({C{"期间", "=", "3"}}), (std::vector<int>{1, 2}));
+    EXPECT_EQ(numbersMatching({C{"期间", ">=", "3"}, C{"借方金额", ">", "100"}}),
+              (std::vector<int>{2, 3}));
+    EXPECT_EQ(numbersMatching({C{"入账日期", ">=", "2012-3-5"}}), (std::vector<int>{2, 3}));
+    EXPECT_EQ(numbersMatching({C{"凭证摘要", "包含", "张三's"}}), std::vector<int>{2});
+    EXPECT_EQ(numbersMatching({C{"凭证摘要", "包含", "50%"}}), std::vector<int>{2});
+    EXPECT_EQ(numbersMatching({C{"凭证摘要", "包含", "%"}}), std::vector<int>{2});
+    EXPECT_EQ(numbersMatching({C{"科目编码", "起始于", "100"}}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(numbersMatching({C{"凭证摘要", "=", "x' or '1'='1"}}), std::vector<int>{});
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 凭证")).toInt(), 6);
+}
+
+} // namespace

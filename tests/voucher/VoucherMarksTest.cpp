@@ -1,0 +1,59 @@
+#include "voucher/VoucherMarks.h"
+#include "data/Database.h"
+#include "voucher/VoucherFixture.h"
+
+namespace {
+
+using Result = VoucherMarks::Result;
+
+class VoucherMarksTest : public VoucherFixture {
+protected:
+    VoucherMarks marks() { return VoucherMarks(*m_db, m_session); }
+    QString mark(const char *column, int number = 1) {
+        return m_db
+            ->scalar(QStringLiteral("select %1 from 凭证 where 凭证编号=? limit 1")
+                         .arg(QString::fromUtf8(column)),
+                     {number})
+            .toString();
+    }
+};
+
+TEST_F(VoucherMarksTest, PostAuditAndTheirReversalsFollowTheOrder) {
+    saveSimple(1, QDate(2012, 1, 4));
+    saveSimple(1, QDate(2012, 2, 4)); // same number, other month: never touched
+    const VoucherKey key{1, 1};
+    EXPECT_EQ(marks().audit(key), Result::NotPostedCannotAudit);
+    EXPECT_EQ(marks().post(key), Result::Done);
+    EXPECT_EQ(mark("记账编号"), QStringLiteral("001"));
+    EXPECT_EQ(marks().post(key), Result::Unchanged);
+    EXPECT_EQ(marks().audit(key), Result::Done);
+    EXPECT_EQ(marks().audit(key), Result::Unchanged);
+    EXPECT_EQ(marks().cancelPosting(key), Result::AuditedCannotUnpost);
+    EXPECT_EQ(mark("记账编号"), QStringLiteral("001"));
+    EXPECT_EQ(marks().cancelAudit(key), Result::Done);
+    EXPECT_EQ(marks().cancelPosting(key), Result::Done);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 凭证 where 记账编号 is null and "
+                                          "审核编号 is null"))
+                  .toInt(),
+              4);
+    EXPECT_EQ(marks().post({7, 1}), Result::NoVoucher);
+    EXPECT_EQ(VoucherMarks::message(Result::AuditedCannotUnpost),
+              QStringLiteral("凭证已审核,取消记账失败,请先取消审核"));
+    EXPECT_EQ(VoucherMarks::message(Result::NotPostedCannotAudit),
+              QStringLiteral("凭证未记账,审核失败,请先记账"));
+}
+
+TEST_F(VoucherMarksTest, RightsByPermission) {
+    saveSimple(1, QDate(2012, 1, 4));
+    const VoucherKey key{1, 1};
+    actAs(QStringLiteral("5"), QStringLiteral("制单员"), Permission::Preparer);
+    EXPECT_EQ(marks().post(key), Result::NotPermitted);
+    actAs(QStringLiteral("6"), QStringLiteral("记账员"), Permission::Poster);
+    EXPECT_EQ(marks().post(key), Result::Done);
+    EXPECT_EQ(mark("记账编号"), QStringLiteral("6"));
+    EXPECT_EQ(marks().audit(key), Result::NotPermitted);
+    EXPECT_EQ(marks().cancelAudit(key), Result::NotPermitted);
+    EXPECT_EQ(marks().cancelPosting(key), Result::Done);
+}
+
+} // namespace
