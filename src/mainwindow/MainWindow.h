@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/DataDirectory.h"
+
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 
 class Database;
@@ -22,6 +25,11 @@ public:
     // Reads the company and the closings again and shows them.
     void refreshMainWindow();
 
+    // Where the index and the account sets live; by default the index's folder.
+    void setDataDirectory(const DataDirectory &directory);
+    // The folders 备份数据库 writes to; empty means the usual ones.
+    void setBackupFolders(QStringList folders);
+
     QProgressBar *progressBar() const { return m_progress; }
 
 private:
@@ -32,6 +40,9 @@ private:
     QAction *addItem(QMenu *menu, const QString &caption, Opener opener = {});
     QPushButton *addButton(const QString &name, const QString &caption, Opener opener = {});
     void openUsers();
+    void openCompanyName();
+    void backUp();
+    void openManual();
 
     Session &m_session;
     Database &m_accountSet;
@@ -41,4 +52,6 @@ private:
     QAction *m_closeMonth = nullptr;
     bool m_closeMonthBuilt = false;
     QProgressBar *m_progress = nullptr;
+    DataDirectory m_directory;
+    QStringList m_backupFolders;
 };
