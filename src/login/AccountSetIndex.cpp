@@ -66,7 +66,8 @@ bool AccountSetIndex::setCompanyName(const QString &name, const QString &company
 
 std::optional<QString> AccountSetIndex::deletionPassword(const QString &name) {
     QSqlQuery query = m_db.exec(
-        QStringLiteral("select 删除密码 from 账套 where 账套名称=? order by rowid limit 1"), {name});
+        QStringLiteral("select 删除密码 from 账套 where 账套名称=? order by rowid limit 1"),
+        {name});
     if (!query.next())
         return std::nullopt;
     return query.value(0).toString();

@@ -55,7 +55,8 @@ void AccountSetRemover::removeFile(const QString &path) {
     QFile file(path);
     if (!file.remove())
         throw DatabaseError(
-            QStringLiteral("无法删除账套数据库文件 %1: %2. 账套没有删除, 请关闭正在使用它的程序后重试.")
+            QStringLiteral(
+                "无法删除账套数据库文件 %1: %2. 账套没有删除, 请关闭正在使用它的程序后重试.")
                 .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 

@@ -2,8 +2,7 @@
 
 #include "login/AccountSetIndex.h"
 
-CompanyName::Result CompanyName::change(const QString &accountSetName,
-                                        const QString &companyName) {
+CompanyName::Result CompanyName::change(const QString &accountSetName, const QString &companyName) {
     return AccountSetIndex(m_index).setCompanyName(accountSetName, companyName.trimmed())
                ? Result::Changed
                : Result::NotFound;

@@ -112,16 +112,17 @@ QString DatabaseBackup::Report::message() const {
     else
         text = QStringLiteral("备份没有全部完成");
     if (!written.isEmpty())
-        text += QStringLiteral("\n\n备份已写入:\n") + written.join(QLatin1Char('\n'));
+        text += QStringLiteral("\n\n%1 已写入:\n").arg(files.join(QStringLiteral(" 和 "))) +
+                written.join(QLatin1Char('\n'));
     if (!failed.isEmpty())
         text += QStringLiteral("\n\n以下文件夹没有写入:\n") + failed.join(QLatin1Char('\n'));
     return text;
 }
 
 QStringList DatabaseBackup::defaultFolders(const DataDirectory &directory) {
-    QStringList folders{directory.root() + QStringLiteral("/mybake"),
-                        QDir::cleanPath(QDir::current().absoluteFilePath(
-                            QStringLiteral("../mybake")))};
+    QStringList folders{
+        directory.root() + QStringLiteral("/mybake"),
+        QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("../mybake")))};
 #ifdef Q_OS_WIN
     if (QFileInfo(QStringLiteral("D:/")).isDir())
         folders << QStringLiteral("D:/mybake");
@@ -133,6 +134,8 @@ QStringList DatabaseBackup::defaultFolders(const DataDirectory &directory) {
 
 DatabaseBackup::Report DatabaseBackup::run(const QString &databaseName) const {
     Report report;
+    report.files = {QFileInfo(m_directory.accountSetPath(databaseName)).fileName(),
+                    QFileInfo(m_directory.indexPath()).fileName()};
     QStringList seen;
     for (const QString &folder : m_folders) {
         const QString path = QDir::cleanPath(QDir(folder).absolutePath());

@@ -18,6 +18,7 @@ public:
     };
 
     struct Report {
+        QStringList files; // the file names each folder receives
         std::vector<FolderOutcome> folders;
         bool complete() const;
         // Names every folder written and every folder that failed, with the reason.

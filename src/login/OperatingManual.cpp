@@ -10,8 +10,8 @@ QString OperatingManual::fileName() {
     return QStringLiteral("操作手册.html");
 }
 
-OperatingManual::Result OperatingManual::open(
-    const std::function<bool(const QUrl &)> &openDocument) const {
+OperatingManual::Result
+OperatingManual::open(const std::function<bool(const QUrl &)> &openDocument) const {
     if (!QFileInfo(m_path).isFile())
         return Result::Missing;
     return openDocument(QUrl::fromLocalFile(m_path)) ? Result::Opened : Result::NotOpened;

@@ -179,9 +179,8 @@ void MainWindow::openCompanyName() {
 }
 
 void MainWindow::backUp() {
-    const QStringList folders = m_backupFolders.isEmpty()
-                                    ? DatabaseBackup::defaultFolders(m_directory)
-                                    : m_backupFolders;
+    const QStringList folders =
+        m_backupFolders.isEmpty() ? DatabaseBackup::defaultFolders(m_directory) : m_backupFolders;
     DatabaseBackup::Report report;
     if (!m_messages.guard([&] {
             report = DatabaseBackup(m_directory, folders).run(m_session.accountSet.databaseName);
