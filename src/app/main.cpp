@@ -58,6 +58,7 @@ int main(int argc, char *argv[]) {
         if (!opened)
             return;
         mainWindow = std::make_unique<MainWindow>(session, *accountSet, *index, messages);
+        mainWindow->setDataDirectory(directory);
         mainWindow->show();
         login->hide();
         login.release()->deleteLater();

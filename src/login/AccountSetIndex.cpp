@@ -51,3 +51,28 @@ void AccountSetIndex::add(const AccountSetInfo &info) {
         {info.name, info.databaseName, info.companyName, info.startYear, info.startPeriod,
          info.level1CodeLength});
 }
+
+void AccountSetIndex::remove(const QString &name) {
+    m_db.exec(QStringLiteral("delete from 账套 where rowid = (select rowid from 账套 where "
+                             "账套名称=? order by rowid limit 1)"),
+              {name});
+}
+
+bool AccountSetIndex::setCompanyName(const QString &name, const QString &companyName) {
+    return m_db.exec(QStringLiteral("update 账套 set 单位名称=? where 账套名称=?"),
+                     {companyName, name})
+               .numRowsAffected() > 0;
+}
+
+std::optional<QString> AccountSetIndex::deletionPassword(const QString &name) {
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select 删除密码 from 账套 where 账套名称=? order by rowid limit 1"),
+        {name});
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+void AccountSetIndex::setDeletionPassword(const QString &name, const QString &hash) {
+    m_db.exec(QStringLiteral("update 账套 set 删除密码=? where 账套名称=?"), {hash, name});
+}

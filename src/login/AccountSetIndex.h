@@ -19,6 +19,15 @@ public:
     bool databaseNameTaken(const QString &databaseName);
     void add(const AccountSetInfo &info);
 
+    // Removes the first row of that name, the one find() returns.
+    void remove(const QString &name);
+    // False when no account set has that name.
+    bool setCompanyName(const QString &name, const QString &companyName);
+    // The stored hash of the deletion password; empty when never set, nullopt when the
+    // account set does not exist.
+    std::optional<QString> deletionPassword(const QString &name);
+    void setDeletionPassword(const QString &name, const QString &hash);
+
 private:
     Database &m_db;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "login/CreateAccountSetDialog.h"
+#include "login/DeleteAccountSetDialog.h"
 #include "login/LoginService.h"
 #include "ui/Messages.h"
 #include "ui/PopupComboBox.h"
@@ -42,7 +43,6 @@ LoginWindow::LoginWindow(const DataDirectory &directory, Database &index, Sessio
     m_loginButton->setObjectName(QStringLiteral("登录按钮"));
     auto *deleteButton = new QPushButton(QStringLiteral("删除账套"), this);
     deleteButton->setObjectName(QStringLiteral("删除按钮"));
-    deleteButton->setEnabled(false); // the deletion window comes later
     auto *createButton = new QPushButton(QStringLiteral("创建账套"), this);
     createButton->setObjectName(QStringLiteral("创建按钮"));
 
@@ -78,6 +78,7 @@ LoginWindow::LoginWindow(const DataDirectory &directory, Database &index, Sessio
     connect(m_accountSets, &QComboBox::activated, this, &LoginWindow::fillUsers);
     connect(m_users, &PopupComboBox::aboutToShowPopup, this, &LoginWindow::fillUsers);
     connect(m_loginButton, &QPushButton::clicked, this, &LoginWindow::logIn);
+    connect(deleteButton, &QPushButton::clicked, this, &LoginWindow::openDeletion);
     connect(createButton, &QPushButton::clicked, this, &LoginWindow::openCreation);
     m_password->installEventFilter(this);
     m_loginButton->installEventFilter(this);
@@ -144,5 +145,12 @@ void LoginWindow::logIn() {
 void LoginWindow::openCreation() {
     CreateAccountSetDialog dialog(m_directory, m_index, m_messages, this);
     dialog.exec();
+    fillAccountSets();
+}
+
+void LoginWindow::openDeletion() {
+    DeleteAccountSetDialog dialog(m_directory, m_index, m_messages, this);
+    dialog.exec();
+    // A deleted account set must not stay chosen.
     fillAccountSets();
 }

@@ -31,6 +31,7 @@ private:
     void fillAccountSets();
     void fillUsers();
     void openCreation();
+    void openDeletion();
 
     const DataDirectory &m_directory;
     Database &m_index;

@@ -1,7 +1,11 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Session.h"
+#include "data/Database.h"
 #include "login/AccountSetIndex.h"
+#include "login/CompanyNameDialog.h"
+#include "login/DatabaseBackup.h"
+#include "login/OperatingManual.h"
 #include "login/UsersDialog.h"
 #include "mainwindow/CurrentPeriod.h"
 #include "periodend/BatchMarking.h"
@@ -9,6 +13,9 @@
 #include "voucher/VoucherWindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +27,7 @@
 MainWindow::MainWindow(Session &session, Database &accountSet, Database &index, Messages &messages,
                        QWidget *parent)
     : QMainWindow(parent), m_session(session), m_accountSet(accountSet), m_index(index),
-      m_messages(messages) {
+      m_messages(messages), m_directory(QFileInfo(index.path()).absolutePath()) {
     buildMenus();
     setCentralWidget(buildDesk());
     resize(800, 599);
@@ -57,7 +64,7 @@ void MainWindow::buildMenus() {
     for (const char *item : {"期初", "科目", "项目", "流量", "资产", "期初资产", "工作量"})
         addItem(master, QString::fromUtf8(item));
     addItem(master, QStringLiteral("用户"), [this] { openUsers(); });
-    addItem(master, QStringLiteral("修改单位"));
+    addItem(master, QStringLiteral("修改单位"), [this] { openCompanyName(); });
 
     QMenu *queries = menuBar()->addMenu(QStringLiteral("查询(&Q)"));
     queries->setObjectName(QStringLiteral("查询"));
@@ -82,8 +89,9 @@ void MainWindow::buildMenus() {
         addItem(periodEnd, QString::fromUtf8(item), [this, c] { runBatch(c); });
     }
     m_closeMonth = addItem(periodEnd, QStringLiteral("结账"));
-    for (const char *item : {"取消结账", "备份数据库", "操作手册"})
-        addItem(periodEnd, QString::fromUtf8(item));
+    addItem(periodEnd, QStringLiteral("取消结账"));
+    addItem(periodEnd, QStringLiteral("备份数据库"), [this] { backUp(); });
+    addItem(periodEnd, QStringLiteral("操作手册"), [this] { openManual(); });
 }
 
 QWidget *MainWindow::buildDesk() {
@@ -185,4 +193,41 @@ void MainWindow::openVouchers() {
 void MainWindow::openUsers() {
     UsersDialog dialog(m_accountSet, m_session, m_messages, this);
     dialog.exec();
+}
+
+void MainWindow::setDataDirectory(const DataDirectory &directory) {
+    m_directory = directory;
+}
+
+void MainWindow::setBackupFolders(QStringList folders) {
+    m_backupFolders = std::move(folders);
+}
+
+void MainWindow::openCompanyName() {
+    CompanyNameDialog dialog(m_index, m_session.accountSet.name, m_messages, this);
+    if (dialog.exec() == QDialog::Accepted)
+        refreshMainWindow();
+}
+
+void MainWindow::backUp() {
+    const QStringList folders =
+        m_backupFolders.isEmpty() ? DatabaseBackup::defaultFolders(m_directory) : m_backupFolders;
+    DatabaseBackup::Report report;
+    if (!m_messages.guard([&] {
+            report = DatabaseBackup(m_directory, folders).run(m_session.accountSet.databaseName);
+        }))
+        return;
+    // A backup that did not reach every folder must not look like a success.
+    if (report.complete())
+        m_messages.info(report.message(), QStringLiteral("^_^"));
+    else
+        m_messages.warning(report.message(), QStringLiteral("系统消息"));
+}
+
+void MainWindow::openManual() {
+    const OperatingManual manual(QCoreApplication::applicationDirPath());
+    const OperatingManual::Result result =
+        manual.open([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    if (result != OperatingManual::Result::Opened)
+        m_messages.info(manual.message(result), QStringLiteral("系统消息"));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/DataDirectory.h"
 #include "periodend/BatchMarking.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 
 class Database;
@@ -24,6 +26,11 @@ public:
     // Reads the company and the closings again and shows them.
     void refreshMainWindow();
 
+    // Where the index and the account sets live; by default the index's folder.
+    void setDataDirectory(const DataDirectory &directory);
+    // The folders 备份数据库 writes to; empty means the usual ones.
+    void setBackupFolders(QStringList folders);
+
     QProgressBar *progressBar() const { return m_progress; }
 
 private:
@@ -36,6 +43,9 @@ private:
     void openUsers();
     void openVouchers();
     void runBatch(BatchMarking::Command command);
+    void openCompanyName();
+    void backUp();
+    void openManual();
 
     Session &m_session;
     Database &m_accountSet;
@@ -45,4 +55,6 @@ private:
     QAction *m_closeMonth = nullptr;
     bool m_closeMonthBuilt = false;
     QProgressBar *m_progress = nullptr;
+    DataDirectory m_directory;
+    QStringList m_backupFolders;
 };
