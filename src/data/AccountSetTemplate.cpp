@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -19,6 +20,31 @@ void insertAccounts(Database &db) {
                 {a.code, a.name, a.category, int(a.cashFlow), int(a.asset), int(a.quantity),
                  int(a.mainProject), a.voucherDisplay});
     }
+}
+
+// The month-end transfer of profit and loss into 本年利润: each income account is debited
+// and each expense account credited with its own movement, 3103 takes the two sums.
+void insertCarryForward(Database &db) {
+    QStringList incomes;
+    QStringList expenses;
+    for (const PresetAccount &a : presetAccounts()) {
+        if (a.category == QStringLiteral("收入"))
+            incomes << a.code;
+        else if (a.category == QStringLiteral("损益"))
+            expenses << a.code;
+    }
+    const QString summary = QStringLiteral("结转本期损益");
+    auto line = [&](const QString &account, const QString &debit, const QString &credit) {
+        db.exec(
+            QStringLiteral("insert into 结转 (凭证摘要, 科目编码, 借方, 贷方) values (?,?,?,?)"),
+            {summary, account, debit, credit});
+    };
+    for (const QString &income : incomes)
+        line(income, income, QString());
+    line(QStringLiteral("3103"), QString(), incomes.join(QLatin1Char('+')));
+    line(QStringLiteral("3103"), expenses.join(QLatin1Char('+')), QString());
+    for (const QString &expense : expenses)
+        line(expense, QString(), expense);
 }
 
 void insertPrintSettings(Database &db) {
@@ -59,11 +85,18 @@ void build(const QString &path) {
         insertAccounts(db);
         insertPrintSettings(db);
         insertAdministrator(db);
+        insertCarryForward(db);
         transaction.commit();
     }
     QFile::remove(path);
     if (!QFile::rename(temporary, path))
         throw DatabaseError(QStringLiteral("无法写入账套模板 %1").arg(path));
+}
+
+void addMissingPresets(Database &db, int fromVersion) {
+    // Books made before the carry-forward template existed get it unless they wrote their own.
+    if (fromVersion < 3 && !db.exists(QStringLiteral("select 1 from 结转")))
+        insertCarryForward(db);
 }
 
 void ensure(const QString &path) {

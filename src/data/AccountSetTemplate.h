@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Database;
+
 // The template database that new account sets are byte copies of: the schema, the preset
 // chart of accounts, the print-settings row and a super-administrator with an empty password.
 namespace accountSetTemplate {
@@ -11,6 +13,8 @@ inline const QString kAdministratorName = QStringLiteral("超级管理员");
 
 // Writes a fresh template to path (through a temporary file, so a crash leaves no half one).
 void build(const QString &path);
+// Adds the preset rows that builds after `fromVersion` brought to an existing account set.
+void addMissingPresets(Database &db, int fromVersion);
 // Builds the template when it is missing or older than this program's schema.
 void ensure(const QString &path);
 

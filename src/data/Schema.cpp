@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 
+#include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
 
@@ -134,8 +135,13 @@ void prepareAccountSet(Database &db) {
         throw DatabaseError(QStringLiteral("文件 %1 不是本软件的账套数据库 (缺少表: %2).")
                                 .arg(db.path(), missing.join(", ")));
     // Idempotent creation adds what later versions brought: new tables and indexes.
-    if (db.userVersion() < kAccountSetVersion)
+    const int version = db.userVersion();
+    if (version < kAccountSetVersion) {
+        Transaction transaction(db);
         createAccountSet(db);
+        accountSetTemplate::addMissingPresets(db, version);
+        transaction.commit();
+    }
 }
 
 std::unique_ptr<Database> openIndex(const QString &path) {

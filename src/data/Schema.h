@@ -11,7 +11,8 @@ namespace schema {
 
 constexpr int kIndexVersion = 1;
 // 2: index for loading one voucher by number and month.
-constexpr int kAccountSetVersion = 2;
+// 3: preset carry-forward template.
+constexpr int kAccountSetVersion = 3;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);

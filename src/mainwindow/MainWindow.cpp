@@ -9,6 +9,9 @@
 #include "login/UsersDialog.h"
 #include "mainwindow/CurrentPeriod.h"
 #include "periodend/BatchMarking.h"
+#include "periodend/CarryForwardWindow.h"
+#include "periodend/ClosingDialog.h"
+#include "periodend/PeriodClosing.h"
 #include "ui/Messages.h"
 #include "voucher/VoucherWindow.h"
 
@@ -78,7 +81,7 @@ void MainWindow::buildMenus() {
 
     QMenu *periodEnd = menuBar()->addMenu(QStringLiteral("期末(&E)"));
     periodEnd->setObjectName(QStringLiteral("期末"));
-    addItem(periodEnd, QStringLiteral("结转"));
+    addItem(periodEnd, QStringLiteral("结转"), [this] { openCarryForward(); });
     using Command = BatchMarking::Command;
     const std::pair<const char *, Command> batches[] = {{"批量记账", Command::Post},
                                                         {"批量取消记账", Command::CancelPosting},
@@ -88,8 +91,9 @@ void MainWindow::buildMenus() {
         const Command c = command;
         addItem(periodEnd, QString::fromUtf8(item), [this, c] { runBatch(c); });
     }
-    m_closeMonth = addItem(periodEnd, QStringLiteral("结账"));
-    addItem(periodEnd, QStringLiteral("取消结账"));
+    m_closeMonth = addItem(periodEnd, QStringLiteral("结账"), [this] { closePeriod(); });
+    m_closeMonthBuilt = true;
+    addItem(periodEnd, QStringLiteral("取消结账"), [this] { cancelClosing(); });
     addItem(periodEnd, QStringLiteral("备份数据库"), [this] { backUp(); });
     addItem(periodEnd, QStringLiteral("操作手册"), [this] { openManual(); });
 }
@@ -183,6 +187,32 @@ void MainWindow::runBatch(BatchMarking::Command command) {
     m_progress->setVisible(false);
     if (ran)
         m_messages.info(BatchMarking::message(command, result), QStringLiteral("系统消息"));
+}
+
+void MainWindow::closePeriod() {
+    PeriodClosing::Result checked = PeriodClosing::Result::Closed;
+    if (!m_messages.guard([&] { checked = PeriodClosing(m_accountSet, m_session).check(); }))
+        return;
+    if (checked != PeriodClosing::Result::Closed) {
+        m_messages.info(PeriodClosing::message(checked), QStringLiteral("系统消息"));
+        return;
+    }
+    ClosingDialog dialog(m_accountSet, m_session, m_messages, this);
+    dialog.exec();
+    refreshMainWindow();
+}
+
+void MainWindow::cancelClosing() {
+    PeriodClosing::Result result = PeriodClosing::Result::Cancelled;
+    if (!m_messages.guard([&] { result = PeriodClosing(m_accountSet, m_session).cancel(); }))
+        return;
+    m_messages.info(PeriodClosing::message(result), QStringLiteral("系统消息"));
+    refreshMainWindow();
+}
+
+void MainWindow::openCarryForward() {
+    CarryForwardWindow window(m_accountSet, m_session, m_messages, this);
+    window.exec();
 }
 
 void MainWindow::openVouchers() {

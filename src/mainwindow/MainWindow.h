@@ -43,6 +43,9 @@ private:
     void openUsers();
     void openVouchers();
     void runBatch(BatchMarking::Command command);
+    void closePeriod();
+    void cancelClosing();
+    void openCarryForward();
     void openCompanyName();
     void backUp();
     void openManual();

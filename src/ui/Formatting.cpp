@@ -45,6 +45,12 @@ bool greater(double a, double b) {
     return a - b > kEpsilon;
 }
 
+double roundToCents(double value) {
+    // The nudge is far below a cent and far above the binary error of typed amounts.
+    const double nudge = value >= 0 ? 1e-9 : -1e-9;
+    return std::round(value * 100.0 + nudge) / 100.0;
+}
+
 QString formatAmount(double value) {
     QString text = QString::number(value, 'f', 2);
     if (text == QStringLiteral("-0.00"))

@@ -14,6 +14,9 @@ constexpr double kEpsilon = 1e-7;
 bool isZero(double value);
 bool greater(double a, double b);
 
+// Rounded to whole cents, halves away from zero (1.005 gives 1.01 despite its binary form).
+double roundToCents(double value);
+
 // Two decimals, no separators: the printed form ("1234.50").
 QString formatAmount(double value);
 // Thousands separators and all decimals, without binary artefacts: 0.1 + 0.2 gives "0.3".

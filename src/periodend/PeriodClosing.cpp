@@ -1,0 +1,72 @@
+#include "periodend/PeriodClosing.h"
+
+#include "app/Session.h"
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "data/Transaction.h"
+
+PeriodClosing::Result PeriodClosing::check() {
+    if (m_session.user.permission != Permission::Auditor)
+        return Result::NotPermitted;
+    if (m_session.currentPeriod >= 12)
+        return Result::YearEnd;
+    const int unaudited =
+        m_db.scalar(QStringLiteral("select count(*) from 凭证 where ifnull(审核编号, '')='' "
+                                   "and 入账日期 between ? and ?"),
+                    sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod))
+            .toInt();
+    return unaudited > 0 ? Result::UnauditedRows : Result::Closed;
+}
+
+PeriodClosing::Result PeriodClosing::close(const Progress &progress) {
+    const Result checked = check();
+    if (checked != Result::Closed)
+        return checked;
+    if (progress)
+        progress(0, 80);
+    // One grouping on all four codes, NULLs kept apart, gives the rows of the eight code
+    // patterns; rows with an empty-text code belong to no pattern and stay out.
+    Transaction transaction(m_db);
+    m_db.exec(
+        QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, 次项目编码, "
+                       "借方合计, 贷方合计, 入库合计, 出库合计) "
+                       "select ?, 科目编码, 资产编码, 主项目编码, 次项目编码, sum(借方金额), "
+                       "sum(贷方金额), sum(入库), sum(出库) from 凭证 "
+                       "where 入账日期 between ? and ? "
+                       "and (资产编码 is null or 资产编码<>'') "
+                       "and (主项目编码 is null or 主项目编码<>'') "
+                       "and (次项目编码 is null or 次项目编码<>'') "
+                       "group by 科目编码, 资产编码, 主项目编码, 次项目编码"),
+        QVariantList{m_session.currentPeriod} +
+            sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
+    transaction.commit();
+    if (progress)
+        progress(80, 80);
+    return Result::Closed;
+}
+
+PeriodClosing::Result PeriodClosing::cancel() {
+    if (m_session.user.permission != Permission::Auditor)
+        return Result::NotPermitted;
+    // At period 1 nothing goes: the opening balances (period 0) are never removed here.
+    if (m_session.currentPeriod > 1)
+        m_db.exec(QStringLiteral("delete from 结账 where 结账期间=?"),
+                  {m_session.currentPeriod - 1});
+    return Result::Cancelled;
+}
+
+QString PeriodClosing::message(Result result) {
+    switch (result) {
+    case Result::Closed:
+        return QStringLiteral("结账完毕");
+    case Result::Cancelled:
+        return QStringLiteral("取消结账成功");
+    case Result::NotPermitted:
+        return QStringLiteral("权限不够");
+    case Result::UnauditedRows:
+        return QStringLiteral("结账失败,有凭证未记账或未审核");
+    case Result::YearEnd:
+        return QStringLiteral("年末不需结账,请新建下年账套");
+    }
+    return {};
+}
