@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/QtFileDialogs.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
@@ -37,6 +39,7 @@ private:
     Database &m_accountSet;
     Database &m_index;
     Messages &m_messages;
+    QtFileDialogs m_fileDialogs;
     QHash<QString, QLabel *> m_labels;
     QAction *m_closeMonth = nullptr;
     bool m_closeMonthBuilt = false;
