@@ -16,3 +16,8 @@ AccountsWindow::AccountsWindow(Database &db, Messages &messages, FileDialogs &di
     layout->addWidget(m_grid);
     resize(MasterDataWidget::windowSize(desk));
 }
+
+void AccountsWindow::reject() {
+    if (m_grid->confirmClose())
+        QDialog::reject();
+}

@@ -16,3 +16,8 @@ CashFlowItemsWindow::CashFlowItemsWindow(Database &db, Messages &messages, FileD
     layout->addWidget(m_grid);
     resize(MasterDataWidget::windowSize(desk));
 }
+
+void CashFlowItemsWindow::reject() {
+    if (m_grid->confirmClose())
+        QDialog::reject();
+}

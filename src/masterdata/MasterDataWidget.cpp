@@ -218,13 +218,21 @@ void MasterDataWidget::markChanged(QTableWidgetItem *item) {
     QTableWidgetItem *marker = m_table->item(item->row(), 0);
     if (!marker)
         return;
+    m_unsaved = true;
     m_filling = true;
     marker->setText(marker->text().endsWith(QLatin1Char('#')) ? QStringLiteral("#")
                                                               : QStringLiteral("*"));
     m_filling = false;
 }
 
+bool MasterDataWidget::confirmClose() {
+    return !m_unsaved ||
+           m_messages.question(QStringLiteral("有未保存的修改，关闭后将丢失。确定要关闭吗?"),
+                               QStringLiteral("注意"));
+}
+
 void MasterDataWidget::search() {
+    m_unsaved = false;
     m_filling = true;
     m_table->setRowCount(0);
     setHeaders({});
@@ -278,6 +286,7 @@ void MasterDataWidget::save() {
     case MasterDataStore::SaveResult::Saved:
         break;
     }
+    m_unsaved = false;
     m_messages.info(m_definition.doneMessage, QStringLiteral("系统消息"));
     if (m_definition.refillAfterChange)
         search();
@@ -347,6 +356,7 @@ void MasterDataWidget::importSheet() {
     }
     m_table->setUpdatesEnabled(true);
     m_filling = false;
+    m_unsaved = true;
 }
 
 void MasterDataWidget::commitEdit() {

@@ -35,6 +35,9 @@ public:
     void importSheet();
     void exportSheet();
 
+    // Asks before unsaved edits or imported rows are dropped; true when the window may close.
+    bool confirmClose();
+
     // Rows as the operator counts them: row 0 is the header, data rows from 1. Check boxes
     // read "1" or "0".
     int gridRowCount() const;
@@ -79,4 +82,5 @@ private:
     QPushButton *m_searchButton = nullptr;
     QProgressBar *m_progress = nullptr;
     bool m_filling = false;
+    bool m_unsaved = false; // edits or imported rows since the last fill or save
 };

@@ -16,3 +16,8 @@ ProjectsWindow::ProjectsWindow(Database &db, Messages &messages, FileDialogs &di
     layout->addWidget(m_grid);
     resize(MasterDataWidget::windowSize(desk));
 }
+
+void ProjectsWindow::reject() {
+    if (m_grid->confirmClose())
+        QDialog::reject();
+}

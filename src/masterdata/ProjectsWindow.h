@@ -15,6 +15,7 @@ public:
                    QWidget *parent = nullptr);
 
     MasterDataWidget *grid() const { return m_grid; }
+    void reject() override;
 
 private:
     MasterDataWidget *m_grid;

@@ -430,3 +430,29 @@ TEST_F(MasterDataWindowTest, ChartOfAccountsCarriedIntoANewAccountSet) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MasterDataWindowTest, ClosingWithUnsavedEditsAsksFirst) {
+    auto window = open(Kind::Projects);
+    window->show();
+    window->reject();
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+
+    window->show();
+    type(*window, 1, 1, QStringLiteral("P1"));
+    m_messages.answerNext(false);
+    window->reject();
+    EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("注意"));
+    EXPECT_TRUE(window->isVisible());
+
+    type(*window, 1, 2, QStringLiteral("甲"));
+    tool(*window, "保存")->trigger();
+    m_messages.clear();
+    window->reject();
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
