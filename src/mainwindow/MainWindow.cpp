@@ -8,6 +8,9 @@
 #include "login/OperatingManual.h"
 #include "login/UsersDialog.h"
 #include "mainwindow/CurrentPeriod.h"
+#include "masterdata/AccountsWindow.h"
+#include "masterdata/CashFlowItemsWindow.h"
+#include "masterdata/ProjectsWindow.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CarryForwardWindow.h"
 #include "periodend/ClosingDialog.h"
@@ -64,7 +67,14 @@ QPushButton *MainWindow::addButton(const QString &name, const QString &caption, 
 void MainWindow::buildMenus() {
     QMenu *master = menuBar()->addMenu(QStringLiteral("基础资料(&B)"));
     master->setObjectName(QStringLiteral("基础资料"));
-    for (const char *item : {"期初", "科目", "项目", "流量", "资产", "期初资产", "工作量"})
+    addItem(master, QStringLiteral("期初"));
+    addItem(master, QStringLiteral("科目"),
+            [this] { AccountsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
+    addItem(master, QStringLiteral("项目"),
+            [this] { ProjectsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
+    addItem(master, QStringLiteral("流量"),
+            [this] { CashFlowItemsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
+    for (const char *item : {"资产", "期初资产", "工作量"})
         addItem(master, QString::fromUtf8(item));
     addItem(master, QStringLiteral("用户"), [this] { openUsers(); });
     addItem(master, QStringLiteral("修改单位"), [this] { openCompanyName(); });

@@ -2,6 +2,7 @@
 
 #include "app/DataDirectory.h"
 #include "periodend/BatchMarking.h"
+#include "ui/QtFileDialogs.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -54,6 +55,7 @@ private:
     Database &m_accountSet;
     Database &m_index;
     Messages &m_messages;
+    QtFileDialogs m_fileDialogs;
     QHash<QString, QLabel *> m_labels;
     QAction *m_closeMonth = nullptr;
     bool m_closeMonthBuilt = false;

@@ -1,0 +1,23 @@
+#include "masterdata/AccountsWindow.h"
+
+#include "masterdata/MasterDataWidget.h"
+
+#include <QVBoxLayout>
+
+AccountsWindow::AccountsWindow(Database &db, Messages &messages, FileDialogs &dialogs,
+                               QWidget *parent)
+    : QDialog(parent) {
+    const QSize desk = MasterDataWidget::deskSize(parent);
+    m_grid = new MasterDataWidget(MasterDataDefinition::accounts(), db, messages, dialogs,
+                                  desk.height(), this);
+    setObjectName(m_grid->definition().table);
+    setWindowTitle(m_grid->definition().table);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    resize(MasterDataWidget::windowSize(desk));
+}
+
+void AccountsWindow::reject() {
+    if (m_grid->confirmClose())
+        QDialog::reject();
+}

@@ -1,0 +1,178 @@
+#include "masterdata/MasterDataStore.h"
+
+#include "data/Database.h"
+#include "data/Transaction.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+using CellKind = MasterDataDefinition::CellKind;
+
+QString cellAt(const MasterDataRow &row, int index) {
+    return index < row.cells.size() ? row.cells.at(index) : QString();
+}
+
+// LIKE treats % and _ as wildcards; a typed text is searched for literally.
+QString containsPattern(const QString &text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+bool MasterDataStore::flagFromText(const QString &text) {
+    const QString t = text.trimmed();
+    return t == QStringLiteral("1") || t == QStringLiteral("是") || t == QStringLiteral("√") ||
+           t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+           t.compare(QStringLiteral("y"), Qt::CaseInsensitive) == 0;
+}
+
+QList<MasterDataRow> MasterDataStore::load(const QString &search) const {
+    QStringList fields;
+    for (const auto &column : m_definition.columns)
+        fields << column.header;
+    const QString code = m_definition.codeField();
+    const QString text = search.trimmed();
+    QString sql =
+        QStringLiteral("select %1 from %2").arg(fields.join(QLatin1Char(',')), m_definition.table);
+    QVariantList values;
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" where %1 like ? escape '\\' or %2 like ? escape '\\'")
+                   .arg(code, m_definition.columns.at(1).header);
+        values = {containsPattern(text), containsPattern(text)};
+    }
+    sql += QStringLiteral(" order by ") + code;
+
+    QList<MasterDataRow> rows;
+    QSqlQuery query = m_db.exec(sql, values);
+    while (query.next()) {
+        MasterDataRow row;
+        row.marker = QString::number(rows.size() + 1) + QLatin1Char('#');
+        for (int i = 0; i < m_definition.columns.size(); ++i) {
+            const QVariant value = query.value(i);
+            if (m_definition.columns.at(i).kind == CellKind::Check)
+                row.cells << (value.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+            else
+                row.cells << value.toString();
+        }
+        row.loadedCode = row.cells.first();
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool MasterDataStore::isBlank(const MasterDataRow &row) const {
+    for (int i = 0; i < m_definition.requiredColumns; ++i) {
+        if (!cellAt(row, i).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QVariantList MasterDataStore::storedValues(const MasterDataRow &row) const {
+    QVariantList values;
+    for (int i = 0; i < m_definition.columns.size(); ++i) {
+        if (m_definition.columns.at(i).kind == CellKind::Check)
+            values << (flagFromText(cellAt(row, i)) ? 1 : 0);
+        else
+            values << cellAt(row, i).trimmed();
+    }
+    return values;
+}
+
+MasterDataStore::SaveReport MasterDataStore::save(const QList<MasterDataRow> &rows) {
+    SaveReport report;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (isBlank(rows.at(r)))
+            continue;
+        for (int i = 0; i < m_definition.requiredColumns; ++i) {
+            if (cellAt(rows.at(r), i).trimmed().isEmpty())
+                return {SaveResult::Incomplete, r, 0, 0};
+        }
+    }
+
+    const QString table = m_definition.table;
+    const QString code = m_definition.codeField();
+    QStringList fields;
+    QStringList assignments;
+    for (const auto &column : m_definition.columns) {
+        fields << column.header;
+        if (column.header != code)
+            assignments << column.header + QStringLiteral("=?");
+    }
+    const QString countSql = QStringLiteral("select count(*) from %1 where %2=?").arg(table, code);
+    const QString insertSql =
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(table, fields.join(QLatin1Char(',')),
+                 QStringList(fields.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    const QString updateSql = QStringLiteral("update %1 set %2 where %3=?")
+                                  .arg(table, assignments.join(QLatin1Char(',')), code);
+
+    // One transaction for speed and for a clean roll-back on a database failure; a refused
+    // duplicate still keeps the rows before it, as the operator is told.
+    Transaction transaction(m_db);
+    for (int r = 0; r < rows.size(); ++r) {
+        const MasterDataRow &row = rows.at(r);
+        if (isBlank(row))
+            continue;
+        const QVariantList values = storedValues(row);
+        if (row.marker == QStringLiteral("*")) {
+            if (m_db.scalar(countSql, {values.first()}).toDouble() > 1e-7) {
+                report.result = SaveResult::Duplicate;
+                report.failedRow = r;
+                break;
+            }
+            m_db.exec(insertSql, values);
+            ++report.inserted;
+        } else if (row.marker == QStringLiteral("#")) {
+            // The row changes the record it was loaded from, whatever its code cell shows.
+            QVariantList bound = values.mid(1);
+            bound << (row.loadedCode.isEmpty() ? values.first() : QVariant(row.loadedCode));
+            m_db.exec(updateSql, bound);
+            ++report.updated;
+        }
+    }
+    transaction.commit();
+    return report;
+}
+
+bool MasterDataStore::inUse(const QString &code) {
+    for (const auto &reference : m_definition.references) {
+        QStringList conditions;
+        QVariantList values;
+        for (const QString &field : reference.fields) {
+            conditions << field + QStringLiteral("=?");
+            values << code;
+        }
+        if (m_db.exists(QStringLiteral("select 1 from %1 where %2 limit 1")
+                            .arg(reference.table, conditions.join(QStringLiteral(" or "))),
+                        values))
+            return true;
+    }
+    return false;
+}
+
+MasterDataStore::DeleteReport MasterDataStore::remove(const QStringList &codes) {
+    DeleteReport report;
+    const QString deleteSql = QStringLiteral("delete from %1 where %2=?")
+                                  .arg(m_definition.table, m_definition.codeField());
+    Transaction transaction(m_db);
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString code = codes.at(i);
+        if (code.isEmpty())
+            continue;
+        if (inUse(code)) {
+            report.result = DeleteResult::InUse;
+            report.failedIndex = i;
+            break;
+        }
+        m_db.exec(deleteSql, {code});
+        ++report.deleted;
+    }
+    transaction.commit();
+    return report;
+}

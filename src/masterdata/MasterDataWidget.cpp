@@ -1,0 +1,442 @@
+#include "masterdata/MasterDataWidget.h"
+
+#include "ui/ChoiceDelegate.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using CellKind = MasterDataDefinition::CellKind;
+
+constexpr int kRowHeight = 24;
+constexpr int kMarkerWidth = 35;
+constexpr Qt::ItemDataRole kLoadedCodeRole = Qt::UserRole;
+
+bool isEnter(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+MasterDataWidget::MasterDataWidget(MasterDataDefinition definition, Database &db,
+                                   Messages &messages, FileDialogs &dialogs, int deskHeight,
+                                   QWidget *parent)
+    : QWidget(parent), m_definition(std::move(definition)), m_store(db, m_definition),
+      m_messages(messages), m_exchange(messages, dialogs), m_deskHeight(deskHeight),
+      m_table(new QTableWidget(this)), m_fileMenu(new QMenu(QStringLiteral("文件"), this)) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buildToolBar(toolBar);
+    layout->addWidget(toolBar);
+
+    if (!m_definition.searchPrompt.isEmpty()) {
+        auto *prompt = new QLabel(m_definition.searchPrompt, this);
+        prompt->setObjectName(QStringLiteral("透明标签1"));
+        m_searchEdit = new QLineEdit(this);
+        m_searchEdit->setObjectName(m_definition.searchEditName);
+        m_searchButton = new QPushButton(QStringLiteral("搜索"), this);
+        m_searchButton->setObjectName(m_definition.searchButtonName);
+        m_searchButton->setAutoDefault(false);
+        m_searchEdit->installEventFilter(this);
+        m_searchButton->installEventFilter(this);
+        connect(m_searchButton, &QPushButton::clicked, this, &MasterDataWidget::search);
+        auto *searchLine = new QHBoxLayout;
+        searchLine->addWidget(prompt);
+        searchLine->addWidget(m_searchEdit, 1);
+        searchLine->addWidget(m_searchButton);
+        layout->addLayout(searchLine);
+    }
+    if (m_definition.fillProgress) {
+        m_progress = new QProgressBar(this);
+        m_progress->setObjectName(QStringLiteral("进度条1"));
+        m_progress->setTextVisible(false);
+        m_progress->hide();
+        layout->addWidget(m_progress);
+    }
+
+    m_table->setObjectName(QStringLiteral("高级表格1"));
+    m_table->setColumnCount(int(m_definition.columns.size()) + 1);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_table->setColumnWidth(0, kMarkerWidth);
+    for (int i = 0; i < m_definition.columns.size(); ++i) {
+        const auto &column = m_definition.columns.at(i);
+        if (column.width > 0)
+            m_table->setColumnWidth(i + 1, column.width);
+        if (column.kind == CellKind::Choice)
+            m_table->setItemDelegateForColumn(i + 1, new ChoiceDelegate(column.choices, m_table));
+    }
+    setHeaders({});
+    m_table->installEventFilter(this);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_table, 1);
+
+    m_fileMenu->setObjectName(QStringLiteral("文件"));
+    QAction *insert = m_fileMenu->addAction(QStringLiteral("插入"));
+    insert->setObjectName(QStringLiteral("插入"));
+    insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    insert->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(insert);
+    QAction *remove = m_fileMenu->addAction(QStringLiteral("删除"));
+    remove->setObjectName(QStringLiteral("删除"));
+    connect(insert, &QAction::triggered, this, &MasterDataWidget::insertRow);
+    connect(remove, &QAction::triggered, this, &MasterDataWidget::deleteSelected);
+    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_fileMenu->popup(m_table->viewport()->mapToGlobal(pos));
+    });
+    connect(m_table, &QTableWidget::itemChanged, this, &MasterDataWidget::markChanged);
+
+    search();
+}
+
+void MasterDataWidget::buildToolBar(QToolBar *toolBar) {
+    const struct {
+        const char *caption;
+        const char *tip;
+        void (MasterDataWidget::*handler)();
+    } buttons[] = {
+        {"保存", "保存", &MasterDataWidget::save},
+        {"删除", "删除", &MasterDataWidget::deleteSelected},
+        {"导入", "寻入excel", &MasterDataWidget::importSheet},
+        {"导出", "导出excel", &MasterDataWidget::exportSheet},
+    };
+    for (const auto &button : buttons) {
+        QAction *action = toolBar->addAction(QString::fromUtf8(button.caption));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        connect(action, &QAction::triggered, this, button.handler);
+        if (action->text() == QStringLiteral("保存")) {
+            action->setShortcut(QKeySequence::Save);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+    }
+}
+
+int MasterDataWidget::fillerRowCount(int deskHeight, int dataRows) {
+    const double free = (deskHeight - 200) / double(kRowHeight) - dataRows;
+    return free > 1e-7 ? int(free) : 0;
+}
+
+QSize MasterDataWidget::deskSize(const QWidget *parent) {
+    return parent ? parent->window()->size() : QSize(800, 599);
+}
+
+QSize MasterDataWidget::windowSize(const QSize &desk) {
+    return {std::max(640, desk.width() - 30 + 20), std::max(420, desk.height() - 200 + 100)};
+}
+
+int MasterDataWidget::gridRowCount() const {
+    return m_table->rowCount() + 1;
+}
+
+QString MasterDataWidget::cellText(int gridRow, int column) const {
+    if (gridRow == 0) {
+        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
+        return header ? header->text() : QString();
+    }
+    const QTableWidgetItem *item = m_table->item(tableRow(gridRow), column);
+    if (!item)
+        return {};
+    if (column > 0 && m_definition.columns.at(column - 1).kind == CellKind::Check)
+        return item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    return item->text();
+}
+
+void MasterDataWidget::setHeaders(const QStringList &texts) {
+    QStringList headers{QStringLiteral("序号")};
+    for (const auto &column : m_definition.columns)
+        headers << column.header;
+    for (int i = 0; i < texts.size() && i < headers.size(); ++i)
+        headers[i] = texts.at(i);
+    m_table->setHorizontalHeaderLabels(headers);
+}
+
+void MasterDataWidget::setRowItems(int row, const QStringList &cells, const QString &marker,
+                                   const QString &loadedCode) {
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    auto *markerItem = new QTableWidgetItem(marker);
+    markerItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    markerItem->setData(kLoadedCodeRole, loadedCode);
+    m_table->setItem(row, 0, markerItem);
+    for (int i = 0; i < m_definition.columns.size(); ++i) {
+        const QString text = i < cells.size() ? cells.at(i) : QString();
+        auto *item = new QTableWidgetItem;
+        if (m_definition.columns.at(i).kind == CellKind::Check) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(MasterDataStore::flagFromText(text) ? Qt::Checked : Qt::Unchecked);
+        } else {
+            item->setText(text);
+            // A stored code is the key other tables refer to: it is not edited in place.
+            const bool locked = i == 0 && !loadedCode.isEmpty();
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                           (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
+            if (locked)
+                item->setToolTip(QStringLiteral("已保存的编码不能修改"));
+        }
+        m_table->setItem(row, i + 1, item);
+    }
+    m_filling = wasFilling;
+}
+
+MasterDataRow MasterDataWidget::rowAt(int row) const {
+    MasterDataRow result;
+    if (const QTableWidgetItem *marker = m_table->item(row, 0)) {
+        result.marker = marker->text();
+        result.loadedCode = marker->data(kLoadedCodeRole).toString();
+    }
+    for (int i = 0; i < m_definition.columns.size(); ++i)
+        result.cells << cellText(row + 1, i + 1);
+    return result;
+}
+
+void MasterDataWidget::markChanged(QTableWidgetItem *item) {
+    if (m_filling || item->column() == 0)
+        return;
+    QTableWidgetItem *marker = m_table->item(item->row(), 0);
+    if (!marker)
+        return;
+    m_unsaved = true;
+    m_filling = true;
+    marker->setText(marker->text().endsWith(QLatin1Char('#')) ? QStringLiteral("#")
+                                                              : QStringLiteral("*"));
+    m_filling = false;
+}
+
+bool MasterDataWidget::confirmClose() {
+    return !m_unsaved ||
+           m_messages.question(QStringLiteral("有未保存的修改，关闭后将丢失。确定要关闭吗?"),
+                               QStringLiteral("注意"));
+}
+
+void MasterDataWidget::search() {
+    m_unsaved = false;
+    m_filling = true;
+    m_table->setRowCount(0);
+    setHeaders({});
+    QList<MasterDataRow> rows;
+    m_messages.guard([&] { rows = m_store.load(m_searchEdit ? m_searchEdit->text() : QString()); });
+    if (m_progress) {
+        m_progress->setRange(0, std::max(1, int(rows.size())));
+        m_progress->setValue(0);
+        m_progress->show();
+    }
+    m_table->setUpdatesEnabled(false);
+    const int filler = fillerRowCount(m_deskHeight, int(rows.size()));
+    m_table->setRowCount(int(rows.size()) + filler);
+    for (int r = 0; r < rows.size(); ++r) {
+        setRowItems(r, rows.at(r).cells, rows.at(r).marker, rows.at(r).loadedCode);
+        if (m_progress && (r % 200 == 199 || r + 1 == rows.size()))
+            m_progress->setValue(r + 1);
+    }
+    for (int r = int(rows.size()); r < m_table->rowCount(); ++r)
+        setRowItems(r, {}, QString(), QString());
+    m_table->setUpdatesEnabled(true);
+    if (m_progress)
+        m_progress->hide();
+    m_filling = false;
+}
+
+void MasterDataWidget::save() {
+    MasterDataStore::SaveReport report;
+    const bool ran = m_messages.guard([&] {
+        commitEdit();
+        for (int row = m_table->rowCount() - 1; row >= 0; --row) {
+            if (m_store.isBlank(rowAt(row)))
+                m_table->removeRow(row);
+        }
+        QList<MasterDataRow> rows;
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            rows.append(rowAt(row));
+        report = m_store.save(rows);
+    });
+    if (!ran)
+        return;
+    switch (report.result) {
+    case MasterDataStore::SaveResult::Incomplete:
+        selectRow(report.failedRow);
+        m_messages.warning(QStringLiteral("未添全保存失败"), QStringLiteral("系统消息"));
+        return;
+    case MasterDataStore::SaveResult::Duplicate:
+        selectRow(report.failedRow);
+        m_messages.info(m_definition.duplicateMessage, QStringLiteral("系统消息"));
+        return;
+    case MasterDataStore::SaveResult::Saved:
+        break;
+    }
+    m_unsaved = false;
+    m_messages.info(m_definition.doneMessage, QStringLiteral("系统消息"));
+    if (m_definition.refillAfterChange)
+        search();
+}
+
+QList<int> MasterDataWidget::selectedRows() const {
+    QSet<int> rows;
+    for (const QModelIndex &index : m_table->selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    if (rows.isEmpty() && m_table->currentRow() >= 0)
+        rows.insert(m_table->currentRow());
+    QList<int> sorted(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void MasterDataWidget::selectRow(int row, int column) {
+    if (row < 0 || row >= m_table->rowCount())
+        return;
+    m_table->setCurrentCell(row, column);
+    m_table->scrollToItem(m_table->item(row, column));
+}
+
+void MasterDataWidget::deleteSelected() {
+    if (!m_messages.question(QStringLiteral("确定要删除?"), QStringLiteral("注意")))
+        return;
+    const QList<int> rows = selectedRows();
+    QStringList codes;
+    for (int row : rows) {
+        const MasterDataRow data = rowAt(row);
+        codes << (data.loadedCode.isEmpty() ? data.cells.first().trimmed() : data.loadedCode);
+    }
+    MasterDataStore::DeleteReport report;
+    if (!m_messages.guard([&] { report = m_store.remove(codes); }))
+        return;
+    if (report.result == MasterDataStore::DeleteResult::InUse) {
+        selectRow(rows.at(report.failedIndex));
+        m_messages.info(m_definition.inUseMessage, QStringLiteral("系统消息"));
+        return;
+    }
+    m_messages.info(m_definition.doneMessage, QStringLiteral("系统消息"));
+    if (m_definition.refillAfterChange)
+        search();
+}
+
+void MasterDataWidget::insertRow() {
+    const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount();
+    const int column = std::max(1, m_table->currentColumn());
+    m_table->insertRow(row);
+    setRowItems(row, {}, QString(), QString());
+    m_table->setCurrentCell(row, column);
+}
+
+void MasterDataWidget::importSheet() {
+    const auto imported =
+        m_exchange.importGrid(int(m_definition.columns.size()), GridImport::Mode::Marker);
+    if (!imported)
+        return;
+    m_filling = true;
+    m_table->setUpdatesEnabled(false);
+    setHeaders(imported->header);
+    m_table->setRowCount(0);
+    m_table->setRowCount(int(imported->rows.size()));
+    for (int r = 0; r < imported->rows.size(); ++r) {
+        const QStringList &cells = imported->rows.at(r);
+        setRowItems(r, cells.mid(1), cells.first(), QString());
+    }
+    m_table->setUpdatesEnabled(true);
+    m_filling = false;
+    m_unsaved = true;
+}
+
+void MasterDataWidget::commitEdit() {
+    // Taking the focus from an open editor makes its delegate store the typed text.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != m_table && m_table->isAncestorOf(focus))
+        m_table->setFocus();
+}
+
+void MasterDataWidget::exportSheet() {
+    commitEdit();
+    Sheet sheet;
+    sheet.title = m_definition.sheetTitle;
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
+        QStringList cells;
+        for (int column = 1; column <= m_definition.exportLastColumn; ++column)
+            cells << cellText(gridRow, column);
+        sheet.addRow(cells);
+    }
+    m_exchange.exportSheet(sheet);
+}
+
+void MasterDataWidget::clearSelectedCells() {
+    for (QTableWidgetItem *item : m_table->selectedItems()) {
+        if (item->flags().testFlag(Qt::ItemIsEditable) && !item->text().isEmpty())
+            item->setText(QString());
+    }
+}
+
+bool MasterDataWidget::gridKey(QKeyEvent *key) {
+    const int rows = m_table->rowCount();
+    const int lastColumn = m_table->columnCount() - 1;
+    const int row = m_table->currentRow();
+    const int column = m_table->currentColumn();
+    if (isEnter(key)) {
+        if (rows == 0)
+            return true;
+        if (row == rows - 1 && column == lastColumn) {
+            m_table->setRowCount(rows + 1);
+            setRowItems(rows, {}, QString(), QString());
+        }
+        // Enter walks the row left to right, then on to the next row.
+        if (column < lastColumn)
+            m_table->setCurrentCell(std::max(row, 0), column + 1);
+        else if (row + 1 < m_table->rowCount())
+            m_table->setCurrentCell(row + 1, 1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && row == rows - 1) {
+        m_table->setRowCount(rows + 1);
+        setRowItems(rows, {}, QString(), QString());
+        return false;
+    }
+    if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier && rows > 0) {
+        const QTableWidgetItem *code = m_table->item(rows - 1, 1);
+        if (!code || code->text().isEmpty())
+            m_table->removeRow(rows - 1);
+        return false;
+    }
+    if (key->key() == Qt::Key_Delete) {
+        clearSelectedCells();
+        return true;
+    }
+    return false;
+}
+
+bool MasterDataWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Keys an open cell editor does not take reach the grid as well.
+    if (watched == m_table)
+        return gridKey(key);
+    if (watched == m_searchEdit && isEnter(key)) {
+        m_searchButton->setFocus();
+        return true;
+    }
+    if (watched == m_searchButton && isEnter(key)) {
+        search();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

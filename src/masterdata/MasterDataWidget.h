@@ -1,0 +1,86 @@
+#pragma once
+
+#include "exchange/SheetExchange.h"
+#include "masterdata/MasterDataDefinition.h"
+#include "masterdata/MasterDataStore.h"
+
+#include <QWidget>
+
+class Database;
+class FileDialogs;
+class Messages;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class QToolBar;
+
+// The grid shared by the master-data windows: row markers in column 0 ("n#" loaded, "#"
+// edited, "*" new, empty blank), the toolbar 保存/删除/导入/导出, the pop-up menu 文件 with
+// 插入/删除, filler rows and the grid keys. A window only gives its definition.
+class MasterDataWidget : public QWidget {
+    Q_OBJECT
+public:
+    // deskHeight: the main window's height, which sets the number of filler rows.
+    MasterDataWidget(MasterDataDefinition definition, Database &db, Messages &messages,
+                     FileDialogs &dialogs, int deskHeight, QWidget *parent = nullptr);
+
+    void search();
+    void save();
+    void deleteSelected();
+    void insertRow();
+    void importSheet();
+    void exportSheet();
+
+    // Asks before unsaved edits or imported rows are dropped; true when the window may close.
+    bool confirmClose();
+
+    // Rows as the operator counts them: row 0 is the header, data rows from 1. Check boxes
+    // read "1" or "0".
+    int gridRowCount() const;
+    QString cellText(int gridRow, int column) const;
+    QTableWidget *table() const { return m_table; }
+    const MasterDataDefinition &definition() const { return m_definition; }
+
+    // Blank rows that fill the visible grid: trunc((deskHeight − 200) / 24 − dataRows).
+    static int fillerRowCount(int deskHeight, int dataRows);
+    // The main window's size (the default desk without one), and the size of a window
+    // around a grid of its width − 30 and height − 200.
+    static QSize deskSize(const QWidget *parent);
+    static QSize windowSize(const QSize &desk);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The one place where grid rows (header = 0) become table rows.
+    static int tableRow(int gridRow) { return gridRow - 1; }
+
+    void buildToolBar(QToolBar *toolBar);
+    void setHeaders(const QStringList &texts);
+    void setRowItems(int row, const QStringList &cells, const QString &marker,
+                     const QString &loadedCode);
+    MasterDataRow rowAt(int row) const;
+    void markChanged(QTableWidgetItem *item);
+    bool gridKey(QKeyEvent *event);
+    void clearSelectedCells();
+    void commitEdit();
+    QList<int> selectedRows() const;
+    void selectRow(int row, int column = 1);
+
+    MasterDataDefinition m_definition;
+    MasterDataStore m_store;
+    Messages &m_messages;
+    SheetExchange m_exchange;
+    int m_deskHeight;
+    QTableWidget *m_table;
+    QMenu *m_fileMenu;
+    QLineEdit *m_searchEdit = nullptr;
+    QPushButton *m_searchButton = nullptr;
+    QProgressBar *m_progress = nullptr;
+    bool m_filling = false;
+    bool m_unsaved = false; // edits or imported rows since the last fill or save
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+class Database;
+class FileDialogs;
+class MasterDataWidget;
+class Messages;
+
+// 项目: the master-data grid over the table 项目.
+class ProjectsWindow : public QDialog {
+    Q_OBJECT
+public:
+    ProjectsWindow(Database &db, Messages &messages, FileDialogs &dialogs,
+                   QWidget *parent = nullptr);
+
+    MasterDataWidget *grid() const { return m_grid; }
+    void reject() override;
+
+private:
+    MasterDataWidget *m_grid;
+};

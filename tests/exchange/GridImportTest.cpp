@@ -1,0 +1,47 @@
+#include "exchange/GridImport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Sheet sheetOf(const QList<QStringList> &rows) {
+    Sheet sheet;
+    sheet.rows = rows;
+    return sheet;
+}
+
+TEST(GridImportTest, MarkerModeTakesRowsUpToTheFirstBlankRow) {
+    const Sheet sheet = sheetOf({
+        {"编码", "名称", "不读"},
+        {"01", "甲"},
+        {"", "只有名称"}, // its own row: never written into the row above
+        {"03", "丙", "超出列"},
+        {"  ", "\t\u3000"}, // blanks only: the end
+        {"05", "空行之后"},
+    });
+    const auto result = GridImport::fromSheet(sheet, 2, GridImport::Mode::Marker);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->header, (QStringList{"保存", "编码", "名称"}));
+    const QList<QStringList> expected = {
+        {"*", "01", "甲"}, {"*", "", "只有名称"}, {"*", "03", "丙"}};
+    EXPECT_EQ(result->rows, expected);
+}
+
+TEST(GridImportTest, RowNumberModeNumbersTheRows) {
+    const auto result = GridImport::fromSheet(sheetOf({{"项目", "行次"}, {"资产", "1"}, {"负债"}}),
+                                              2, GridImport::Mode::RowNumber);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->header.first(), "序号");
+    EXPECT_EQ(result->rows.at(0).first(), "1");
+    EXPECT_EQ(result->rows.at(1), (QStringList{"2", "负债", ""}));
+}
+
+TEST(GridImportTest, BlankFirstRowTakesNothing) {
+    EXPECT_FALSE(GridImport::fromSheet(sheetOf({}), 3, GridImport::Mode::Marker));
+    EXPECT_FALSE(
+        GridImport::fromSheet(sheetOf({{" ", "", ""}, {"1", "2"}}), 3, GridImport::Mode::Marker));
+    // Cells beyond the grid's last column do not count.
+    EXPECT_FALSE(GridImport::fromSheet(sheetOf({{"", "", "x"}}), 2, GridImport::Mode::Marker));
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "exchange/XlsxReader.h"
+#include "exchange/ReadErrors.h"
+#include "exchange/XlsxPackage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using xlsxPackage::workbook;
+using xlsxPackage::zip;
+
+Sheet read(const xlsxPackage::Parts &parts, SheetReadLimits limits = {}) {
+    const SheetReadResult result = XlsxReader(limits).readBytes(zip(parts));
+    EXPECT_TRUE(result.sheet.has_value()) << result.error.toStdString();
+    return result.sheet.value_or(Sheet());
+}
+
+QString error(const QByteArray &bytes, SheetReadLimits limits = {}) {
+    const SheetReadResult result = XlsxReader(limits).readBytes(bytes);
+    EXPECT_FALSE(result.sheet.has_value());
+    return result.error;
+}
+
+xlsxPackage::Parts replacePart(xlsxPackage::Parts parts, const QString &name,
+                               const QByteArray &content) {
+    for (auto &part : parts) {
+        if (part.first == name)
+            part.second = content;
+    }
+    return parts;
+}
+
+TEST(XlsxReaderTest, ValuesBecomeGridTexts) {
+    const QString shared =
+        "<si><t>科目编码</t></si>"
+        "<si><r><t>银行</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">存款 </t></r>"
+        "<rPh sb=\"0\" eb=\"2\"><t>ぎんこう</t></rPh></si>"
+        "<si><t>一_x000D_二</t></si>";
+    const QString numFmts = "<numFmt numFmtId=\"176\" formatCode=\"yyyy/m/d;@\"/>"
+                            "<numFmt numFmtId=\"177\" formatCode=\"#,##0.00_);[Red](#,##0.00)\"/>"
+                            "<numFmt numFmtId=\"178\" formatCode=\"&quot;m&quot;0.0\"/>";
+    // Styles 1..7: builtin date, custom date, Chinese date, date-time, time, amount, quoted m.
+    const QString xfs = "<xf numFmtId=\"14\"/><xf numFmtId=\"176\"/><xf numFmtId=\"31\"/>"
+                        "<xf numFmtId=\"22\"/><xf numFmtId=\"20\"/><xf numFmtId=\"177\"/>"
+                        "<xf numFmtId=\"178\"/>";
+    const QString data =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>99</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>1001</v></c><c r=\"B2\"><v>1234.5</v></c>"
+        "<c r=\"C2\"><f>0.1+0.2</f><v>0.30000000000000004</v></c>"
+        "<c r=\"D2\" t=\"inlineStr\"><is><t>内联'文字</t></is></c></row>"
+        "<row r=\"3\"><c r=\"A3\" t=\"b\"><v>1</v></c><c r=\"B3\" t=\"b\"><v>0</v></c>"
+        "<c r=\"C3\" t=\"e\"><v>#DIV/0!</v></c><c r=\"D3\" t=\"str\"><f>A1</f><v>公式</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" s=\"1\"><v>40973</v></c><c r=\"B4\" s=\"2\"><v>40973</v></c>"
+        "<c r=\"C4\" s=\"3\"><v>40973</v></c><c r=\"D4\" s=\"4\"><v>40973.5</v></c>"
+        "<c r=\"E4\" s=\"5\"><v>0.75</v></c><c r=\"F4\" s=\"6\"><v>-1234.5</v></c>"
+        "<c r=\"G4\" s=\"7\"><v>3</v></c><c r=\"H4\" t=\"d\"><v>2012-03-05T00:00:00</v></c></row>"
+        "<row r=\"5\"><c r=\"A5\" s=\"0\"><v>1E+20</v></c><c r=\"B5\"><v>-0.000001</v></c></row>";
+    const Sheet sheet = read(workbook(data, shared, numFmts, xfs));
+    EXPECT_EQ(sheet.title, QStringLiteral("数据"));
+    const QList<QStringList> expected = {
+        {"科目编码", "银行存款 ", QStringLiteral("一\r二"), ""},
+        {"1001", "1234.5", "0.3", "内联'文字"},
+        {"TRUE", "FALSE", "#DIV/0!", "公式"},
+        {"2012-3-5", "2012-3-5", "2012-3-5", "2012-3-5 12:00:00", "18:00:00", "-1234.5", "3",
+         "2012-3-5"},
+        {"1e+20", "-0.000001"},
+    };
+    ASSERT_EQ(sheet.rowCount(), expected.size());
+    for (int r = 0; r < expected.size(); ++r) {
+        for (int c = 0; c < expected.at(r).size(); ++c)
+            EXPECT_EQ(sheet.cell(r, c), expected.at(r).at(c)) << "row " << r << " column " << c;
+    }
+}
+
+TEST(XlsxReaderTest, MissingReferencesAndGapsKeepPositions) {
+    const QString data = "<row><c t=\"inlineStr\"><is><t>a</t></is></c>"
+                         "<c t=\"inlineStr\"><is><t>b</t></is></c></row>"
+                         "<row r=\"4\"><c r=\"C4\" t=\"inlineStr\"><is><t>c</t></is></c>"
+                         "<c t=\"inlineStr\"><is><t>d</t></is></c></row>";
+    const Sheet sheet = read(workbook(data));
+    EXPECT_EQ(sheet.cell(0, 0), "a");
+    EXPECT_EQ(sheet.cell(0, 1), "b");
+    EXPECT_EQ(sheet.rowCount(), 4);
+    EXPECT_EQ(sheet.cell(1, 0), "");
+    EXPECT_EQ(sheet.cell(3, 2), "c");
+    EXPECT_EQ(sheet.cell(3, 3), "d");
+}
+
+TEST(XlsxReaderTest, DateSystem1904) {
+    const Sheet sheet = read(workbook("<row><c r=\"A1\" s=\"1\"><v>39511</v></c></row>", {}, {},
+                                      "<xf numFmtId=\"14\"/>", "<workbookPr date1904=\"1\"/>"));
+    EXPECT_EQ(sheet.cell(0, 0), "2012-3-5");
+}
+
+TEST(XlsxReaderTest, FirstWorksheetFoundThroughRelationships) {
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    auto parts = workbook("<row><c r=\"A1\" t=\"inlineStr\"><is><t>诱饵</t></is></c></row>");
+    parts =
+        replacePart(parts, "xl/workbook.xml",
+                    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                    "xmlns:r=\"" +
+                        rel +
+                        "\"><sheets>"
+                        "<sheet name=\"图表\" sheetId=\"3\" r:id=\"rId7\"/>"
+                        "<sheet name=\"第一张\" sheetId=\"2\" r:id=\"rId9\"/>"
+                        "<sheet name=\"第二张\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    parts = replacePart(parts, "xl/_rels/workbook.xml.rels",
+                        "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+                            "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                            "<Relationship Id=\"rId7\" Type=\"" +
+                            rel +
+                            "/chartsheet\" Target=\"chartsheets/sheet1.xml\"/>"
+                            "<Relationship Id=\"rId9\" Type=\"" +
+                            rel +
+                            "/worksheet\" Target=\"/xl/data/../worksheets/first.xml\"/>"
+                            "</Relationships>");
+    parts.append(qMakePair(
+        QStringLiteral("xl/worksheets/first.xml"),
+        QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>对的"
+                   "</t></is></c></row></sheetData></worksheet>")));
+    const Sheet sheet = read(parts);
+    EXPECT_EQ(sheet.title, QStringLiteral("第一张"));
+    EXPECT_EQ(sheet.cell(0, 1), QStringLiteral("对的"));
+}
+
+TEST(XlsxReaderTest, ColumnLimitDropsCellsBeyond) {
+    SheetReadLimits limits;
+    limits.maxColumns = 2;
+    const Sheet sheet = read(workbook("<row><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>3</v></c>"
+                                      "<c r=\"XFD1\"><v>4</v></c></row>"),
+                             limits);
+    EXPECT_EQ(sheet.rows.value(0), QStringList{"1"});
+}
+
+TEST(XlsxReaderTest, BadFilesGiveAReasonNotACrash) {
+    const QByteArray good = zip(workbook("<row><c r=\"A1\"><v>1</v></c></row>"));
+    SheetReadLimits small;
+    small.maxUnpackedBytes = 100'000;
+    SheetReadLimits fewCells;
+    fewCells.maxCells = 2;
+    const QByteArray manyCells = zip(workbook(
+        "<row><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c><c r=\"C1\"><v>3</v></c></row>"));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        SheetReadLimits limits;
+        QString reason;
+    } cases[] = {
+        {"empty file", {}, {}, readErrors::notWorkbook()},
+        {"plain text", "科目编码,科目名称\n1001,现金\n", {}, readErrors::notWorkbook()},
+        {"zip header only", "PK\x03\x04garbage", {}, readErrors::notWorkbook()},
+        {"cut in half", good.left(good.size() / 2), {}, readErrors::notWorkbook()},
+        {"zip of other files", zip({{"readme.txt", "hello"}}), {}, readErrors::damaged()},
+        {"broken sheet xml",
+         zip(replacePart(workbook(""), "xl/worksheets/sheet1.xml",
+                         "<worksheet><sheetData><row><c><v>1</v></row>")),
+         {},
+         readErrors::damaged()},
+        {"no worksheet",
+         zip(replacePart(workbook(""), "xl/workbook.xml", "<workbook><sheets/></workbook>")),
+         {},
+         readErrors::noWorksheet()},
+        {"unpacks too large",
+         zip(replacePart(workbook(""), "xl/worksheets/sheet1.xml",
+                         "<worksheet><sheetData>" + QByteArray(1'000'000, ' ') +
+                             "</sheetData></worksheet>")),
+         small, readErrors::tooLarge()},
+        {"too many cells", manyCells, fewCells, readErrors::tooLarge()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(error(c.bytes, c.limits), c.reason) << c.what;
+}
+
+} // namespace
