@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/PasswordHash.h"
 #include "data/PresetAccounts.h"
+#include "data/PresetStatements.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
@@ -47,6 +48,36 @@ void insertCarryForward(Database &db) {
         line(expense, QString(), expense);
 }
 
+void insertRows(Database &db, const QString &table, const QStringList &columns,
+                const QList<QStringList> &rows) {
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery insert = db.prepare(
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QLatin1Char(','))));
+    for (const QStringList &row : rows) {
+        QVariantList values;
+        for (const QString &cell : row)
+            values << cell;
+        Database::run(insert, values);
+    }
+}
+
+void insertStatements(Database &db) {
+    insertRows(
+        db, QStringLiteral("资产负债表"),
+        {"资产", "行次1", "年初数1", "期末数1", "负债及所有者权益", "行次2", "年初数2", "期末数2"},
+        presetStatements::balanceSheet());
+    insertRows(db, QStringLiteral("利润表"), {"项目", "行次", "本期数", "本年累计数", "上年累计数"},
+               presetStatements::incomeStatement());
+    insertRows(db, QStringLiteral("现金流量表"),
+               {"报表项目", "行次", "本期金额", "本年金额", "上年金额"},
+               presetStatements::cashFlowStatement());
+    insertRows(db, QStringLiteral("流量"), {"流量编码", "流量名称"},
+               presetStatements::cashFlowItems());
+}
+
 void insertPrintSettings(Database &db) {
     db.exec(QStringLiteral("insert into 打印设置 (id, 记录合计行高, 记账凭证行高, 单位名称行高, "
                            "日期行高, 科目摘要行高, 记账复核行高, 上边距, 下边距, 左边距, 右边距, "
@@ -86,6 +117,7 @@ void build(const QString &path) {
         insertPrintSettings(db);
         insertAdministrator(db);
         insertCarryForward(db);
+        insertStatements(db);
         transaction.commit();
     }
     QFile::remove(path);

@@ -12,7 +12,8 @@ namespace schema {
 constexpr int kIndexVersion = 1;
 // 2: index for loading one voucher by number and month.
 // 3: preset carry-forward template.
-constexpr int kAccountSetVersion = 3;
+// 4: preset statement layouts and cash-flow items (new account sets only).
+constexpr int kAccountSetVersion = 4;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);

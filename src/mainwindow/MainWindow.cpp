@@ -15,6 +15,7 @@
 #include "periodend/CarryForwardWindow.h"
 #include "periodend/ClosingDialog.h"
 #include "periodend/PeriodClosing.h"
+#include "statements/StatementWindow.h"
 #include "ui/Messages.h"
 #include "voucher/VoucherWindow.h"
 
@@ -86,8 +87,16 @@ void MainWindow::buildMenus() {
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("报表(&R)"));
     reports->setObjectName(QStringLiteral("报表"));
-    for (const char *item : {"利润表", "资产负债表", "现金流量表"})
-        addItem(reports, QString::fromUtf8(item));
+    const std::pair<const char *, StatementKind> statements[] = {
+        {"利润表", StatementKind::IncomeStatement},
+        {"资产负债表", StatementKind::BalanceSheet},
+        {"现金流量表", StatementKind::CashFlowStatement}};
+    for (const auto &[item, kind] : statements) {
+        const StatementKind k = kind;
+        addItem(reports, QString::fromUtf8(item), [this, k] {
+            StatementWindow(k, m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
+        });
+    }
 
     QMenu *periodEnd = menuBar()->addMenu(QStringLiteral("期末(&E)"));
     periodEnd->setObjectName(QStringLiteral("期末"));

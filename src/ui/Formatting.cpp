@@ -72,6 +72,17 @@ QString plainNumber(double value) {
     return roundTripDigits(value);
 }
 
+QString groupedAmount(double value) {
+    QString text = QString::number(roundToCents(value), 'f', 2);
+    if (text == QStringLiteral("-0.00"))
+        text = QStringLiteral("0.00");
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? text.mid(1) : text;
+    const int point = digits.indexOf(QLatin1Char('.'));
+    return (negative ? QStringLiteral("-") : QString()) + groupThousands(digits.left(point)) +
+           digits.mid(point);
+}
+
 std::optional<double> parseAmount(const QString &text) {
     QString cleaned = text.trimmed();
     cleaned.remove(QLatin1Char(','));

@@ -21,6 +21,8 @@ double roundToCents(double value);
 QString formatAmount(double value);
 // Thousands separators and all decimals, without binary artefacts: 0.1 + 0.2 gives "0.3".
 QString amountCellText(double value);
+// Thousands separators and exactly two decimals: report figures ("1,234.50").
+QString groupedAmount(double value);
 // No separators, no trailing zeros ("1234.5", "0").
 QString plainNumber(double value);
 // Reads a typed or shown amount: commas and blanks removed, empty is 0; nullopt when the

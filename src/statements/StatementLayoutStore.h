@@ -1,0 +1,18 @@
+#pragma once
+
+#include "statements/StatementFormat.h"
+
+class Database;
+
+// The stored layout of a statement: one row of texts per report line, in stored order.
+class StatementLayoutStore {
+public:
+    explicit StatementLayoutStore(Database &db) : m_db(db) {}
+
+    QList<QStringList> load(StatementKind kind);
+    // Replaces all rows at once: a failure leaves the old layout in place.
+    void save(StatementKind kind, const QList<QStringList> &rows);
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,185 @@
+#include "statements/StatementWindow.h"
+
+#include "app/Session.h"
+#include "exchange/SheetExchange.h"
+#include "statements/StatementLayoutStore.h"
+#include "ui/Formatting.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session &session,
+                                 Messages &messages, FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_format(StatementFormat::of(kind)), m_db(db), m_session(session),
+      m_messages(messages), m_dialogs(dialogs), m_period(new QComboBox(this)),
+      m_report(new QTableWidget(this)), m_working(new QTableWidget(this)) {
+    setObjectName(m_format.table);
+    setWindowTitle(m_format.table);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("工具条1"));
+    const struct {
+        const char *caption;
+        const char *tip;
+        void (StatementWindow::*slot)();
+    } buttons[] = {
+        {"导入", "导入excel", &StatementWindow::importStatement},
+        {"导出", "导出excel", &StatementWindow::exportStatement},
+        {"保存", "保存报表及公式", &StatementWindow::saveStatementLayout},
+        {"计算", "计算并生成报表", &StatementWindow::computeStatement},
+    };
+    for (const auto &b : buttons) {
+        QAction *action = toolbar->addAction(QString::fromUtf8(b.caption));
+        action->setObjectName(QString::fromUtf8(b.caption));
+        action->setToolTip(QString::fromUtf8(b.tip));
+        connect(action, &QAction::triggered, this, b.slot);
+        if (action->text() == QStringLiteral("保存"))
+            m_save = action;
+    }
+    m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    toolbar->actions().last()->setShortcut(QKeySequence(Qt::Key_F9));
+
+    m_period->setObjectName(QStringLiteral("期间组合框"));
+    for (int p = m_session.accountSet.startPeriod; p <= m_session.currentPeriod; ++p)
+        m_period->addItem(QString::number(p));
+    m_period->setCurrentText(QString::number(m_session.currentPeriod));
+    auto *periodCaption = new QLabel(QStringLiteral("期间(&P)"), this);
+    periodCaption->setBuddy(m_period);
+
+    m_report->setObjectName(QStringLiteral("高级表格2"));
+    m_report->setColumnCount(int(m_format.columns.size()) + 1);
+    m_report->setHorizontalHeaderLabels(QStringList{QString()} + m_format.headers);
+    m_report->setColumnHidden(0, true);
+    for (int c = 0; c < m_format.widths.size(); ++c) {
+        if (m_format.widths[c] > 0)
+            m_report->setColumnWidth(c + 1, m_format.widths[c]);
+    }
+    m_working->setObjectName(QStringLiteral("高级表格1"));
+    m_working->setColumnCount(int(m_format.workingHeaders.size()));
+    m_working->setHorizontalHeaderLabels(m_format.workingHeaders);
+    m_working->setColumnWidth(0, 35);
+    m_working->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_working->verticalHeader()->hide();
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(toolbar);
+    top->addStretch();
+    top->addWidget(periodCaption);
+    top->addWidget(m_period);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(m_report);
+    splitter->addWidget(m_working);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(splitter, 1);
+    resize(900, 620);
+    loadStatementLayout();
+}
+
+void StatementWindow::showReportRows(const QList<QStringList> &rows) {
+    m_report->setRowCount(0);
+    m_report->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < m_format.columns.size(); ++c) {
+            auto *item = new QTableWidgetItem(c < rows[r].size() ? rows[r][c] : QString());
+            if (m_format.formulaColumns.contains(c))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_report->setItem(r, c + 1, item);
+        }
+    }
+}
+
+QList<QStringList> StatementWindow::reportRows() const {
+    QList<QStringList> rows;
+    for (int r = 0; r < m_report->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m_format.columns.size(); ++c) {
+            const QTableWidgetItem *item = m_report->item(r, c + 1);
+            row << (item ? item->text() : QString());
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void StatementWindow::showWorkingRows(const std::vector<StatementEngine::WorkingRow> &rows) {
+    m_working->setRowCount(0);
+    m_working->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const auto &row = rows[r];
+        m_working->setItem(r, 0, new QTableWidgetItem(QString::number(r + 1)));
+        m_working->setItem(r, 1, new QTableWidgetItem(row.code));
+        m_working->setItem(r, 2, new QTableWidgetItem(row.name));
+        for (int v = 0; v < int(row.values.size()); ++v) {
+            auto *item = new QTableWidgetItem(
+                row.values[v] ? formatting::groupedAmount(*row.values[v]) : QString());
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_working->setItem(r, 3 + v, item);
+        }
+    }
+}
+
+void StatementWindow::loadStatementLayout() {
+    QList<QStringList> rows;
+    m_messages.guard([&] { rows = StatementLayoutStore(m_db).load(m_format.kind); });
+    showReportRows(rows);
+    m_working->setRowCount(0);
+}
+
+void StatementWindow::computeStatement() {
+    loadStatementLayout();     // unsaved edits give way to the stored formulas
+    m_save->setEnabled(false); // computed figures must never be saved over the formulas
+    StatementEngine::Result result;
+    const int period = m_period->currentText().toInt();
+    if (!m_messages.guard([&] {
+            result = StatementEngine(m_db, m_session).compute(m_format.kind, period, reportRows());
+        }))
+        return;
+    showWorkingRows(result.working);
+    showReportRows(result.rows);
+    m_messages.info(result.message, QStringLiteral("系统消息"));
+}
+
+void StatementWindow::saveStatementLayout() {
+    if (!m_save->isEnabled())
+        return;
+    const QList<QStringList> rows = reportRows();
+    if (!m_messages.guard([&] { StatementLayoutStore(m_db).save(m_format.kind, rows); }))
+        return;
+    m_messages.info(QStringLiteral("原信息删除成功,请重新查询"), QStringLiteral("系统消息"));
+    m_messages.info(QStringLiteral("报表保存成功"), QStringLiteral("系统消息"));
+}
+
+void StatementWindow::exportStatement() {
+    Sheet sheet;
+    sheet.title = m_format.table;
+    sheet.addRow(m_format.headers);
+    for (const QStringList &row : reportRows())
+        sheet.addRow(row);
+    SheetExchange(m_messages, m_dialogs).exportSheet(sheet);
+}
+
+void StatementWindow::importStatement() {
+    const auto imported =
+        SheetExchange(m_messages, m_dialogs)
+            .importGrid(int(m_format.columns.size()), GridImport::Mode::RowNumber);
+    if (!imported)
+        return;
+    QList<QStringList> rows;
+    for (const QStringList &row : imported->rows)
+        rows << row.mid(1);
+    showReportRows(rows);
+    for (int r = 0; r < imported->rows.size(); ++r)
+        m_report->setItem(r, 0, new QTableWidgetItem(imported->rows[r].value(0)));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "statements/StatementEngine.h"
+
+#include <QDialog>
+
+class Database;
+class FileDialogs;
+class Messages;
+class QAction;
+class QComboBox;
+class QTableWidget;
+class Session;
+
+// 资产负债表, 利润表, 现金流量表: the stored layout with its formulas, "计算" for a period,
+// save, import and export. One window class, configured by the statement.
+class StatementWindow : public QDialog {
+    Q_OBJECT
+public:
+    StatementWindow(StatementKind kind, Database &db, const Session &session, Messages &messages,
+                    FileDialogs &dialogs, QWidget *parent = nullptr);
+
+    void computeStatement();
+    void saveStatementLayout();
+    void exportStatement();
+    void importStatement();
+
+private:
+    void loadStatementLayout();
+    void showReportRows(const QList<QStringList> &rows);
+    QList<QStringList> reportRows() const;
+    void showWorkingRows(const std::vector<StatementEngine::WorkingRow> &rows);
+
+    const StatementFormat &m_format;
+    Database &m_db;
+    const Session &m_session;
+    Messages &m_messages;
+    FileDialogs &m_dialogs;
+    QComboBox *m_period;
+    QTableWidget *m_report;
+    QTableWidget *m_working;
+    QAction *m_save = nullptr;
+};
