@@ -112,6 +112,7 @@ TEST_F(MasterDataStoreTest, MissingRequiredCellRefusesTheWholeSave) {
 }
 
 TEST_F(MasterDataStoreTest, DuplicateCodeStopsTheSaveAndKeepsTheRowsBefore) {
+    m_db->exec(QStringLiteral("delete from 流量")); // without the preset items
     MasterDataStore store(*m_db, m_items);
     const MasterDataStore::SaveReport report = store.save({
         row("*", {"01", "销售商品收到的现金"}),

@@ -115,6 +115,7 @@ TEST_F(MasterDataWindowTest, NamedControlsOfEachWindow) {
 }
 
 TEST_F(MasterDataWindowTest, FillMarksLoadedRowsAndAddsFillerRows) {
+    m_db->exec(QStringLiteral("delete from 流量")); // without the preset items
     addItems({"02", "01"});
     auto window = open(Kind::CashFlowItems);
     MasterDataWidget *g = grid(*window);
@@ -222,6 +223,7 @@ TEST_F(MasterDataWindowTest, SaveMessagesOfTheAccountsWindow) {
 }
 
 TEST_F(MasterDataWindowTest, CashFlowItemsRefillAfterSaveButNotAfterADuplicate) {
+    m_db->exec(QStringLiteral("delete from 流量")); // without the preset items
     addItems({"01"});
     auto window = open(Kind::CashFlowItems);
     MasterDataWidget *g = grid(*window);
