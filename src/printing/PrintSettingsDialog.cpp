@@ -32,7 +32,8 @@ PrintSettingsDialog::PrintSettingsDialog(Database &db, Messages &messages, QWidg
     paper->setPlaceholderText(QStringLiteral("请输入数字常量,如输入1091"));
     paper->setToolTip(QStringLiteral("请输入数字常量,如输入1091"));
 
-    auto *help = new QPlainTextEdit(paperSizes::helpText(), this);
+    auto *help = new QPlainTextEdit(
+        QStringLiteral("纸张类型请输入数字常量,如输入1091\n") + paperSizes::helpText(), this);
     help->setObjectName(QStringLiteral("超级编辑框1"));
     help->setReadOnly(true);
 

@@ -150,7 +150,7 @@ QWidget *VoucherWindow::buildToolbar() {
         {"保存", "保存凭证", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"导出", "导出excel", QKeySequence()},
         {"查询", "高级查询", QKeySequence()},
-        {"打印", "当前凭证打印", QKeySequence()},
+        {"打印", "当前凭证打印", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"记账", "记账", QKeySequence()},
         {"消记", "取消记账", QKeySequence()},
         {"审核", "审核", QKeySequence()},

@@ -144,6 +144,28 @@ TEST_F(PrintTablePainterTest, AnUnknownPaperNumberFallsBackToA4) {
     }
 }
 
+TEST_F(PrintTablePainterTest, EveryPageBlockStartsASheetAndATallBlockContinuesOnTheNext) {
+    const struct {
+        int rowsPerPage;
+        int sheets;
+    } cases[] = {
+        {5, 2},  // one block per voucher
+        {1, 4},  // one block per line
+        {20, 4}, // a 224 mm block on a 140 mm sheet takes two
+    };
+    for (const auto &c : cases) {
+        PrintLayout layout = m_layout;
+        layout.rowsPerPage = c.rowsPerPage;
+        VoucherPrintTable builder(layout, m_session.accountSet.companyName);
+        for (const Voucher &voucher :
+             VoucherPrintSelection(*m_db, m_session).load({{12, 3}, {13, 3}}))
+            builder.append(voucher);
+        QPdfWriter writer(m_dir.filePath(QStringLiteral("sheets.pdf")));
+        PrintTablePainter::setUpPage(writer, layout);
+        EXPECT_EQ(PrintTablePainter(builder.table()).paint(writer), c.sheets) << c.rowsPerPage;
+    }
+}
+
 TEST_F(PrintTablePainterTest, AnUnwritablePathIsReported) {
     EXPECT_FALSE(PrintTablePainter(m_table).writePdf(
         m_layout, m_dir.filePath(QStringLiteral("没有的目录/凭证.pdf"))));

@@ -1,5 +1,6 @@
 #include "printing/VoucherPrintWindow.h"
 #include "data/Database.h"
+#include "mainwindow/MainWindow.h"
 #include "printing/PrintPreviewDialog.h"
 #include "printing/PrintSettingsDialog.h"
 #include "voucher/VoucherFixture.h"
@@ -138,6 +139,21 @@ TEST_F(VoucherPrintWindowTest, TheVoucherWindowPrintsTheVoucherItShows) {
         print->trigger();
         EXPECT_TRUE(m_previewed) << press;
     }
+}
+
+TEST_F(VoucherPrintWindowTest, TheMainWindowOpensPrintingAndWiresTheVoucherWindowsPrint) {
+    MainWindow main(m_session, *m_db, *m_index, m_messages);
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        auto *window = qobject_cast<VoucherPrintWindow *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        opened = true;
+        window->reject();
+    });
+    main.findChild<QPushButton *>(QStringLiteral("凭证打印按钮"))->click();
+    EXPECT_TRUE(opened);
+    VoucherWindow vouchers(m_session, *m_db, m_messages);
+    EXPECT_TRUE(vouchers.findChild<QAction *>(QStringLiteral("打印"))->isEnabled());
 }
 
 } // namespace
