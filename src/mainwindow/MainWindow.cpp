@@ -12,6 +12,7 @@
 #include "masterdata/CashFlowItemsWindow.h"
 #include "masterdata/ProjectsWindow.h"
 #include "periodend/BatchMarking.h"
+#include "printing/VoucherPrintWindow.h"
 #include "periodend/CarryForwardWindow.h"
 #include "periodend/ClosingDialog.h"
 #include "periodend/PeriodClosing.h"
@@ -35,6 +36,7 @@ MainWindow::MainWindow(Session &session, Database &accountSet, Database &index, 
                        QWidget *parent)
     : QMainWindow(parent), m_session(session), m_accountSet(accountSet), m_index(index),
       m_messages(messages), m_directory(QFileInfo(index.path()).absolutePath()) {
+    VoucherWindow::setPrintHook(&VoucherPrintWindow::previewVoucher);
     buildMenus();
     setCentralWidget(buildDesk());
     resize(800, 599);
@@ -134,8 +136,13 @@ QWidget *MainWindow::buildDesk() {
                        Qt::AlignLeft);
     buttons->addWidget(addButton(QStringLiteral("汇总表按钮"), QStringLiteral("汇总表")), 0,
                        Qt::AlignLeft);
-    buttons->addWidget(addButton(QStringLiteral("凭证打印按钮"), QStringLiteral("凭证打印")), 0,
-                       Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("凭证打印按钮"), QStringLiteral("凭证打印"),
+                                 [this] {
+                                     VoucherPrintWindow window(m_accountSet, m_session, m_messages,
+                                                               this);
+                                     window.exec();
+                                 }),
+                       0, Qt::AlignLeft);
     buttons->addWidget(
         addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出")), 0,
         Qt::AlignLeft);

@@ -87,3 +87,17 @@ std::optional<AccountFlags> CodeLookup::account(const QString &code) {
     flags.voucherDisplay = query.value(8).toString();
     return flags;
 }
+
+std::optional<LookupTarget> CodeLookup::targetForField(const QString &field) {
+    if (field == QStringLiteral("资产编码"))
+        return LookupTarget::Asset;
+    if (field == QStringLiteral("流量编码"))
+        return LookupTarget::CashFlow;
+    if (field == QStringLiteral("主项目编码"))
+        return LookupTarget::MainProject;
+    if (field == QStringLiteral("次项目编码"))
+        return LookupTarget::SecondaryProject;
+    if (field == QStringLiteral("科目编码"))
+        return LookupTarget::Account;
+    return std::nullopt;
+}

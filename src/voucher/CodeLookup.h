@@ -44,6 +44,9 @@ public:
     QString nameOf(LookupTarget target, const QString &code);
     std::optional<AccountFlags> account(const QString &code);
 
+    // What F3 looks up for a condition on a voucher field; nothing for fields without codes.
+    static std::optional<LookupTarget> targetForField(const QString &field);
+
 private:
     Database &m_db;
 };

@@ -16,20 +16,6 @@
 
 namespace {
 
-std::optional<LookupTarget> lookupTargetFor(const QString &field) {
-    if (field == QStringLiteral("资产编码"))
-        return LookupTarget::Asset;
-    if (field == QStringLiteral("流量编码"))
-        return LookupTarget::CashFlow;
-    if (field == QStringLiteral("主项目编码"))
-        return LookupTarget::MainProject;
-    if (field == QStringLiteral("次项目编码"))
-        return LookupTarget::SecondaryProject;
-    if (field == QStringLiteral("科目编码"))
-        return LookupTarget::Account;
-    return std::nullopt;
-}
-
 QPushButton *button(const QString &name, const QString &text, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -134,7 +120,7 @@ void QueryDialog::deleteCondition() {
 }
 
 void QueryDialog::openFuzzySearch() {
-    const auto target = lookupTargetFor(m_field->currentText());
+    const auto target = CodeLookup::targetForField(m_field->currentText());
     if (!target)
         return;
     if (const auto choice = FuzzySearchDialog::ask(m_db, *target, m_messages, this))

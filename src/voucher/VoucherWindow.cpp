@@ -41,7 +41,16 @@ QLineEdit *namedEdit(const QString &name, QWidget *parent) {
     return edit;
 }
 
+VoucherWindow::PrintHook &printHook() {
+    static VoucherWindow::PrintHook hook;
+    return hook;
+}
+
 } // namespace
+
+void VoucherWindow::setPrintHook(PrintHook hook) {
+    printHook() = std::move(hook);
+}
 
 VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent)
     : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_store(db, session),
@@ -141,7 +150,7 @@ QWidget *VoucherWindow::buildToolbar() {
         {"保存", "保存凭证", QKeySequence(Qt::CTRL | Qt::Key_S)},
         {"导出", "导出excel", QKeySequence()},
         {"查询", "高级查询", QKeySequence()},
-        {"打印", "当前凭证打印", QKeySequence()},
+        {"打印", "当前凭证打印", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"记账", "记账", QKeySequence()},
         {"消记", "取消记账", QKeySequence()},
         {"审核", "审核", QKeySequence()},
@@ -160,6 +169,8 @@ QWidget *VoucherWindow::buildToolbar() {
             &VoucherWindow::saveVoucher);
     connect(m_actions.value(QStringLiteral("查询")), &QAction::triggered, this,
             &VoucherWindow::queryVouchers);
+    connect(m_actions.value(QStringLiteral("打印")), &QAction::triggered, this,
+            &VoucherWindow::printVoucher);
     connect(m_actions.value(QStringLiteral("记账")), &QAction::triggered, this,
             &VoucherWindow::postVoucher);
     connect(m_actions.value(QStringLiteral("消记")), &QAction::triggered, this,
@@ -593,9 +604,14 @@ void VoucherWindow::updateToolbar() {
     m_actions.value(QStringLiteral("审核"))->setEnabled(auditor);
     m_actions.value(QStringLiteral("消审"))->setEnabled(auditor);
     m_actions.value(QStringLiteral("查询"))->setEnabled(true);
-    // Export and print come with the spreadsheet and printing windows.
+    // Export comes with the spreadsheet window.
     m_actions.value(QStringLiteral("导出"))->setEnabled(false);
-    m_actions.value(QStringLiteral("打印"))->setEnabled(false);
+    m_actions.value(QStringLiteral("打印"))->setEnabled(static_cast<bool>(printHook()));
+}
+
+void VoucherWindow::printVoucher() {
+    if (printHook())
+        printHook()(m_db, m_session, m_messages, {enteredNumber(), currentMonth()}, this);
 }
 
 void VoucherWindow::adjustRowHeights() {

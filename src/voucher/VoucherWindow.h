@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class EntryTableView;
 class Messages;
@@ -43,6 +44,13 @@ public:
     void cancelPosting();
     void auditVoucher();
     void cancelAudit();
+    // Previews the stored voucher with the shown number and month.
+    void printVoucher();
+
+    // Printing builds on this library, so the main window hands the preview in.
+    using PrintHook = std::function<void(Database &, const Session &, Messages &,
+                                         const VoucherKey &, QWidget *parent)>;
+    static void setPrintHook(PrintHook hook);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "printing/PrintLayout.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+
+class Database;
+
+// The one row of 打印设置 (id '1'): read before every print run, edited by the settings window.
+class PrintSettings {
+public:
+    static constexpr int kFieldCount = 12;
+    using Texts = std::array<QString, kFieldCount>;
+
+    // The largest length and line count a box accepts; more is a typing slip, not a layout.
+    static constexpr double kMaxLength = 10000;
+    static constexpr int kMaxRowsPerPage = 1000;
+
+    explicit PrintSettings(Database &db) : m_db(db) {}
+
+    // The stored layout; the defaults when the row is missing.
+    PrintLayout load();
+    // Stores the layout in the row, putting the row back if it was missing.
+    void save(const PrintLayout &layout);
+
+    static PrintLayout defaults() { return {}; }
+    // Column names in box order: six heights, four margins, 记录行数, 纸张类型.
+    static const std::array<QString, kFieldCount> &columns();
+    // The caption beside each box, in the same order.
+    static const std::array<QString, kFieldCount> &captions();
+
+    // The boxes' texts: each value as plain decimal text.
+    static Texts texts(const PrintLayout &layout);
+    struct Parsed {
+        std::optional<PrintLayout> layout;
+        int field = -1;  // the refused box
+        QString refusal; // why it was refused; empty when layout is set
+    };
+    // Reads typed boxes (trimmed): every box a number, lengths 0…10000, 记录行数 a whole
+    // number 1…1000 (a page needs at least one line), 纸张类型 a whole number.
+    static Parsed parse(const Texts &texts);
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,15 @@
+#include "printing/PrintTable.h"
+
+#include <QStringList>
+#include <numeric>
+
+QStringList PrintRow::texts() const {
+    QStringList result;
+    for (const PrintCell &cell : cells)
+        result << cell.text;
+    return result;
+}
+
+int PrintTable::width() const {
+    return std::accumulate(columnWidths.begin(), columnWidths.end(), 0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "voucher/QueryConditions.h"
+#include "voucher/Voucher.h"
+
+#include <QDialog>
+
+class Database;
+class Messages;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class Session;
+
+// 凭证打印: selects vouchers by conditions and shows them in the print preview, from which
+// they are printed or saved as a PDF.
+class VoucherPrintWindow : public QDialog {
+    Q_OBJECT
+public:
+    VoucherPrintWindow(Database &db, const Session &session, Messages &messages,
+                       QWidget *parent = nullptr);
+
+    void addCondition();
+    void deleteCondition();
+    // Prints the vouchers the conditions select; the conditions are used up.
+    void printVouchers();
+    void openPrintSettings();
+
+    // The voucher window's "打印": previews the stored voucher with that number and month.
+    static void previewVoucher(Database &db, const Session &session, Messages &messages,
+                               const VoucherKey &key, QWidget *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onFieldChosen();
+    void openFuzzySearch();
+    // Loads the vouchers, lays them out on the stored settings and opens the preview.
+    static void preview(Database &db, const Session &session, Messages &messages,
+                        const std::vector<VoucherKey> &keys, QProgressBar *progress,
+                        QWidget *parent);
+
+    Database &m_db;
+    const Session &m_session;
+    Messages &m_messages;
+    QueryConditions m_conditions;
+    QComboBox *m_field;
+    QComboBox *m_comparison;
+    QLineEdit *m_value;
+    QListWidget *m_list;
+    QProgressBar *m_progress;
+};
