@@ -26,13 +26,13 @@ const QStringList kEquity = {"3001", "3002", "3101", "3103", "3104"};
 const QStringList kOperatingIncome = {"5001", "5051", "5111"};
 const QStringList kOperatingExpenses = {"5401", "5402", "5403", "5601", "5602", "5603"};
 
-// Numbers the lines that carry a caption, starting at `first`.
-QList<QStringList> numbered(const QList<Line> &lines, int first) {
+// Numbers the lines that carry a figure, starting at `number`, which ends one past the last.
+QList<QStringList> numbered(const QList<Line> &lines, int &number) {
     QList<QStringList> rows;
-    int number = first;
     for (const Line &line : lines) {
         const QString caption = QString::fromUtf8(line.caption);
-        rows << QStringList{caption, caption.isEmpty() ? QString() : QString::number(number++),
+        const bool heading = caption.endsWith(QLatin1Char(':'));
+        rows << QStringList{caption, heading ? QString() : QString::number(number++),
                             formula(line.codes)};
     }
     return rows;
@@ -104,8 +104,11 @@ QList<QStringList> balanceSheet() {
         {"未分配利润", {"3103", "3104"}},
         {"所有者权益(或股东权益)合计", kEquity},
     };
-    QList<QStringList> left = numbered(assets, 1);
-    QList<QStringList> right = numbered(claims, 31);
+    int number = 1;
+    const QList<QStringList> left = numbered(assets, number);
+    const QString assetsTotalNumber = QString::number(number++);
+    const QList<QStringList> right = numbered(claims, number);
+    const QString claimsTotalNumber = QString::number(number);
     const int lines = int(std::max(left.size(), right.size()));
     QList<QStringList> rows;
     for (int i = 0; i < lines; ++i) {
@@ -165,7 +168,8 @@ QList<QStringList> incomeStatement() {
         {"四、净利润(净亏损以\"-\"号填列)", totalProfit + QStringList{"5801"}},
     };
     QList<QStringList> rows;
-    for (const QStringList &row : numbered(lines, 1))
+    int number = 1;
+    for (const QStringList &row : numbered(lines, number))
         rows << QStringList{row[0], row[1], row[2], row[2], QString()};
     return rows;
 }

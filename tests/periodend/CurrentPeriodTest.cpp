@@ -1,4 +1,4 @@
-#include "mainwindow/CurrentPeriod.h"
+#include "periodend/CurrentPeriod.h"
 #include "support/TestBooks.h"
 
 namespace {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Session.h"
+
+#include <QStringList>
+#include <memory>
+
+class ArgList;
+class Database;
+class DataDirectory;
+class QTextStream;
+
+// qorvan-cli: the figures of the windows for scripts, on the same files and logic.
+// Exit status: 0 done, 1 refused (login, permission, check), 2 usage, 3 balance sheet
+// out of balance.
+class Cli {
+public:
+    Cli(QTextStream &in, QTextStream &out, QTextStream &err);
+    ~Cli();
+
+    int run(const QStringList &arguments);
+
+private:
+    int usage(const QString &problem);
+    bool login();
+    int sets();
+    int create(ArgList &args);
+    int periodEnd(const QString &command);
+    int report(ArgList &args);
+    int importVouchers(ArgList &args);
+    int demo(ArgList &args);
+    int printTable(const QString &title, const QStringList &headers,
+                   const QList<QStringList> &rows);
+
+    QTextStream &m_in;
+    QTextStream &m_out;
+    QTextStream &m_err;
+    QString m_dataDir;
+    QString m_setName;
+    QString m_userName;
+    bool m_passwordFromStdin = false;
+    QString m_format = QStringLiteral("table");
+    QString m_output;
+    std::unique_ptr<DataDirectory> m_directory;
+    std::unique_ptr<Database> m_index;
+    std::unique_ptr<Database> m_db;
+    Session m_session;
+};

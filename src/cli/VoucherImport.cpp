@@ -1,0 +1,156 @@
+#include "cli/VoucherImport.h"
+
+#include "app/Session.h"
+#include "data/Transaction.h"
+#include "ui/Formatting.h"
+#include "voucher/CodeLookup.h"
+#include "voucher/VoucherStore.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+struct Pending {
+    Voucher voucher;
+    QList<int> sheetRows; // one per line
+    bool numbered = false;
+};
+
+QString rowError(int sheetRow, const QString &text) {
+    return QStringLiteral("第%1行: %2").arg(sheetRow).arg(text);
+}
+
+} // namespace
+
+VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
+    Outcome outcome;
+    QHash<QString, int> column;
+    for (int c = 0; sheet.rowCount() > 0 && c < sheet.rows[0].size(); ++c)
+        column.insert(sheet.rows[0][c].trimmed(), c);
+    for (const char *required : {"入账日期", "凭证摘要", "科目编码", "借方金额", "贷方金额"}) {
+        if (!column.contains(QString::fromUtf8(required)))
+            outcome.errors << rowError(
+                1, QStringLiteral("缺少列“%1”").arg(QString::fromUtf8(required)));
+    }
+    if (!outcome.ok())
+        return outcome;
+    auto cell = [&](int row, const char *name) {
+        const auto it = column.constFind(QString::fromUtf8(name));
+        return it == column.constEnd() ? QString() : sheet.cell(row, *it).trimmed();
+    };
+    const bool numbered = column.contains(QStringLiteral("凭证编号"));
+
+    VoucherStore store(m_db, m_session);
+    CodeLookup lookup(m_db);
+    std::vector<Pending> vouchers;
+    QHash<QString, int> byNumber; // "month/number" → index in vouchers
+    long double openDebit = 0;
+    long double openCredit = 0;
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        const int sheetRow = r + 1;
+        bool blank = true;
+        for (const QString &text : sheet.rows[r])
+            blank = blank && text.trimmed().isEmpty();
+        if (blank)
+            continue;
+        const QDate date = formatting::parseDate(cell(r, "入账日期"));
+        if (!date.isValid()) {
+            outcome.errors << rowError(sheetRow, QStringLiteral("入账日期不是日期"));
+            continue;
+        }
+        VoucherLine line;
+        line.summary = cell(r, "凭证摘要");
+        line.accountCode = cell(r, "科目编码");
+        line.debit = cell(r, "借方金额");
+        line.credit = cell(r, "贷方金额");
+        // A zero written in the other amount column means "no amount there".
+        if (formatting::parseAmount(line.debit) == 0.0 && !line.credit.isEmpty())
+            line.debit.clear();
+        if (formatting::parseAmount(line.credit) == 0.0 && !line.debit.isEmpty())
+            line.credit.clear();
+        line.quantityIn = cell(r, "入库");
+        line.quantityOut = cell(r, "出库");
+        line.invoice = cell(r, "发票");
+        line.assetCode = cell(r, "资产编码");
+        line.cashFlowCode = cell(r, "流量编码");
+        line.mainProjectCode = cell(r, "主项目编码");
+        line.secondaryProjectCode = cell(r, "次项目编码");
+        if (!line.accountCode.isEmpty() && !lookup.account(line.accountCode))
+            outcome.errors << rowError(sheetRow,
+                                       QStringLiteral("科目“%1”不存在").arg(line.accountCode));
+
+        Pending *target = nullptr;
+        if (numbered) {
+            const QString key = QStringLiteral("%1/%2").arg(date.month()).arg(cell(r, "凭证编号"));
+            if (!byNumber.contains(key)) {
+                byNumber.insert(key, int(vouchers.size()));
+                vouchers.push_back({});
+                vouchers.back().numbered = true;
+                vouchers.back().voucher.number = cell(r, "凭证编号").toInt();
+                vouchers.back().voucher.date = date;
+            }
+            target = &vouchers[byNumber.value(key)];
+        } else {
+            // Without numbers a voucher runs until its debits and credits balance.
+            const bool startNew = vouchers.empty() || vouchers.back().voucher.date != date ||
+                                  std::fabs(double(openDebit - openCredit)) <= formatting::kEpsilon;
+            if (startNew) {
+                vouchers.push_back({});
+                vouchers.back().voucher.date = date;
+                openDebit = openCredit = 0;
+            }
+            target = &vouchers.back();
+            openDebit += formatting::parseAmount(line.debit).value_or(0);
+            openCredit += formatting::parseAmount(line.credit).value_or(0);
+        }
+        target->voucher.attachments = cell(r, "附件").toInt();
+        target->voucher.lines.push_back(line);
+        target->sheetRows << sheetRow;
+    }
+
+    QHash<int, int> nextNumber;
+    QSet<QString> used;
+    for (Pending &p : vouchers) {
+        const int firstRow = p.sheetRows.first();
+        const QDate date = p.voucher.date;
+        if (date.year() != m_session.accountSet.startYear ||
+            date.month() != m_session.currentPeriod)
+            outcome.errors << rowError(firstRow, QStringLiteral("凭证日期不在当前期间 %1 年 %2 月")
+                                                     .arg(m_session.accountSet.startYear)
+                                                     .arg(m_session.currentPeriod));
+        if (!p.numbered) {
+            if (!nextNumber.contains(date.month()))
+                nextNumber.insert(date.month(), store.nextNumber(date.month()));
+            p.voucher.number = nextNumber[date.month()]++;
+        }
+        const QString key = QStringLiteral("%1/%2").arg(date.month()).arg(p.voucher.number);
+        if (p.voucher.number < 1)
+            outcome.errors << rowError(firstRow,
+                                       VoucherStore::message(VoucherStore::SaveResult::BadNumber));
+        else if (used.contains(key) || store.exists(p.voucher.key()))
+            outcome.errors << rowError(
+                firstRow, VoucherStore::message(VoucherStore::SaveResult::DuplicateNumber));
+        used.insert(key);
+        const auto checked = VoucherStore::validate(p.voucher.lines);
+        if (checked.result != VoucherStore::SaveResult::Saved)
+            outcome.errors << rowError(checked.line >= 0 ? p.sheetRows[checked.line] : firstRow,
+                                       VoucherStore::message(checked.result));
+    }
+    if (!outcome.ok())
+        return outcome;
+
+    Transaction transaction(m_db);
+    for (const Pending &p : vouchers) {
+        const auto saved = store.save(p.voucher);
+        if (saved.result != VoucherStore::SaveResult::Saved) {
+            outcome.errors << rowError(p.sheetRows.first(), VoucherStore::message(saved.result));
+            return outcome; // the transaction puts everything back
+        }
+        outcome.lines += int(p.voucher.lines.size());
+    }
+    transaction.commit();
+    outcome.vouchers = int(vouchers.size());
+    return outcome;
+}
