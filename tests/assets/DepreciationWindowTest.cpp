@@ -1,4 +1,5 @@
 #include "assets/DepreciationWindow.h"
+#include "exchange/XlsxReader.h"
 #include "assets/AssetFixture.h"
 #include "assets/DepreciationDetailWindow.h"
 #include "support/RecordingFileDialogs.h"
@@ -159,6 +160,35 @@ TEST_F(DepreciationWindowTest, DoubleClickShowsTheDetailInPeriodOrder) {
     emit window->table()->cellDoubleClicked(0, 2);
     EXPECT_EQ(asset, QStringLiteral("D1设备D1"));
     EXPECT_EQ(periods, (QStringList{"1/10/", "2/20.5/", "3/30/三月"}));
+}
+
+TEST_F(DepreciationWindowTest, ExportsEndWithTheTotalsAndTheDetailHasTwoColumns) {
+    addStraightLine(QStringLiteral("E1"), 1000, 10, 0);
+    addDepreciation(QStringLiteral("E1"), 1, 100, QStringLiteral("一月"));
+    auto window = open();
+    const QString path = m_dir.filePath(QStringLiteral("折旧表.xlsx"));
+    m_dialogs.answerNext(path);
+    m_messages.answerNext(false); // do not open the file
+    tool(*window, "导出")->trigger();
+    SheetReadResult read = XlsxReader().readFile(path);
+    ASSERT_TRUE(read.sheet) << read.error.toStdString();
+    EXPECT_EQ(read.sheet->title, QStringLiteral("折旧表"));
+    ASSERT_EQ(read.sheet->rowCount(), 3);
+    EXPECT_EQ(read.sheet->rows.at(0).first(), QStringLiteral("资产编码"));
+    EXPECT_EQ(read.sheet->cell(1, 11), QStringLiteral("100"));
+    EXPECT_EQ(read.sheet->cell(2, 0), QStringLiteral("合计"));
+    EXPECT_EQ(read.sheet->cell(2, 13), QStringLiteral("900"));
+
+    DepreciationDetailWindow detail(*m_db, m_messages, m_dialogs, QStringLiteral("E1"),
+                                    QStringLiteral("设备E1"));
+    const QString detailPath = m_dir.filePath(QStringLiteral("明细.xlsx"));
+    m_dialogs.answerNext(detailPath);
+    m_messages.answerNext(false);
+    tool(detail, "导出")->trigger();
+    read = XlsxReader().readFile(detailPath);
+    ASSERT_TRUE(read.sheet) << read.error.toStdString();
+    EXPECT_EQ(read.sheet->rows,
+              (QList<QStringList>{{"月折旧", "备注"}, {"100", "一月"}}));
 }
 
 } // namespace
