@@ -1,7 +1,7 @@
 #include "assets/DepreciationWindow.h"
-#include "exchange/XlsxReader.h"
 #include "assets/AssetFixture.h"
 #include "assets/DepreciationDetailWindow.h"
+#include "exchange/XlsxReader.h"
 #include "support/RecordingFileDialogs.h"
 #include "voucher/VoucherWindow.h"
 
@@ -187,8 +187,7 @@ TEST_F(DepreciationWindowTest, ExportsEndWithTheTotalsAndTheDetailHasTwoColumns)
     tool(detail, "导出")->trigger();
     read = XlsxReader().readFile(detailPath);
     ASSERT_TRUE(read.sheet) << read.error.toStdString();
-    EXPECT_EQ(read.sheet->rows,
-              (QList<QStringList>{{"月折旧", "备注"}, {"100", "一月"}}));
+    EXPECT_EQ(read.sheet->rows, (QList<QStringList>{{"月折旧", "备注"}, {"100", "一月"}}));
 }
 
 } // namespace
