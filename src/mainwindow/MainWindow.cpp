@@ -1,6 +1,10 @@
 #include "mainwindow/MainWindow.h"
 
 #include "app/Session.h"
+#include "assets/DepreciationWindow.h"
+#include "assets/FixedAssetsWindow.h"
+#include "assets/OpeningAssetsWindow.h"
+#include "assets/WorkloadWindow.h"
 #include "data/Database.h"
 #include "login/AccountSetIndex.h"
 #include "login/CompanyNameDialog.h"
@@ -77,14 +81,25 @@ void MainWindow::buildMenus() {
             [this] { ProjectsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
     addItem(master, QStringLiteral("流量"),
             [this] { CashFlowItemsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
-    for (const char *item : {"资产", "期初资产", "工作量"})
-        addItem(master, QString::fromUtf8(item));
+    addItem(master, QStringLiteral("资产"), [this] {
+        FixedAssetsWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
+    });
+    addItem(master, QStringLiteral("期初资产"), [this] {
+        OpeningAssetsWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
+    });
+    addItem(master, QStringLiteral("工作量"), [this] {
+        WorkloadWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
+    });
     addItem(master, QStringLiteral("用户"), [this] { openUsers(); });
     addItem(master, QStringLiteral("修改单位"), [this] { openCompanyName(); });
 
     QMenu *queries = menuBar()->addMenu(QStringLiteral("查询(&Q)"));
     queries->setObjectName(QStringLiteral("查询"));
-    for (const char *item : {"流水账", "折旧表", "流量明细表", "科目汇总表", "科目余额表"})
+    addItem(queries, QStringLiteral("流水账"));
+    addItem(queries, QStringLiteral("折旧表"), [this] {
+        DepreciationWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
+    });
+    for (const char *item : {"流量明细表", "科目汇总表", "科目余额表"})
         addItem(queries, QString::fromUtf8(item));
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("报表(&R)"));

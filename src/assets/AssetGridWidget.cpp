@@ -1,0 +1,476 @@
+#include "assets/AssetGridWidget.h"
+
+#include "app/Session.h"
+#include "masterdata/MasterDataWidget.h"
+#include "ui/ChoiceDelegate.h"
+#include "ui/DateDelegate.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowHeight = 24;
+constexpr int kMarkerWidth = 35;
+constexpr Qt::ItemDataRole kLoadedCodeRole = Qt::UserRole;
+
+bool isEnter(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+bool isList(AssetStore::Layout layout) {
+    return layout == AssetStore::Layout::List;
+}
+
+} // namespace
+
+const QColor AssetGridWidget::kWorkloadColour(255, 128, 192);
+
+AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const Session &session,
+                                 Messages &messages, FileDialogs &dialogs, int deskHeight,
+                                 QWidget *parent)
+    : QWidget(parent), m_layout(layout), m_store(db, session.accountSet), m_messages(messages),
+      m_exchange(messages, dialogs), m_deskHeight(deskHeight),
+      m_columns(int(AssetStore::headers(layout).size())), m_table(new QTableWidget(this)),
+      m_fileMenu(new QMenu(QStringLiteral("文件"), this)), m_searchEdit(new QLineEdit(this)),
+      m_searchButton(new QPushButton(QStringLiteral("搜索"), this)),
+      m_progress(new QProgressBar(this)) {
+    auto *layoutBox = new QVBoxLayout(this);
+    layoutBox->setContentsMargins(0, 0, 0, 0);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buildToolBar(toolBar);
+    layoutBox->addWidget(toolBar);
+
+    auto *prompt = new QLabel(QStringLiteral("资产编码或名称"), this);
+    prompt->setObjectName(QStringLiteral("透明标签1"));
+    m_searchEdit->setObjectName(isList(layout) ? QStringLiteral("资产编辑框")
+                                               : QStringLiteral("期初资产编辑框"));
+    m_searchButton->setObjectName(isList(layout) ? QStringLiteral("资产搜索")
+                                                 : QStringLiteral("期初资产搜索"));
+    m_searchButton->setAutoDefault(false);
+    m_searchEdit->installEventFilter(this);
+    m_searchButton->installEventFilter(this);
+    connect(m_searchButton, &QPushButton::clicked, this, &AssetGridWidget::search);
+    auto *legend = new QLabel(QStringLiteral("折旧码：1直线法2工作量法"), this);
+    legend->setObjectName(QStringLiteral("透明标签4"));
+    auto *searchLine = new QHBoxLayout;
+    searchLine->addWidget(prompt);
+    searchLine->addWidget(m_searchEdit, 1);
+    searchLine->addWidget(m_searchButton);
+    searchLine->addSpacing(20);
+    searchLine->addWidget(legend);
+    layoutBox->addLayout(searchLine);
+
+    m_progress->setObjectName(QStringLiteral("进度条1"));
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    layoutBox->addWidget(m_progress);
+
+    m_table->setObjectName(QStringLiteral("高级表格1"));
+    m_table->setColumnCount(m_columns + 1);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_table->setColumnWidth(0, kMarkerWidth);
+    m_table->setItemDelegateForColumn(
+        AssetStore::methodColumn(layout),
+        new ChoiceDelegate({QStringLiteral("1"), QStringLiteral("2")}, m_table));
+    if (const int dateColumn = AssetStore::dateColumn(layout)) {
+        // Opening assets entered the books before the start: the picker opens just before it.
+        const QDate start(session.accountSet.startYear, session.accountSet.startPeriod, 1);
+        m_table->setItemDelegateForColumn(dateColumn, new DateDelegate(start.addDays(-1), m_table));
+    }
+    setHeaders({});
+    m_table->installEventFilter(this);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    layoutBox->addWidget(m_table, 1);
+
+    m_fileMenu->setObjectName(QStringLiteral("文件"));
+    QAction *insert = m_fileMenu->addAction(QStringLiteral("插入"));
+    insert->setObjectName(QStringLiteral("插入"));
+    insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    insert->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(insert);
+    QAction *remove = m_fileMenu->addAction(QStringLiteral("删除"));
+    remove->setObjectName(QStringLiteral("删除"));
+    connect(insert, &QAction::triggered, this, &AssetGridWidget::insertRow);
+    connect(remove, &QAction::triggered, this, &AssetGridWidget::deleteSelected);
+    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_fileMenu->popup(m_table->viewport()->mapToGlobal(pos));
+    });
+    connect(m_table, &QTableWidget::itemChanged, this, &AssetGridWidget::markChanged);
+    connect(m_table, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) {
+                // Only "1" and "2" are methods; another text is cleared once the cursor moves.
+                if (previousRow >= 0 && previousRow != row)
+                    applyMethodRule(previousRow);
+                if (row >= 0)
+                    applyMethodRule(row);
+            });
+
+    search();
+}
+
+void AssetGridWidget::buildToolBar(QToolBar *toolBar) {
+    const struct {
+        const char *caption;
+        const char *tip;
+        void (AssetGridWidget::*handler)();
+    } buttons[] = {
+        {"保存", "保存", &AssetGridWidget::save},
+        {"删除", "删除", &AssetGridWidget::deleteSelected},
+        {"导入", "寻入excel", &AssetGridWidget::importSheet},
+        {"导出", "导出excel", &AssetGridWidget::exportSheet},
+    };
+    for (const auto &button : buttons) {
+        QAction *action = toolBar->addAction(QString::fromUtf8(button.caption));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        connect(action, &QAction::triggered, this, button.handler);
+        if (action->text() == QStringLiteral("保存")) {
+            action->setShortcut(QKeySequence::Save);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+    }
+}
+
+int AssetGridWidget::gridRowCount() const {
+    return m_table->rowCount() + 1;
+}
+
+QString AssetGridWidget::cellText(int gridRow, int column) const {
+    if (gridRow == 0) {
+        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
+        return header ? header->text() : QString();
+    }
+    const QTableWidgetItem *item = m_table->item(tableRow(gridRow), column);
+    return item ? item->text() : QString();
+}
+
+void AssetGridWidget::setHeaders(const QStringList &texts) {
+    QStringList headers = QStringList{QStringLiteral("序号")} + AssetStore::headers(m_layout);
+    for (int i = 0; i < texts.size() && i < headers.size(); ++i)
+        headers[i] = texts.at(i);
+    m_table->setHorizontalHeaderLabels(headers);
+}
+
+void AssetGridWidget::setRowItems(int row, const QStringList &cells, const QString &marker,
+                                  const QString &loadedCode) {
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    auto *markerItem = new QTableWidgetItem(marker);
+    markerItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    markerItem->setData(kLoadedCodeRole, loadedCode);
+    m_table->setItem(row, 0, markerItem);
+    for (int i = 0; i < m_columns; ++i) {
+        auto *item = new QTableWidgetItem(i < cells.size() ? cells.at(i) : QString());
+        // A stored code is the key vouchers and depreciation refer to: it is not edited in
+        // place, and neither is a stored entry date, which saving never changes.
+        const bool locked =
+            !loadedCode.isEmpty() && (i == 0 || i + 1 == AssetStore::dateColumn(m_layout));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                       (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
+        if (locked)
+            item->setToolTip(i == 0 ? QStringLiteral("已保存的编码不能修改")
+                                    : QStringLiteral("已保存的入账日期不能修改"));
+        m_table->setItem(row, i + 1, item);
+    }
+    m_filling = wasFilling;
+}
+
+AssetStore::Row AssetGridWidget::rowAt(int row) const {
+    AssetStore::Row result;
+    if (const QTableWidgetItem *marker = m_table->item(row, 0)) {
+        result.marker = marker->text();
+        result.loadedCode = marker->data(kLoadedCodeRole).toString();
+    }
+    for (int i = 1; i <= m_columns; ++i)
+        result.cells << cellText(row + 1, i);
+    return result;
+}
+
+void AssetGridWidget::markChanged(QTableWidgetItem *item) {
+    if (m_filling || item->column() == 0)
+        return;
+    QTableWidgetItem *marker = m_table->item(item->row(), 0);
+    if (!marker)
+        return;
+    m_unsaved = true;
+    m_filling = true;
+    marker->setText(marker->text().endsWith(QLatin1Char('#')) ? QStringLiteral("#")
+                                                              : QStringLiteral("*"));
+    m_filling = false;
+}
+
+void AssetGridWidget::applyMethodRule(int row) {
+    QTableWidgetItem *item = m_table->item(row, AssetStore::methodColumn(m_layout));
+    if (item && !item->text().isEmpty() && item->text() != QStringLiteral("1") &&
+        item->text() != QStringLiteral("2"))
+        item->setText(QString());
+}
+
+bool AssetGridWidget::confirmClose() {
+    return !m_unsaved ||
+           m_messages.question(QStringLiteral("有未保存的修改，关闭后将丢失。确定要关闭吗?"),
+                               QStringLiteral("注意"));
+}
+
+void AssetGridWidget::search() {
+    m_unsaved = false;
+    m_filling = true;
+    m_table->setRowCount(0);
+    setHeaders({});
+    QList<AssetStore::Row> rows;
+    m_messages.guard([&] { rows = m_store.load(m_layout, m_searchEdit->text()); });
+    m_progress->setRange(0, std::max(1, int(rows.size())));
+    m_progress->setValue(0);
+    m_progress->show();
+    m_table->setUpdatesEnabled(false);
+    const int filler = MasterDataWidget::fillerRowCount(m_deskHeight, int(rows.size()));
+    m_table->setRowCount(int(rows.size()) + filler);
+    const int method = AssetStore::methodColumn(m_layout);
+    for (int r = 0; r < rows.size(); ++r) {
+        setRowItems(r, rows.at(r).cells, rows.at(r).marker, rows.at(r).loadedCode);
+        // Workload-method assets stand out in the asset list.
+        if (isList(m_layout) && m_table->item(r, method)->text() == QStringLiteral("2"))
+            m_table->item(r, method)->setBackground(kWorkloadColour);
+        if (r % 200 == 199 || r + 1 == rows.size())
+            m_progress->setValue(r + 1);
+    }
+    for (int r = int(rows.size()); r < m_table->rowCount(); ++r)
+        setRowItems(r, {}, QString(), QString());
+    m_table->setUpdatesEnabled(true);
+    m_progress->hide();
+    m_filling = false;
+}
+
+void AssetGridWidget::save() {
+    AssetStore::SaveReport report;
+    const bool ran = m_messages.guard([&] {
+        commitEdit();
+        for (int row = m_table->rowCount() - 1; row >= 0; --row) {
+            if (AssetStore::isBlank(rowAt(row)))
+                m_table->removeRow(row);
+        }
+        QList<AssetStore::Row> rows;
+        for (int row = 0; row < m_table->rowCount(); ++row)
+            rows.append(rowAt(row));
+        report = m_store.save(m_layout, rows);
+    });
+    if (ran)
+        showSaveReport(report);
+}
+
+void AssetGridWidget::showSaveReport(const AssetStore::SaveReport &report) {
+    using Result = AssetStore::SaveResult;
+    const QString title = QStringLiteral("系统消息");
+    const QString duplicate = QStringLiteral("此资产编码重复，保存失败");
+    // Opening assets pass over a code that exists and go on with the next rows.
+    if (!isList(m_layout)) {
+        for (int row : report.duplicateRows) {
+            selectRow(row);
+            m_messages.info(duplicate, title);
+        }
+    }
+    const int gridRow = report.failedRow + 1;
+    const QString header = cellText(0, report.failedColumn);
+    switch (report.result) {
+    case Result::Incomplete:
+        selectRow(report.failedRow, report.failedColumn);
+        m_messages.warning(QStringLiteral("未添全保存失败,没有数值需填0"), title);
+        return;
+    case Result::NotANumber:
+        selectRow(report.failedRow, report.failedColumn);
+        m_messages.warning(QStringLiteral("第%1行的%2“%3”不是数值,保存失败")
+                               .arg(gridRow)
+                               .arg(header, cellText(gridRow, report.failedColumn)),
+                           title);
+        return;
+    case Result::NotADate:
+        selectRow(report.failedRow, report.failedColumn);
+        m_messages.warning(QStringLiteral("第%1行的%2“%3”不是日期,保存失败")
+                               .arg(gridRow)
+                               .arg(header, cellText(gridRow, report.failedColumn)),
+                           title);
+        return;
+    case Result::DateNotBeforeStart:
+        selectRow(report.failedRow, AssetStore::dateColumn(m_layout));
+        m_messages.info(QStringLiteral("日期只能小于启用期间"), title);
+        return;
+    case Result::Duplicate:
+        selectRow(report.failedRow);
+        m_messages.info(duplicate, title);
+        return;
+    case Result::Saved:
+        break;
+    }
+    m_unsaved = false;
+    m_messages.info(QStringLiteral("操作完毕"), title);
+}
+
+QList<int> AssetGridWidget::selectedRows() const {
+    QSet<int> rows;
+    for (const QModelIndex &index : m_table->selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    if (rows.isEmpty() && m_table->currentRow() >= 0)
+        rows.insert(m_table->currentRow());
+    QList<int> sorted(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void AssetGridWidget::selectRow(int row, int column) {
+    if (row < 0 || row >= m_table->rowCount())
+        return;
+    m_table->setCurrentCell(row, column);
+    m_table->scrollToItem(m_table->item(row, column));
+}
+
+void AssetGridWidget::deleteSelected() {
+    if (!m_messages.question(QStringLiteral("确定要删除?"), QStringLiteral("注意")))
+        return;
+    const QList<int> rows = selectedRows();
+    QStringList codes;
+    for (int row : rows) {
+        const AssetStore::Row data = rowAt(row);
+        codes << (data.loadedCode.isEmpty() ? data.cells.first().trimmed() : data.loadedCode);
+    }
+    AssetStore::DeleteReport report;
+    if (!m_messages.guard([&] { report = m_store.remove(codes); }))
+        return;
+    if (report.result == AssetStore::DeleteResult::InUse) {
+        selectRow(rows.at(report.failedIndex));
+        m_messages.info(QStringLiteral("此资产已使用，删除失败"), QStringLiteral("系统消息"));
+        return;
+    }
+    m_messages.info(isList(m_layout) ? QStringLiteral("操作完毕,请重新查询")
+                                     : QStringLiteral("操作完毕"),
+                    QStringLiteral("系统消息"));
+}
+
+void AssetGridWidget::insertRow() {
+    const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount();
+    const int column = std::max(1, m_table->currentColumn());
+    m_table->insertRow(row);
+    setRowItems(row, {}, QString(), QString());
+    m_table->setCurrentCell(row, column);
+}
+
+void AssetGridWidget::importSheet() {
+    const auto imported = m_exchange.importGrid(m_columns, GridImport::Mode::Marker);
+    if (!imported)
+        return;
+    m_filling = true;
+    m_table->setUpdatesEnabled(false);
+    setHeaders(imported->header);
+    m_table->setRowCount(0);
+    m_table->setRowCount(int(imported->rows.size()));
+    for (int r = 0; r < imported->rows.size(); ++r) {
+        const QStringList &cells = imported->rows.at(r);
+        setRowItems(r, cells.mid(1), cells.first(), QString());
+    }
+    m_table->setUpdatesEnabled(true);
+    m_filling = false;
+    m_unsaved = true;
+}
+
+void AssetGridWidget::commitEdit() {
+    // Taking the focus from an open editor makes its delegate store the typed text.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != m_table && m_table->isAncestorOf(focus))
+        m_table->setFocus();
+}
+
+void AssetGridWidget::exportSheet() {
+    commitEdit();
+    Sheet sheet;
+    sheet.title =
+        isList(m_layout) ? QStringLiteral("固定资产表") : QStringLiteral("期初固定资产表");
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
+        QStringList cells;
+        for (int column = 1; column <= m_columns; ++column)
+            cells << cellText(gridRow, column);
+        sheet.addRow(cells);
+    }
+    m_exchange.exportSheet(sheet);
+}
+
+void AssetGridWidget::clearSelectedCells() {
+    for (QTableWidgetItem *item : m_table->selectedItems()) {
+        if (item->flags().testFlag(Qt::ItemIsEditable) && !item->text().isEmpty())
+            item->setText(QString());
+    }
+}
+
+bool AssetGridWidget::gridKey(QKeyEvent *key) {
+    const int rows = m_table->rowCount();
+    const int lastColumn = m_table->columnCount() - 1;
+    const int row = m_table->currentRow();
+    const int column = m_table->currentColumn();
+    if (isEnter(key)) {
+        if (rows == 0)
+            return true;
+        if (row == rows - 1 && column == lastColumn) {
+            m_table->setRowCount(rows + 1);
+            setRowItems(rows, {}, QString(), QString());
+        }
+        // Enter walks the row left to right, then on to the next row.
+        if (column < lastColumn)
+            m_table->setCurrentCell(std::max(row, 0), column + 1);
+        else if (row + 1 < m_table->rowCount())
+            m_table->setCurrentCell(row + 1, 1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && row == rows - 1) {
+        m_table->setRowCount(rows + 1);
+        setRowItems(rows, {}, QString(), QString());
+        return false;
+    }
+    if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier && rows > 0) {
+        const QTableWidgetItem *code = m_table->item(rows - 1, 1);
+        if (!code || code->text().isEmpty())
+            m_table->removeRow(rows - 1);
+        return false;
+    }
+    if (key->key() == Qt::Key_Delete) {
+        clearSelectedCells();
+        return true;
+    }
+    return false;
+}
+
+bool AssetGridWidget::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == m_table)
+        return gridKey(key);
+    if (watched == m_searchEdit && isEnter(key)) {
+        m_searchButton->setFocus();
+        return true;
+    }
+    if (watched == m_searchButton && isEnter(key)) {
+        search();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,244 @@
+#include "assets/Depreciation.h"
+
+#include "app/Session.h"
+#include "assets/LikePattern.h"
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "data/Transaction.h"
+#include "ui/Formatting.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+const QString Depreciation::kCostAccount = QStringLiteral("1601");
+const QString Depreciation::kAccumulatedAccount = QStringLiteral("1602");
+const QString Depreciation::kNotEntered = QStringLiteral("未入账");
+const QString Depreciation::kFullyDepreciated = QStringLiteral("已提足折旧 ");
+
+namespace {
+
+using formatting::kEpsilon;
+using formatting::roundToCents;
+
+QString textOf(const QVariant &value) {
+    return value.isNull() ? QString() : formatting::plainNumber(value.toDouble());
+}
+
+} // namespace
+
+QHash<QString, double> Depreciation::workloads(int period) const {
+    QHash<QString, double> result;
+    QSqlQuery query = m_db.exec(
+        QStringLiteral(
+            "select 资产编码, sum(月工作量) from 工作量 where 折旧期间=? group by 资产编码"),
+        {period});
+    while (query.next())
+        result.insert(query.value(0).toString(), query.value(1).toDouble());
+    return result;
+}
+
+std::vector<Depreciation::Line> Depreciation::load(int period, const QString &search,
+                                                   const Progress &progress) const {
+    // Each sum is read for all assets at once: one pass over the vouchers instead of one
+    // per asset.
+    QHash<QString, QString> firstDates;
+    QSqlQuery dates = m_db.exec(QStringLiteral(
+        "select 资产编码, min(入账日期) from 凭证 where 资产编码 is not null group by 资产编码"));
+    while (dates.next())
+        firstDates.insert(dates.value(0).toString(), dates.value(1).toString());
+
+    QHash<QString, double> costMoves;
+    const int year = m_session.accountSet.startYear;
+    QSqlQuery costs = m_db.exec(
+        QStringLiteral("select 资产编码, sum(借方金额) - sum(贷方金额) from 凭证 where 科目编码=? "
+                       "and 入账日期 between ? and ? and 资产编码 is not null group by 资产编码"),
+        {kCostAccount, sqlDates::monthBounds(year, 1).first(),
+         sqlDates::monthBounds(year, period).last()});
+    while (costs.next())
+        costMoves.insert(costs.value(0).toString(), costs.value(1).toDouble());
+
+    QHash<QString, std::pair<double, int>> earlier; // accumulated, months with an amount
+    QSqlQuery depreciated =
+        m_db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(abs(月折旧) > 1e-7) from 折旧 "
+                                 "where 折旧期间<? group by 资产编码"),
+                  {period});
+    while (depreciated.next())
+        earlier.insert(depreciated.value(0).toString(),
+                       {depreciated.value(1).toDouble(), depreciated.value(2).toInt()});
+
+    QHash<QString, double> workDone;
+    QSqlQuery work = m_db.exec(
+        QStringLiteral(
+            "select 资产编码, sum(月工作量) from 工作量 where 折旧期间<? group by 资产编码"),
+        {period});
+    while (work.next())
+        workDone.insert(work.value(0).toString(), work.value(1).toDouble());
+
+    QHash<QString, std::pair<QVariant, QString>> stored;
+    QSqlQuery current = m_db.exec(
+        QStringLiteral("select 资产编码, 月折旧, 备注 from 折旧 where 折旧期间=?"), {period});
+    while (current.next())
+        stored.insert(current.value(0).toString(), {current.value(1), current.value(2).toString()});
+
+    QString sql = QStringLiteral("select 资产编码, 资产名称, 计量单位, 数量, 入账日期, 年初原值, "
+                                 "年初折旧, 年初月份工作量, 总月份工作量, 残值率, 折旧码, 备注 "
+                                 "from 资产");
+    QVariantList values;
+    const QString text = search.trimmed();
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" where 资产编码 like ? escape '\\' or 资产名称 like ? escape '\\'");
+        values = {containsPattern(text), containsPattern(text)};
+    }
+    sql += QStringLiteral(" order by 资产编码");
+    const int count =
+        m_db.scalar(QStringLiteral("select count(*) from (") + sql + QLatin1Char(')'), values)
+            .toInt();
+
+    std::vector<Line> lines;
+    lines.reserve(size_t(count));
+    QSqlQuery assets = m_db.exec(sql, values);
+    while (assets.next()) {
+        Line line;
+        line.code = assets.value(0).toString();
+        line.name = assets.value(1).toString();
+        line.unit = assets.value(2).toString();
+        line.quantity = textOf(assets.value(3));
+        const QString entered = assets.value(4).toString().left(10);
+        const QString first = firstDates.value(line.code).left(10);
+        line.entryDate = !entered.isEmpty() ? entered : !first.isEmpty() ? first : kNotEntered;
+        line.cost = roundToCents(assets.value(5).toDouble() + costMoves.value(line.code));
+        const auto before = earlier.value(line.code, {0.0, 0});
+        line.accumulated = roundToCents(assets.value(6).toDouble() + before.first);
+        line.total = assets.value(8).toDouble();
+        line.rate = assets.value(9).toDouble();
+        line.method = assets.value(10).isNull() ? 0 : assets.value(10).toInt();
+        line.remark = assets.value(11).toString();
+        const double opening = assets.value(7).toDouble();
+        if (line.method == 1)
+            line.used = opening + before.second;
+        else if (line.method == 2)
+            line.used = opening + workDone.value(line.code);
+        if (stored.contains(line.code)) {
+            const auto &[amount, remark] = stored.value(line.code);
+            if (!amount.isNull())
+                line.amount = amount.toDouble();
+            line.remark = remark;
+        } else {
+            line.remark.clear();
+        }
+        line.remaining = remainingOf(line);
+        line.fullyDepreciated = isFullyDepreciated(line);
+        if (line.fullyDepreciated)
+            line.remark = kFullyDepreciated;
+        lines.push_back(line);
+        if (progress)
+            progress(int(lines.size()), count);
+    }
+    return lines;
+}
+
+std::optional<double> Depreciation::monthlyAmount(const Line &line, int period, int startYear,
+                                                  double workload) {
+    std::optional<double> amount;
+    const double base = line.cost * (1 - line.rate) - line.accumulated;
+    const double used = line.used.value_or(0);
+    const double left = line.total - used;
+    if (line.method == 1) {
+        if (left > kEpsilon)
+            amount = roundToCents(base / left);
+    } else if (line.method == 2) {
+        if (line.total - (used + workload) >= -kEpsilon && std::fabs(left) > kEpsilon)
+            amount = roundToCents(base * workload / left);
+    }
+    // Nothing is depreciated in the month an asset enters the books, nor before it.
+    bool yearOk = false;
+    bool monthOk = false;
+    const int year = line.entryDate.left(4).toInt(&yearOk);
+    const int month = line.entryDate.mid(5, 2).toInt(&monthOk);
+    if (yearOk && monthOk && year == startYear && period <= month)
+        amount = 0.0;
+    return amount;
+}
+
+double Depreciation::remainingOf(const Line &line) {
+    return roundToCents(line.cost * (1 - line.rate) - line.accumulated - line.amount.value_or(0));
+}
+
+bool Depreciation::isFullyDepreciated(const Line &line) {
+    return line.used && std::fabs(line.total - *line.used) <= kEpsilon;
+}
+
+void Depreciation::compute(std::vector<Line> &lines, int period) const {
+    const QHash<QString, double> work = workloads(period);
+    for (Line &line : lines) {
+        if (const auto amount =
+                monthlyAmount(line, period, m_session.accountSet.startYear, work.value(line.code)))
+            line.amount = *amount;
+        line.remaining = remainingOf(line);
+    }
+}
+
+Depreciation::Totals Depreciation::totals(const std::vector<Line> &lines) {
+    Totals sum;
+    for (const Line &line : lines) {
+        sum.cost += line.cost;
+        sum.accumulated += line.accumulated;
+        sum.amount += line.amount.value_or(0);
+        sum.remaining += line.remaining;
+    }
+    sum.cost = roundToCents(sum.cost);
+    sum.accumulated = roundToCents(sum.accumulated);
+    sum.amount = roundToCents(sum.amount);
+    sum.remaining = roundToCents(sum.remaining);
+    return sum;
+}
+
+Depreciation::SaveReport Depreciation::save(int period, const std::vector<Line> &lines) {
+    SaveReport report;
+    if (period != m_session.currentPeriod) {
+        report.result = SaveResult::NotCurrentPeriod;
+        return report;
+    }
+    Transaction transaction(m_db);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const Line &line = lines.at(size_t(i));
+        if (remainingOf(line) < -kEpsilon) {
+            report.result = SaveResult::Negative;
+            report.failedIndex = i;
+            break;
+        }
+        const QString code = line.code.trimmed();
+        const double amount = line.amount.value_or(0);
+        const QString remark = line.remark.trimmed();
+        if (m_db.exists(
+                QStringLiteral("select 1 from 折旧 where 资产编码=? and 折旧期间=? limit 1"),
+                {code, period}))
+            m_db.exec(
+                QStringLiteral("update 折旧 set 月折旧=?, 备注=? where 资产编码=? and 折旧期间=?"),
+                {amount, remark, code, period});
+        else
+            m_db.exec(QStringLiteral(
+                          "insert into 折旧 (资产编码, 折旧期间, 月折旧, 备注) values (?,?,?,?)"),
+                      {code, period, amount, remark});
+        ++report.stored;
+    }
+    transaction.commit();
+    return report;
+}
+
+std::vector<VoucherLine> Depreciation::voucherLines(const std::vector<Line> &lines) {
+    std::vector<VoucherLine> result;
+    result.reserve(lines.size());
+    for (const Line &line : lines) {
+        VoucherLine voucherLine;
+        voucherLine.summary = QStringLiteral("计提折旧-") + line.name;
+        voucherLine.accountCode = kAccumulatedAccount;
+        voucherLine.accountName = QStringLiteral("累计折旧");
+        if (line.amount)
+            voucherLine.credit = formatting::amountCellText(*line.amount);
+        voucherLine.assetCode = line.code;
+        voucherLine.assetName = line.name;
+        result.push_back(voucherLine);
+    }
+    return result;
+}

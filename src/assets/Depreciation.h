@@ -1,0 +1,90 @@
+#pragma once
+
+#include "voucher/Voucher.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Database;
+class Session;
+
+// The monthly depreciation of the fixed assets: cost, accumulated depreciation and used life
+// before a period, this period's amount by the straight-line (折旧码 1) or the workload method
+// (折旧码 2), its storage in 折旧 and the lines of its voucher. Asset costs move with the
+// voucher lines on account 1601; the voucher credits 1602.
+class Depreciation {
+public:
+    // The fixed account codes the assets meet the vouchers through.
+    static const QString kCostAccount;        // 1601 固定资产
+    static const QString kAccumulatedAccount; // 1602 累计折旧
+    static const QString kNotEntered;         // "未入账"
+    static const QString kFullyDepreciated;   // "已提足折旧 "
+
+    // One asset of the depreciation table for a period.
+    struct Line {
+        QString code;
+        QString name;
+        QString unit;
+        QString quantity;
+        QString entryDate; // YYYY-MM-DD, or 未入账 without an entry date or voucher line
+        double cost = 0;
+        double accumulated = 0;       // before the period
+        double total = 0;             // months or workload over the asset's life
+        double rate = 0;              // residual-value rate
+        int method = 0;               // 1 straight-line, 2 workload, others not depreciated
+        std::optional<double> used;   // months or workload used before the period
+        std::optional<double> amount; // this period's depreciation; none when nothing stored
+        QString remark;
+        double remaining = 0;
+        bool fullyDepreciated = false;
+    };
+
+    struct Totals {
+        double cost = 0;
+        double accumulated = 0;
+        double amount = 0;
+        double remaining = 0;
+    };
+
+    enum class SaveResult { Saved, NotCurrentPeriod, Negative };
+    struct SaveReport {
+        SaveResult result = SaveResult::Saved;
+        int failedIndex = -1; // the line with negative remaining depreciation
+        int stored = 0;
+    };
+
+    using Progress = std::function<void(int done, int total)>;
+
+    Depreciation(Database &db, const Session &session) : m_db(db), m_session(session) {}
+
+    // The assets ordered by code (those whose code or name contains the search text) with
+    // their values for the period and the stored depreciation of it.
+    std::vector<Line> load(int period, const QString &search = QString(),
+                           const Progress &progress = {}) const;
+    // Computes this period's amounts of the lines as they stand; only workloads are read.
+    void compute(std::vector<Line> &lines, int period) const;
+    // Stores the lines for the period, which must be the current one. Stops at the first line
+    // whose remaining depreciation is negative; the lines above it stay stored.
+    SaveReport save(int period, const std::vector<Line> &lines);
+
+    // This period's amount of one asset; nullopt leaves the shown amount as it is (used up,
+    // or a workload beyond the total, or another method).
+    static std::optional<double> monthlyAmount(const Line &line, int period, int startYear,
+                                               double workload);
+    // Cost × (1 − rate) − accumulated − this period's amount, to the cent.
+    static double remainingOf(const Line &line);
+    static bool isFullyDepreciated(const Line &line);
+    static Totals totals(const std::vector<Line> &lines);
+    // One credit line on 1602 per asset, "计提折旧-" + name, for the operator to complete.
+    static std::vector<VoucherLine> voucherLines(const std::vector<Line> &lines);
+
+    // The workload of each asset stored for the period.
+    QHash<QString, double> workloads(int period) const;
+
+private:
+    Database &m_db;
+    const Session &m_session;
+};

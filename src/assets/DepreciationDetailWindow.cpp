@@ -1,0 +1,79 @@
+#include "assets/DepreciationDetailWindow.h"
+
+#include "data/Database.h"
+#include "ui/Formatting.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+DepreciationDetailWindow::DepreciationDetailWindow(Database &db, Messages &messages,
+                                                   FileDialogs &dialogs, const QString &code,
+                                                   const QString &name, QWidget *parent)
+    : QDialog(parent), m_exchange(messages, dialogs), m_table(new QTableWidget(this)) {
+    setObjectName(QStringLiteral("折旧表明细"));
+    setWindowTitle(QStringLiteral("折旧表明细"));
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
+    exportAction->setToolTip(QStringLiteral("导出excel"));
+    connect(exportAction, &QAction::triggered, this, &DepreciationDetailWindow::exportSheet);
+
+    auto *asset = new QLabel(code + name, this);
+    asset->setObjectName(QStringLiteral("透明标签1"));
+
+    m_table->setObjectName(QStringLiteral("高级表格1"));
+    m_table->setColumnCount(3);
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("折旧期间"), QStringLiteral("月折旧"), QStringLiteral("备注")});
+    m_table->verticalHeader()->hide();
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(toolBar);
+    layout->addWidget(asset);
+    layout->addWidget(m_table, 1);
+    resize(395, 401);
+
+    messages.guard([&] {
+        QSqlQuery query = db.exec(QStringLiteral("select 折旧期间, 月折旧, 备注 from 折旧 "
+                                                 "where 资产编码=? order by 折旧期间"),
+                                  {code});
+        while (query.next()) {
+            const int row = m_table->rowCount();
+            m_table->insertRow(row);
+            m_table->setItem(row, 0, new QTableWidgetItem(query.value(0).toString()));
+            m_table->setItem(
+                row, 1, new QTableWidgetItem(formatting::plainNumber(query.value(1).toDouble())));
+            m_table->setItem(row, 2, new QTableWidgetItem(query.value(2).toString()));
+        }
+    });
+}
+
+int DepreciationDetailWindow::gridRowCount() const {
+    return m_table->rowCount() + 1;
+}
+
+QString DepreciationDetailWindow::cellText(int gridRow, int column) const {
+    if (gridRow == 0)
+        return m_table->horizontalHeaderItem(column)->text();
+    const QTableWidgetItem *item = m_table->item(gridRow - 1, column);
+    return item ? item->text() : QString();
+}
+
+void DepreciationDetailWindow::exportSheet() {
+    // As every export, the first grid column stays out of the sheet.
+    Sheet sheet;
+    sheet.title = QStringLiteral("折旧表");
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
+        sheet.addRow({cellText(gridRow, 1), cellText(gridRow, 2)});
+    m_exchange.exportSheet(sheet);
+}

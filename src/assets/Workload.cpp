@@ -1,0 +1,117 @@
+#include "assets/Workload.h"
+
+#include "app/Session.h"
+#include "assets/LikePattern.h"
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "data/Transaction.h"
+#include "ui/Formatting.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+
+QString textOf(const QVariant &value) {
+    return value.isNull() ? QString() : formatting::plainNumber(value.toDouble());
+}
+
+} // namespace
+
+std::vector<Workload::Line> Workload::load(int period, const QString &search) const {
+    QHash<QString, double> before;
+    QSqlQuery done = m_db.exec(
+        QStringLiteral(
+            "select 资产编码, sum(月工作量) from 工作量 where 折旧期间<? group by 资产编码"),
+        {period});
+    while (done.next())
+        before.insert(done.value(0).toString(), done.value(1).toDouble());
+
+    QHash<QString, QVariant> current;
+    QSqlQuery stored = m_db.exec(
+        QStringLiteral("select 资产编码, 月工作量 from 工作量 where 折旧期间=?"), {period});
+    while (stored.next())
+        current.insert(stored.value(0).toString(), stored.value(1));
+
+    QHash<QString, QString> firstDates;
+    QSqlQuery dates = m_db.exec(QStringLiteral("select 凭证.资产编码, min(凭证.入账日期) from 凭证 "
+                                               "join 资产 on 资产.资产编码=凭证.资产编码 "
+                                               "where 资产.折旧码=2 group by 凭证.资产编码"));
+    while (dates.next())
+        firstDates.insert(dates.value(0).toString(), dates.value(1).toString());
+
+    QString sql = QStringLiteral("select 资产编码, 资产名称, 计量单位, 数量, 总月份工作量, 折旧码, "
+                                 "备注, 年初月份工作量, 入账日期 from 资产 where 折旧码=2");
+    QVariantList values;
+    const QString text = search.trimmed();
+    if (text.isEmpty()) {
+        sql += QStringLiteral(" order by rowid");
+    } else {
+        sql += QStringLiteral(" and (资产编码 like ? escape '\\' or 资产名称 like ? escape '\\') "
+                              "order by 资产编码");
+        values = {containsPattern(text), containsPattern(text)};
+    }
+
+    std::vector<Line> lines;
+    QSqlQuery assets = m_db.exec(sql, values);
+    int position = 0;
+    while (assets.next()) {
+        ++position;
+        Line line;
+        line.position = position;
+        line.code = assets.value(0).toString();
+        line.remaining =
+            assets.value(4).toDouble() - assets.value(7).toDouble() - before.value(line.code);
+        if (line.remaining <= formatting::kEpsilon)
+            continue; // used up
+        line.entryDate = assets.value(8).toString().left(10);
+        if (line.entryDate.isEmpty()) {
+            const QDate first = sqlDates::fromText(firstDates.value(line.code));
+            if (first.isValid() && first.month() == period)
+                continue; // enters the books in this period
+        }
+        line.name = assets.value(1).toString();
+        line.unit = assets.value(2).toString();
+        line.quantity = textOf(assets.value(3));
+        line.total = textOf(assets.value(4));
+        line.method =
+            assets.value(5).isNull() ? QString() : QString::number(assets.value(5).toInt());
+        line.remark = assets.value(6).toString();
+        if (current.contains(line.code) && !current.value(line.code).isNull())
+            line.workload = current.value(line.code).toDouble();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Workload::SaveReport Workload::save(int period, const std::vector<Line> &lines) {
+    SaveReport report;
+    if (period != m_session.currentPeriod) {
+        report.result = SaveResult::NotCurrentPeriod;
+        return report;
+    }
+    Transaction transaction(m_db);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const Line &line = lines.at(size_t(i));
+        const double workload = line.workload.value_or(0);
+        if (line.remaining - workload < -formatting::kEpsilon) {
+            report.result = SaveResult::Negative;
+            report.failedIndex = i;
+            break;
+        }
+        const QString code = line.code.trimmed();
+        if (m_db.exists(
+                QStringLiteral("select 1 from 工作量 where 资产编码=? and 折旧期间=? limit 1"),
+                {code, period}))
+            m_db.exec(
+                QStringLiteral("update 工作量 set 月工作量=? where 资产编码=? and 折旧期间=?"),
+                {workload, code, period});
+        else
+            m_db.exec(
+                QStringLiteral("insert into 工作量 (资产编码, 折旧期间, 月工作量) values (?,?,?)"),
+                {code, period, workload});
+        ++report.stored;
+    }
+    transaction.commit();
+    return report;
+}

@@ -1,0 +1,200 @@
+#include "assets/Depreciation.h"
+#include "assets/AssetFixture.h"
+
+namespace {
+
+using Line = Depreciation::Line;
+
+class DepreciationTest : public AssetFixture {
+protected:
+    Depreciation depreciation() { return Depreciation(*m_db, m_session); }
+    static const Line &find(const std::vector<Line> &lines, const QString &code) {
+        static const Line none;
+        for (const Line &line : lines) {
+            if (line.code == code)
+                return line;
+        }
+        ADD_FAILURE() << "no asset " << code.toStdString();
+        return none;
+    }
+};
+
+Line line(int method, double cost, double rate, double accumulated, double total, double used,
+          const QString &entryDate = QStringLiteral("2011-06-01")) {
+    Line l;
+    l.method = method;
+    l.cost = cost;
+    l.rate = rate;
+    l.accumulated = accumulated;
+    l.total = total;
+    l.used = used;
+    l.entryDate = entryDate;
+    return l;
+}
+
+TEST(DepreciationAmount, MethodsAndTheirLimits) {
+    const struct {
+        const char *name;
+        Line line;
+        int period;
+        double workload;
+        std::optional<double> expected;
+    } cases[] = {
+        {"straight-line example", line(1, 12000, 0.05, 1140, 100, 10), 3, 0, 114.0},
+        {"workload example", line(2, 50000, 0.04, 0, 10000, 2000), 3, 500, 3000.0},
+        {"rounded to the cent", line(1, 1000, 0, 0, 3, 0), 3, 0, 333.33},
+        {"life used up", line(1, 12000, 0.05, 11400, 100, 100), 3, 0, std::nullopt},
+        {"workload beyond the total", line(2, 50000, 0.04, 0, 10000, 9800), 3, 500, std::nullopt},
+        {"workload up to the total", line(2, 50000, 0.04, 0, 10000, 9500), 3, 500, 48000.0},
+        {"no workload", line(2, 50000, 0.04, 0, 10000, 2000), 3, 0, 0.0},
+        {"unknown method", line(3, 50000, 0.04, 0, 10000, 2000), 3, 0, std::nullopt},
+        {"month of entry", line(1, 12000, 0, 0, 10, 0, "2012-03-05"), 3, 0, 0.0},
+        {"before entry", line(2, 12000, 0, 0, 10, 0, "2012-05-05"), 3, 5, 0.0},
+        {"month after entry", line(1, 12000, 0, 0, 10, 0, "2012-02-28"), 3, 0, 1200.0},
+        {"not entered", line(1, 0, 0, 0, 10, 0, Depreciation::kNotEntered), 3, 0, 0.0},
+    };
+    for (const auto &c : cases) {
+        const auto amount = Depreciation::monthlyAmount(c.line, c.period, 2012, c.workload);
+        EXPECT_EQ(amount.has_value(), c.expected.has_value()) << c.name;
+        if (amount && c.expected) {
+            EXPECT_DOUBLE_EQ(*amount, *c.expected) << c.name;
+        }
+    }
+    Line example = line(1, 12000, 0.05, 1140, 100, 10);
+    example.amount = 114;
+    EXPECT_DOUBLE_EQ(Depreciation::remainingOf(example), 10146.0);
+}
+
+// Both worked examples, with every value read from the books.
+TEST_F(DepreciationTest, WorkedExamplesFromTheBooks) {
+    addAsset({QStringLiteral("A01"), QStringLiteral("车床"), 1, 100, 0.05, 12000, 1000, 9,
+              QStringLiteral("2011-05-10")});
+    addDepreciation(QStringLiteral("A01"), 1, 140);
+    addAsset({QStringLiteral("B01"), QStringLiteral("货车"), 2, 10000, 0.04, 0, 0, 1500, {}});
+    buy(QStringLiteral("B01"), QStringLiteral("30000"), QDate(2012, 1, 10), 1);
+    buy(QStringLiteral("B01"), QStringLiteral("20000"), QDate(2012, 2, 3), 1);
+    buy(QStringLiteral("B01"), QStringLiteral("999"), QDate(2012, 3, 3), 1); // after the period
+    addDepreciation(QStringLiteral("B01"), 1, 0);
+    addWorkload(QStringLiteral("B01"), 1, 500);
+    addWorkload(QStringLiteral("B01"), 2, 500);
+    m_session.currentPeriod = 3;
+
+    std::vector<Line> lines = depreciation().load(2);
+    ASSERT_EQ(lines.size(), 2u);
+    const Line &a = find(lines, QStringLiteral("A01"));
+    EXPECT_DOUBLE_EQ(a.cost, 12000);
+    EXPECT_DOUBLE_EQ(a.accumulated, 1140);
+    EXPECT_DOUBLE_EQ(*a.used, 10);
+    EXPECT_EQ(a.entryDate, QStringLiteral("2011-05-10"));
+    EXPECT_FALSE(a.amount);
+    const Line &b = find(lines, QStringLiteral("B01"));
+    EXPECT_DOUBLE_EQ(b.cost, 50000);
+    EXPECT_DOUBLE_EQ(b.accumulated, 0);
+    EXPECT_DOUBLE_EQ(*b.used, 2000);
+    EXPECT_EQ(b.entryDate, QStringLiteral("2012-01-10")); // the first voucher's date
+
+    depreciation().compute(lines, 2);
+    EXPECT_DOUBLE_EQ(*find(lines, QStringLiteral("A01")).amount, 114);
+    EXPECT_DOUBLE_EQ(find(lines, QStringLiteral("A01")).remaining, 10146);
+    EXPECT_DOUBLE_EQ(*find(lines, QStringLiteral("B01")).amount, 3000);
+    EXPECT_DOUBLE_EQ(find(lines, QStringLiteral("B01")).remaining, 45000);
+    const Depreciation::Totals totals = Depreciation::totals(lines);
+    EXPECT_DOUBLE_EQ(totals.amount, 3114);
+    EXPECT_DOUBLE_EQ(totals.cost, 62000);
+}
+
+TEST_F(DepreciationTest, AssetEntersTheBooksWithItsFirstVoucher) {
+    addAsset({QStringLiteral("C01"), QStringLiteral("电脑"), 1, 10, 0, 0, 0, 0, {}});
+    addAsset({QStringLiteral("D01"), QStringLiteral("未买的"), 1, 10, 0, 0, 0, 0, {}});
+    buy(QStringLiteral("C01"), QStringLiteral("1000"), QDate(2012, 3, 5), 1);
+    m_session.currentPeriod = 4;
+
+    std::vector<Line> march = depreciation().load(3);
+    EXPECT_EQ(find(march, QStringLiteral("C01")).entryDate, QStringLiteral("2012-03-05"));
+    EXPECT_EQ(find(march, QStringLiteral("D01")).entryDate, Depreciation::kNotEntered);
+    depreciation().compute(march, 3);
+    EXPECT_DOUBLE_EQ(*find(march, QStringLiteral("C01")).amount, 0); // month of purchase
+    EXPECT_DOUBLE_EQ(*find(march, QStringLiteral("D01")).amount, 0); // no cost
+    std::vector<Line> february = depreciation().load(2);
+    EXPECT_DOUBLE_EQ(find(february, QStringLiteral("C01")).cost, 0);
+
+    // A month stored with 0 is no used life.
+    addDepreciation(QStringLiteral("C01"), 3, 0);
+    std::vector<Line> april = depreciation().load(4);
+    EXPECT_DOUBLE_EQ(*find(april, QStringLiteral("C01")).used, 0);
+    depreciation().compute(april, 4);
+    EXPECT_DOUBLE_EQ(*find(april, QStringLiteral("C01")).amount, 100);
+}
+
+TEST_F(DepreciationTest, FullyDepreciatedAssetKeepsItsAmount) {
+    addAsset({QStringLiteral("E01"), QStringLiteral("旧车"), 1, 24, 0, 2400, 2300, 23,
+              QStringLiteral("2010-01-01")});
+    addDepreciation(QStringLiteral("E01"), 1, 100, QStringLiteral("最后一月"));
+    addDepreciation(QStringLiteral("E01"), 2, 0, QStringLiteral("手填"));
+    m_session.currentPeriod = 2;
+    std::vector<Line> lines = depreciation().load(2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].fullyDepreciated);
+    EXPECT_EQ(lines[0].remark, QStringLiteral("已提足折旧 "));
+    lines[0].amount = 7; // typed by hand: computing leaves it
+    depreciation().compute(lines, 2);
+    EXPECT_DOUBLE_EQ(*lines[0].amount, 7);
+    EXPECT_DOUBLE_EQ(lines[0].remaining, -7);
+
+    // Period 1 of the same asset is not yet fully depreciated and shows its stored row.
+    std::vector<Line> january = depreciation().load(1);
+    EXPECT_FALSE(january[0].fullyDepreciated);
+    EXPECT_EQ(january[0].remark, QStringLiteral("最后一月"));
+    EXPECT_DOUBLE_EQ(*january[0].amount, 100);
+}
+
+TEST_F(DepreciationTest, SaveOnlyForTheCurrentPeriodAndStopsAtNegative) {
+    for (const char *code : {"F01", "F02", "F03"})
+        addAsset({QString::fromUtf8(code), QStringLiteral("设备"), 1, 10, 0, 1000, 0, 0,
+                  QStringLiteral("2011-01-01")});
+    m_session.currentPeriod = 2;
+    std::vector<Line> lines = depreciation().load(2);
+    depreciation().compute(lines, 2);
+    lines[2].amount = 2000; // more than is left
+    lines[0].remark = QStringLiteral("  第一台  ");
+
+    EXPECT_EQ(depreciation().save(1, lines).result, Depreciation::SaveResult::NotCurrentPeriod);
+    EXPECT_EQ(count(QStringLiteral("折旧")), 0);
+
+    const Depreciation::SaveReport report = depreciation().save(2, lines);
+    EXPECT_EQ(report.result, Depreciation::SaveResult::Negative);
+    EXPECT_EQ(report.failedIndex, 2);
+    EXPECT_EQ(count(QStringLiteral("折旧")), 2); // the rows above stay stored
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select 备注 from 折旧 where 资产编码='F01'")).toString(),
+              QStringLiteral("第一台"));
+
+    lines[2].amount.reset(); // an empty amount is stored as 0
+    lines[0].amount = 99;
+    EXPECT_EQ(depreciation().save(2, lines).result, Depreciation::SaveResult::Saved);
+    EXPECT_EQ(count(QStringLiteral("折旧")), 3); // updated, not added again
+    EXPECT_DOUBLE_EQ(
+        m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F01'")).toDouble(),
+        99);
+    EXPECT_DOUBLE_EQ(
+        m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F03'")).toDouble(), 0);
+}
+
+TEST_F(DepreciationTest, VoucherLinesCreditAccumulatedDepreciationPerAsset) {
+    std::vector<Line> lines(2);
+    lines[0].code = QStringLiteral("G01");
+    lines[0].name = QStringLiteral("厂房");
+    lines[0].amount = 1234.5;
+    lines[1].code = QStringLiteral("G02");
+    lines[1].name = QStringLiteral("未存");
+    const std::vector<VoucherLine> voucher = Depreciation::voucherLines(lines);
+    ASSERT_EQ(voucher.size(), 2u);
+    EXPECT_EQ(voucher[0].summary, QStringLiteral("计提折旧-厂房"));
+    EXPECT_EQ(voucher[0].accountCode, QStringLiteral("1602"));
+    EXPECT_EQ(voucher[0].accountName, QStringLiteral("累计折旧"));
+    EXPECT_EQ(voucher[0].credit, QStringLiteral("1,234.5"));
+    EXPECT_EQ(voucher[0].assetCode, QStringLiteral("G01"));
+    EXPECT_TRUE(voucher[0].debit.isEmpty());
+    EXPECT_TRUE(voucher[1].credit.isEmpty()); // nothing stored: left for the operator
+}
+
+} // namespace
