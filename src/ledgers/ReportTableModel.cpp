@@ -77,17 +77,21 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 bool ReportTableModel::canFetchMore(const QModelIndex &parent) const {
-    return !parent.isValid() && m_fetcher.more && m_fetcher.more();
+    return !parent.isValid() && !m_fetching && m_fetcher.more && m_fetcher.more();
 }
 
 void ReportTableModel::fetchMore(const QModelIndex &parent) {
-    if (parent.isValid() || !m_fetcher.stage)
+    // Views and testers may ask again from inside the insertion signals; the staged batch
+    // must reach the lines before another one is read.
+    if (parent.isValid() || !m_fetcher.stage || m_fetching)
         return;
+    m_fetching = true;
     const int added = m_fetcher.stage();
-    if (added <= 0)
-        return;
-    beginInsertRows({}, m_rows, m_rows + added - 1);
-    m_fetcher.commit();
-    m_rows += added;
-    endInsertRows();
+    if (added > 0) {
+        beginInsertRows({}, m_rows, m_rows + added - 1);
+        m_fetcher.commit();
+        m_rows += added;
+        endInsertRows();
+    }
+    m_fetching = false;
 }

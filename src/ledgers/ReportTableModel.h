@@ -47,4 +47,5 @@ private:
     CellText m_text;
     CellHighlight m_highlight;
     Fetcher m_fetcher;
+    bool m_fetching = false;
 };

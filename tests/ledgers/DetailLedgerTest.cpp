@@ -57,7 +57,7 @@ TEST_F(DetailLedgerTest, BroughtForwardHoldsOpeningAndClosedMonthsBeforeTheRange
         int from;
         const char *balance;
         const char *stock;
-    } cases[] = {{1, "1000", "0"}, {2, "1200", "0"}, {3, "1170", "0"}};
+    } cases[] = {{1, "1,000", "0"}, {2, "1,200", "0"}, {3, "1,170", "0"}};
     for (const auto &c : cases) {
         const auto lines = DetailLedger(*m_db, m_session).fill(account("100201"), c.from, 3);
         EXPECT_EQ(cell(lines, 0, 1), QStringLiteral("上期余额"));
@@ -100,16 +100,19 @@ TEST_F(DetailLedgerTest, OneMonthGivesOnePairAndNoLinesGiveThePairAfterBroughtFo
 
 TEST_F(DetailLedgerTest, AccountOfAnotherCategoryLeavesBalanceEmptyAndTheNextStartsAgain) {
     addAccount("9001", "备查", "其他");
+    addOpening("1001", 100, 0);
     addLine(1, "2012-01-05", "9001", 10, 0);
     addLine(2, "2012-01-06", "1001", 5, 0);
     QueryConditions conditions(QueryConditions::codeFields());
     conditions.add({QStringLiteral("科目编码"), QStringLiteral(">="), QStringLiteral("1001")});
     const auto lines = DetailLedger(*m_db, m_session).fill(conditions.sql(), 1, 1);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(cell(lines, 1, 7), QStringLiteral("1001"));
-    EXPECT_EQ(cell(lines, 1, 6), QStringLiteral("5"));
-    EXPECT_EQ(cell(lines, 2, 6), QString());
-    EXPECT_EQ(cell(lines, 2, 18), QString());
+    EXPECT_EQ(cell(lines, 0, 6), QStringLiteral("100"));
+    EXPECT_EQ(cell(lines, 1, 7), QStringLiteral("9001"));
+    EXPECT_EQ(cell(lines, 1, 6), QString());
+    EXPECT_EQ(cell(lines, 1, 18), QString());
+    // An empty cell reads back as 0: the next running balance starts again.
+    EXPECT_EQ(cell(lines, 2, 6), QStringLiteral("5"));
 }
 
 TEST_F(DetailLedgerTest, ConditionValuesAreBoundNotSpliced) {

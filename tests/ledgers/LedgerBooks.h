@@ -26,7 +26,11 @@ protected:
     void addProject(const QString &code, const QString &name);
     void addCashFlowItem(const QString &code, const QString &name);
     void addLine(int number, const QString &date, const QString &account, double debit,
-                 double credit, const Extra &extra = {});
+                 double credit, const Extra &extra);
+    void addLine(int number, const QString &date, const QString &account, double debit,
+                 double credit) {
+        addLine(number, date, account, debit, credit, Extra());
+    }
     // A period-0 row of 结账.
     void addOpening(const QString &account, double debit, double credit,
                     const QString &mainProject = {}, double quantityIn = 0, double quantityOut = 0);
