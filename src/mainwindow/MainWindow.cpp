@@ -6,6 +6,12 @@
 #include "assets/OpeningAssetsWindow.h"
 #include "assets/WorkloadWindow.h"
 #include "data/Database.h"
+#include "ledgers/AccountSummaryWindow.h"
+#include "ledgers/BalanceTableWindow.h"
+#include "ledgers/CashFlowDetailWindow.h"
+#include "ledgers/DetailLedgerWindow.h"
+#include "ledgers/JournalWindow.h"
+#include "ledgers/SummaryTableWindow.h"
 #include "login/AccountSetIndex.h"
 #include "login/CompanyNameDialog.h"
 #include "login/DatabaseBackup.h"
@@ -95,12 +101,13 @@ void MainWindow::buildMenus() {
 
     QMenu *queries = menuBar()->addMenu(QStringLiteral("查询(&Q)"));
     queries->setObjectName(QStringLiteral("查询"));
-    addItem(queries, QStringLiteral("流水账"));
+    addItem(queries, QStringLiteral("流水账"), [this] { openLedger<JournalWindow>(); });
     addItem(queries, QStringLiteral("折旧表"), [this] {
         DepreciationWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
     });
-    for (const char *item : {"流量明细表", "科目汇总表", "科目余额表"})
-        addItem(queries, QString::fromUtf8(item));
+    addItem(queries, QStringLiteral("流量明细表"), [this] { openLedger<CashFlowDetailWindow>(); });
+    addItem(queries, QStringLiteral("科目汇总表"), [this] { openLedger<AccountSummaryWindow>(); });
+    addItem(queries, QStringLiteral("科目余额表"), [this] { openLedger<BalanceTableWindow>(); });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("报表(&R)"));
     reports->setObjectName(QStringLiteral("报表"));
@@ -147,10 +154,12 @@ QWidget *MainWindow::buildDesk() {
     buttons->addWidget(
         addButton(QStringLiteral("凭证按钮"), QStringLiteral("凭证"), [this] { openVouchers(); }),
         0, Qt::AlignLeft);
-    buttons->addWidget(addButton(QStringLiteral("明细账按钮"), QStringLiteral("明细账")), 0,
-                       Qt::AlignLeft);
-    buttons->addWidget(addButton(QStringLiteral("汇总表按钮"), QStringLiteral("汇总表")), 0,
-                       Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("明细账按钮"), QStringLiteral("明细账"),
+                                 [this] { openLedger<DetailLedgerWindow>(); }),
+                       0, Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("汇总表按钮"), QStringLiteral("汇总表"),
+                                 [this] { openLedger<SummaryTableWindow>(); }),
+                       0, Qt::AlignLeft);
     buttons->addWidget(addButton(QStringLiteral("凭证打印按钮"), QStringLiteral("凭证打印"),
                                  [this] {
                                      VoucherPrintWindow window(m_accountSet, m_session, m_messages,

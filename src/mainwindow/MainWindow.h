@@ -50,6 +50,11 @@ private:
     void openCompanyName();
     void backUp();
     void openManual();
+    // The ledger and query windows share one constructor shape.
+    template <typename LedgerWindow> void openLedger() {
+        LedgerWindow window(m_session, m_accountSet, m_messages, m_fileDialogs, this);
+        window.exec();
+    }
 
     Session &m_session;
     Database &m_accountSet;

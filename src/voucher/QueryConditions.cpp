@@ -160,7 +160,13 @@ QString QueryConditions::sqlOf(const Condition &c, QVariantList &values) const {
         const QString column = type == FieldType::Period
                                    ? QStringLiteral("cast(substr(入账日期, 6, 2) as integer)")
                                    : c.field;
-        return column + QStringLiteral(" like ? escape '\\'");
+        const QString like = column + QStringLiteral(" like ? escape '\\'");
+        if (c.comparison != kStartsWith || type == FieldType::Period)
+            return like;
+        // A prefix is also a range the code indexes can serve (a ledger of a level-1 account
+        // with its sub-accounts); the range keeps the match case-sensitive, as codes are.
+        values << c.value << c.value + QString::fromUcs4(U"\U0010FFFF", 1);
+        return like + QStringLiteral(" and ") + column + QStringLiteral(" between ? and ?");
     }
     switch (type) {
     case FieldType::Period:

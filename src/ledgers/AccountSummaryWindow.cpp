@@ -1,0 +1,113 @@
+#include "ledgers/AccountSummaryWindow.h"
+
+#include "app/Clock.h"
+#include "app/Session.h"
+#include "exchange/SheetExchange.h"
+#include "ledgers/ReportGridWidget.h"
+#include "ledgers/ReportTableModel.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messages &messages,
+                                           FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("科目汇总表"));
+    setWindowTitle(QStringLiteral("科目汇总表"));
+    resize(920, 500);
+
+    auto label = [this](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        return l;
+    };
+    auto dateBox = [this](const QString &name, const QDate &date) {
+        auto *box = new QDateEdit(date, this);
+        box->setObjectName(name);
+        box->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+        box->setCalendarPopup(true);
+        return box;
+    };
+    // From the first day of the current period to today's day in it (the month's last day
+    // when the month is shorter).
+    const QDate first(session.accountSet.startYear, session.currentPeriod, 1);
+    m_from = dateBox(QStringLiteral("日期框1"), first);
+    m_to = dateBox(QStringLiteral("日期框2"),
+                   first.addDays(std::min(Clock::today().day(), first.daysInMonth()) - 1));
+    auto numberBox = [this](const QString &name) {
+        auto *box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setValidator(new QIntValidator(1, 999999, box));
+        box->setMaximumWidth(70);
+        return box;
+    };
+    m_firstNumber = numberBox(QStringLiteral("编辑框1"));
+    m_lastNumber = numberBox(QStringLiteral("编辑框2"));
+    m_multiLevel = new QCheckBox(QStringLiteral("多级显示"), this);
+    m_multiLevel->setObjectName(QStringLiteral("多级显示选择框"));
+    auto *searchButton = new QPushButton(QStringLiteral("搜索"), this);
+    searchButton->setObjectName(QStringLiteral("搜索科目汇总表"));
+    connect(searchButton, &QPushButton::clicked, this, &AccountSummaryWindow::search);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
+    exportAction->setObjectName(QStringLiteral("导出"));
+    exportAction->setToolTip(QStringLiteral("导出excel"));
+    connect(exportAction, &QAction::triggered, this, &AccountSummaryWindow::exportSheet);
+
+    m_model = new ReportTableModel(AccountSummary::titles(), this);
+    m_grid = new ReportGridWidget(m_model, this);
+    m_grid->setColumnWidth(0, 35);
+    m_grid->setColumnWidth(1, 70);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(label(QStringLiteral("透明标签1"), QStringLiteral("日期")));
+    top->addWidget(m_from);
+    top->addWidget(label(QStringLiteral("透明标签2"), QStringLiteral("->")));
+    top->addWidget(m_to);
+    top->addWidget(label(QStringLiteral("透明标签3"), QStringLiteral("凭证号")));
+    top->addWidget(m_firstNumber);
+    top->addWidget(label(QStringLiteral("透明标签4"), QStringLiteral("->")));
+    top->addWidget(m_lastNumber);
+    top->addWidget(m_multiLevel);
+    top->addWidget(searchButton);
+    top->addWidget(toolBar);
+    top->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+}
+
+void AccountSummaryWindow::search() {
+    // The number range counts only when both ends are given.
+    std::optional<AccountSummary::NumberRange> numbers;
+    const QString first = m_firstNumber->text().trimmed();
+    const QString last = m_lastNumber->text().trimmed();
+    if (!first.isEmpty() && !last.isEmpty())
+        numbers = AccountSummary::NumberRange{first.toInt(), last.toInt()};
+    std::vector<AccountSummary::Line> lines;
+    if (!m_messages.guard([&] {
+            lines = AccountSummary(m_db, m_session)
+                        .fill(m_from->date(), m_to->date(), m_multiLevel->isChecked(), numbers);
+        }))
+        return;
+    m_lines = std::move(lines);
+    m_model->setRows(int(m_lines.size()), [this](int row, int column) {
+        return AccountSummary::cellText(m_lines[row], column);
+    });
+}
+
+void AccountSummaryWindow::exportSheet() {
+    SheetExchange(m_messages, m_dialogs)
+        .exportSheet(m_model->toSheet(QStringLiteral("科目汇总表"), 1));
+}

@@ -1,0 +1,151 @@
+#include "ledgers/CashFlowDetail.h"
+
+#include "app/Session.h"
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "ui/Formatting.h"
+
+#include <QHash>
+
+namespace {
+
+QString escapedLike(QString value) {
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    value.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + value + QLatin1Char('%');
+}
+
+// A voucher line shows its debit, or its credit when there is no debit; never both.
+void readAmounts(CashFlowDetail::Line &line, double debit, double credit) {
+    if (!formatting::isZero(debit))
+        line.debit = debit;
+    else if (!formatting::isZero(credit))
+        line.credit = credit;
+}
+
+} // namespace
+
+std::vector<CashFlowDetail::Line> CashFlowDetail::unassigned(int period) {
+    std::vector<Line> lines;
+    Line header;
+    header.kind = LineKind::UnassignedHeader;
+    header.rowNumber = 1;
+    header.name = QStringLiteral("未分配流量");
+    lines.push_back(header);
+    QSqlQuery query = m_db.exec(
+        QStringLiteral(
+            "select v.科目编码, v.入账日期, v.凭证编号, v.凭证摘要, v.借方金额, v.贷方金额 "
+            "from 凭证 v where v.入账日期 between ? and ? "
+            "and ifnull(v.流量编码, '')='' "
+            "and v.科目编码 in (select 科目编码 from 科目 where 流量=1) "
+            "order by v.科目编码, v.入账日期, v.凭证编号, v.rowid"),
+        sqlDates::monthBounds(m_session.accountSet.startYear, period));
+    while (query.next()) {
+        Line line;
+        line.kind = LineKind::Unassigned;
+        line.rowNumber = int(lines.size()) + 1;
+        line.name = query.value(0).toString();
+        line.date = sqlDates::fromText(query.value(1).toString());
+        line.voucherNumber = query.value(2).toInt();
+        line.summary = query.value(3).toString();
+        readAmounts(line, query.value(4).toDouble(), query.value(5).toDouble());
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<CashFlowDetail::Line> CashFlowDetail::search(const QString &filter, int period) {
+    // The period's rows of every item in one pass; the items are few, the rows many.
+    QHash<QString, std::vector<Line>> rowsByItem;
+    QSqlQuery rows =
+        m_db.exec(QStringLiteral(
+                      "select 流量编码, 入账日期, 凭证编号, 凭证摘要, 借方金额, 贷方金额 from 凭证 "
+                      "where 入账日期 between ? and ? and ifnull(流量编码, '')<>'' "
+                      "order by 入账日期, 凭证编号, rowid"),
+                  sqlDates::monthBounds(m_session.accountSet.startYear, period));
+    while (rows.next()) {
+        Line line;
+        line.date = sqlDates::fromText(rows.value(1).toString());
+        line.voucherNumber = rows.value(2).toInt();
+        line.summary = rows.value(3).toString();
+        readAmounts(line, rows.value(4).toDouble(), rows.value(5).toDouble());
+        rowsByItem[rows.value(0).toString()].push_back(std::move(line));
+    }
+
+    const QString trimmed = filter.trimmed();
+    QSqlQuery items =
+        trimmed.isEmpty()
+            ? m_db.exec(QStringLiteral("select 流量编码, 流量名称 from 流量 order by rowid"))
+            : m_db.exec(QStringLiteral("select 流量编码, 流量名称 from 流量 where 流量编码 like ? "
+                                       "escape '\\' or 流量名称 like ? escape '\\' "
+                                       "order by 流量编码"),
+                        {escapedLike(trimmed), escapedLike(trimmed)});
+    std::vector<Line> lines;
+    while (items.next()) {
+        Line item;
+        item.kind = LineKind::Item;
+        item.rowNumber = int(lines.size()) + 1;
+        item.code = items.value(0).toString();
+        item.name = items.value(1).toString();
+        lines.push_back(item);
+        Line total;
+        total.kind = LineKind::Total;
+        for (const Line &row : rowsByItem.value(item.code)) {
+            total.debit += row.debit;
+            total.credit += row.credit;
+            lines.push_back(row);
+        }
+        lines.push_back(total);
+    }
+    return lines;
+}
+
+QStringList CashFlowDetail::titles() {
+    return {QStringLiteral("序号"),     QStringLiteral("编码"),    QStringLiteral("流量名称"),
+            QStringLiteral("入账日期"), QStringLiteral("凭证号"),  QStringLiteral("摘要"),
+            QStringLiteral("借方金额"), QStringLiteral("贷方金额")};
+}
+
+QString CashFlowDetail::cellText(const Line &line, int column) {
+    const bool voucher = line.kind == LineKind::Voucher || line.kind == LineKind::Unassigned;
+    const bool total = line.kind == LineKind::Total;
+    auto amount = [&](double value) {
+        if (total)
+            return formatting::amountCellText(value);
+        return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
+    };
+    switch (column) {
+    case 0:
+        return line.kind == LineKind::Item || line.kind == LineKind::Unassigned
+                   ? QString::number(line.rowNumber)
+                   : QString();
+    case 1:
+        return total ? QStringLiteral("合计") : line.code;
+    case 2:
+        return line.name;
+    case 3:
+        return voucher ? formatting::formatDate(line.date) : QString();
+    case 4:
+        return voucher ? QString::number(line.voucherNumber) : QString();
+    case 5:
+        return line.summary;
+    case 6:
+        return voucher || total ? amount(line.debit) : QString();
+    case 7:
+        return voucher || total ? amount(line.credit) : QString();
+    default:
+        return {};
+    }
+}
+
+Highlight CashFlowDetail::highlight(const Line &line, int column) {
+    if (line.kind == LineKind::Unassigned && column == 1)
+        return Highlight::Attention;
+    if (line.kind == LineKind::Total && column >= 1) {
+        // Money flowing both ways through one item needs a look.
+        const bool both = !formatting::isZero(line.debit) && !formatting::isZero(line.credit);
+        return both ? Highlight::Attention : Highlight::Total;
+    }
+    return Highlight::None;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ledgers/Highlight.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Database;
+class Session;
+
+// 流量明细表: per cash-flow item, its voucher rows of one period and their total; and the rows
+// of cash-flow accounts that still lack an item.
+class CashFlowDetail {
+public:
+    enum class LineKind { UnassignedHeader, Unassigned, Item, Voucher, Total };
+
+    struct Line {
+        LineKind kind = LineKind::Voucher;
+        int rowNumber = 0; // the grid row of item lines and of unassigned rows
+        QString code;      // the item code (an unassigned row's own 流量编码, always empty)
+        QString name;      // the item name; an unassigned row's account code
+        QDate date;
+        int voucherNumber = 0;
+        QString summary;
+        double debit = 0; // total lines: the sums of the shown amounts
+        double credit = 0;
+    };
+
+    CashFlowDetail(Database &db, const Session &session) : m_db(db), m_session(session) {}
+
+    // The voucher rows of the period on accounts marked for cash flow that have no item.
+    std::vector<Line> unassigned(int period);
+    // Items whose code or name contains the filter (all when empty), each with its rows.
+    std::vector<Line> search(const QString &filter, int period);
+
+    static QStringList titles();
+    static QString cellText(const Line &line, int column);
+    static Highlight highlight(const Line &line, int column);
+
+private:
+    Database &m_db;
+    const Session &m_session;
+};

@@ -1,0 +1,105 @@
+#include "ledgers/CashFlowDetailWindow.h"
+
+#include "app/Session.h"
+#include "exchange/SheetExchange.h"
+#include "ledgers/LookupEditWidget.h"
+#include "ledgers/OpenVoucherWindow.h"
+#include "ledgers/ReportGridWidget.h"
+#include "ledgers/ReportTableModel.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+CashFlowDetailWindow::CashFlowDetailWindow(Session &session, Database &db, Messages &messages,
+                                           FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("流量明细表"));
+    setWindowTitle(QStringLiteral("流量明细表"));
+    resize(799, 500);
+
+    m_period = new QComboBox(this);
+    m_period->setObjectName(QStringLiteral("期间组合框"));
+    for (int p = session.accountSet.startPeriod;
+         p <= std::max(session.accountSet.startPeriod, session.currentPeriod); ++p)
+        m_period->addItem(QString::number(p), p);
+    m_period->setCurrentIndex(std::max(0, m_period->findData(session.currentPeriod)));
+    auto *filterLabel = new QLabel(QStringLiteral("流量编码或名称"), this);
+    filterLabel->setObjectName(QStringLiteral("透明标签1"));
+    m_filter = new LookupEditWidget(db, messages, LookupTarget::CashFlow, this);
+    m_filter->setObjectName(QStringLiteral("流量选择编辑框"));
+    auto *searchButton = new QPushButton(QStringLiteral("搜索"), this);
+    searchButton->setObjectName(QStringLiteral("流量搜索"));
+    searchButton->setAutoDefault(true);
+    connect(searchButton, &QPushButton::clicked, this, &CashFlowDetailWindow::search);
+    connect(m_filter, &LookupEditWidget::submitted, searchButton,
+            [searchButton] { searchButton->setFocus(); });
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
+    exportAction->setObjectName(QStringLiteral("导出"));
+    exportAction->setToolTip(QStringLiteral("导出excel"));
+    connect(exportAction, &QAction::triggered, this, &CashFlowDetailWindow::exportSheet);
+
+    m_model = new ReportTableModel(CashFlowDetail::titles(), this);
+    m_grid = new ReportGridWidget(m_model, this);
+    for (const auto &[column, width] : {std::pair{0, 35}, std::pair{1, 35}, std::pair{2, 180},
+                                        std::pair{3, 65}, std::pair{4, 40}, std::pair{5, 120}})
+        m_grid->setColumnWidth(column, width);
+    connect(m_grid, &ReportGridWidget::lineChosen, this, &CashFlowDetailWindow::openVoucherOf);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_period);
+    top->addWidget(filterLabel);
+    top->addWidget(m_filter);
+    top->addWidget(searchButton);
+    top->addWidget(toolBar);
+    top->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+
+    std::vector<CashFlowDetail::Line> lines;
+    if (m_messages.guard([&] { lines = CashFlowDetail(m_db, m_session).unassigned(period()); }))
+        showLines(std::move(lines));
+}
+
+int CashFlowDetailWindow::period() const {
+    return m_period->currentData().toInt();
+}
+
+void CashFlowDetailWindow::showLines(std::vector<CashFlowDetail::Line> lines) {
+    m_lines = std::move(lines);
+    m_model->setRows(
+        int(m_lines.size()),
+        [this](int row, int column) { return CashFlowDetail::cellText(m_lines[row], column); },
+        [this](int row, int column) { return CashFlowDetail::highlight(m_lines[row], column); });
+}
+
+void CashFlowDetailWindow::search() {
+    std::vector<CashFlowDetail::Line> lines;
+    if (m_messages.guard(
+            [&] { lines = CashFlowDetail(m_db, m_session).search(m_filter->text(), period()); }))
+        showLines(std::move(lines));
+}
+
+void CashFlowDetailWindow::exportSheet() {
+    SheetExchange(m_messages, m_dialogs)
+        .exportSheet(m_model->toSheet(QStringLiteral("流量明细表"), 1));
+}
+
+void CashFlowDetailWindow::openVoucherOf(int row) {
+    if (row < 0 || row >= int(m_lines.size()))
+        return;
+    const CashFlowDetail::Line &line = m_lines[row];
+    if (line.kind != CashFlowDetail::LineKind::Voucher &&
+        line.kind != CashFlowDetail::LineKind::Unassigned)
+        return;
+    openVoucherWindow(m_session, m_db, m_messages, this, line.date, line.voucherNumber);
+}

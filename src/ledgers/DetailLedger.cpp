@@ -1,0 +1,235 @@
+#include "ledgers/DetailLedger.h"
+
+#include "app/Session.h"
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "ledgers/CodeNames.h"
+#include "ui/Formatting.h"
+
+namespace {
+
+QString amountOrEmpty(double value) {
+    return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
+}
+
+QString optionalAmount(const std::optional<double> &value) {
+    return value ? formatting::amountCellText(*value) : QString();
+}
+
+} // namespace
+
+Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const QString &periods,
+                                  const QVariantList &periodValues) {
+    QSqlQuery query =
+        m_db.exec(QStringLiteral(
+                      "select sum(借方合计), sum(贷方合计), sum(入库合计), sum(出库合计) from 结账 "
+                      "where (") +
+                      condition.text + QStringLiteral(") and ") + periods,
+                  condition.values + periodValues);
+    Totals totals;
+    if (query.next()) {
+        totals.debit = query.value(0).toDouble();
+        totals.credit = query.value(1).toDouble();
+        totals.quantityIn = query.value(2).toDouble();
+        totals.quantityOut = query.value(3).toDouble();
+    }
+    return totals;
+}
+
+std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &condition,
+                                                   int fromPeriod, int toPeriod,
+                                                   const Progress &progress) {
+    std::vector<Line> lines;
+    if (condition.text.isEmpty())
+        return lines;
+    const CodeNames names(m_db);
+
+    // Brought forward: opening balances and the closed periods before the range, signed by the
+    // category of the first account found.
+    Line forward;
+    forward.kind = LineKind::BroughtForward;
+    forward.balance = 0.0;
+    forward.stock = 0.0;
+    const QVariant firstAccount =
+        m_db.scalar(QStringLiteral("select 科目编码 from 结账 where (") + condition.text +
+                        QStringLiteral(") and 结账期间<? order by rowid limit 1"),
+                    condition.values + QVariantList{fromPeriod});
+    if (firstAccount.isValid()) {
+        const BalanceSide side = PeriodBalances::sideOf(names.category(firstAccount.toString()));
+        const Totals totals =
+            periodTotals(condition, QStringLiteral("结账期间<?"), QVariantList{fromPeriod});
+        if (side != BalanceSide::None) {
+            forward.balance = PeriodBalances::balance(side, totals);
+            forward.stock = PeriodBalances::stock(side, totals);
+        }
+    }
+    lines.push_back(forward);
+
+    const PeriodBalances periods(m_db, m_session);
+    QSqlQuery query = m_db.exec(
+        QStringLiteral(
+            "select 入账日期, 凭证编号, 凭证摘要, 科目编码, 借方金额, 贷方金额, 资产编码, "
+            "主项目编码, 次项目编码, 发票, 入库, 出库 from 凭证 where (") +
+            condition.text +
+            QStringLiteral(") and 入账日期 between ? and ? order by 入账日期, 凭证编号, rowid"),
+        condition.values + periods.dateBounds(fromPeriod, toPeriod));
+    QHash<QString, BalanceSide> sides;
+    while (query.next()) {
+        Line line;
+        line.rowNumber = int(lines.size()) + 1;
+        line.date = sqlDates::fromText(query.value(0).toString());
+        line.voucherNumber = query.value(1).toInt();
+        line.summary = query.value(2).toString();
+        line.account = query.value(3).toString();
+        line.debit = query.value(4).toDouble();
+        line.credit = query.value(5).toDouble();
+        line.asset = query.value(6).toString();
+        line.mainProject = query.value(7).toString();
+        line.subProject = query.value(8).toString();
+        line.invoice = query.value(9).toString();
+        line.quantityIn = query.value(10).toDouble();
+        line.quantityOut = query.value(11).toDouble();
+        line.accountName = names.account(line.account);
+        line.assetName = names.asset(line.asset);
+        line.mainProjectName = names.project(line.mainProject);
+        line.subProjectName = names.project(line.subProject);
+
+        auto side = sides.constFind(line.account);
+        if (side == sides.cend())
+            side = sides.insert(line.account, PeriodBalances::sideOf(names.category(line.account)));
+        const Line &previous = lines.back();
+        line.balance = PeriodBalances::carry(*side, previous.balance, line.debit, line.credit);
+        line.stock =
+            PeriodBalances::carry(*side, previous.stock, line.quantityIn, line.quantityOut);
+        lines.push_back(std::move(line));
+        if (progress && lines.size() % 4096 == 0)
+            progress(int(lines.size()), 0);
+    }
+    return lines;
+}
+
+bool DetailLedger::addSubtotals(std::vector<Line> &lines, const QueryConditions::Sql &condition,
+                                int fromPeriod) {
+    if (lines.empty() || lines.back().kind == LineKind::YearTotal)
+        return false;
+    // The closed periods of the year before the range, without the opening balances.
+    Totals yearToDate = periodTotals(condition, QStringLiteral("结账期间<? and 结账期间>0"),
+                                     QVariantList{fromPeriod});
+
+    auto pair = [&](const Totals &month, const Line &last) {
+        yearToDate += month;
+        Line monthLine;
+        monthLine.kind = LineKind::MonthTotal;
+        monthLine.debit = month.debit;
+        monthLine.credit = month.credit;
+        monthLine.quantityIn = month.quantityIn;
+        monthLine.quantityOut = month.quantityOut;
+        monthLine.balance = last.balance;
+        monthLine.stock = last.stock;
+        Line yearLine = monthLine;
+        yearLine.kind = LineKind::YearTotal;
+        yearLine.debit = yearToDate.debit;
+        yearLine.credit = yearToDate.credit;
+        yearLine.quantityIn = yearToDate.quantityIn;
+        yearLine.quantityOut = yearToDate.quantityOut;
+        return std::pair{monthLine, yearLine};
+    };
+
+    std::vector<Line> result;
+    result.reserve(lines.size() + 26);
+    Totals month;
+    int currentMonth = 0;
+    for (Line &line : lines) {
+        if (line.kind == LineKind::Voucher) {
+            if (currentMonth != 0 && line.date.month() != currentMonth) {
+                auto [m, y] = pair(month, result.back());
+                result.push_back(m);
+                result.push_back(y);
+                month = {};
+            }
+            currentMonth = line.date.month();
+            month += Totals{line.debit, line.credit, line.quantityIn, line.quantityOut};
+        }
+        result.push_back(std::move(line));
+    }
+    // The last month's pair, or one pair after the brought-forward line alone.
+    auto [m, y] = pair(month, result.back());
+    result.push_back(m);
+    result.push_back(y);
+    lines = std::move(result);
+    return true;
+}
+
+QStringList DetailLedger::titles() {
+    return {
+        QStringLiteral("序号"),       QStringLiteral("入账日期"),   QStringLiteral("凭证号"),
+        QStringLiteral("摘要"),       QStringLiteral("借方"),       QStringLiteral("贷方"),
+        QStringLiteral("余额"),       QStringLiteral("科目编码"),   QStringLiteral("科目名称"),
+        QStringLiteral("资产编码"),   QStringLiteral("资产名称"),   QStringLiteral("主项目编码"),
+        QStringLiteral("主项目名称"), QStringLiteral("次项目编码"), QStringLiteral("次项目名称"),
+        QStringLiteral("发票"),       QStringLiteral("入库"),       QStringLiteral("出库"),
+        QStringLiteral("库存")};
+}
+
+QString DetailLedger::cellText(const Line &line, int column) {
+    const bool voucher = line.kind == LineKind::Voucher;
+    const bool total = line.kind == LineKind::MonthTotal || line.kind == LineKind::YearTotal;
+    switch (column) {
+    case 0:
+        return voucher ? QString::number(line.rowNumber) : QString();
+    case 1:
+        switch (line.kind) {
+        case LineKind::BroughtForward:
+            return QStringLiteral("上期余额");
+        case LineKind::MonthTotal:
+            return QStringLiteral("本月合计");
+        case LineKind::YearTotal:
+            return QStringLiteral("本年累计");
+        case LineKind::Voucher:
+            return formatting::formatDate(line.date);
+        }
+        return {};
+    case 2:
+        return voucher ? QString::number(line.voucherNumber) : QString();
+    case 3:
+        return line.summary;
+    case 4:
+        return total ? formatting::amountCellText(line.debit) : amountOrEmpty(line.debit);
+    case 5:
+        return total ? formatting::amountCellText(line.credit) : amountOrEmpty(line.credit);
+    case 6:
+        return optionalAmount(line.balance);
+    case 7:
+        return line.account;
+    case 8:
+        return line.accountName;
+    case 9:
+        return line.asset;
+    case 10:
+        return line.assetName;
+    case 11:
+        return line.mainProject;
+    case 12:
+        return line.mainProjectName;
+    case 13:
+        return line.subProject;
+    case 14:
+        return line.subProjectName;
+    case 15:
+        return line.invoice;
+    case 16:
+        return total ? formatting::amountCellText(line.quantityIn) : amountOrEmpty(line.quantityIn);
+    case 17:
+        return total ? formatting::amountCellText(line.quantityOut)
+                     : amountOrEmpty(line.quantityOut);
+    case 18:
+        return optionalAmount(line.stock);
+    default:
+        return {};
+    }
+}
+
+Highlight DetailLedger::highlight(const Line &line, int column) {
+    const bool total = line.kind == LineKind::MonthTotal || line.kind == LineKind::YearTotal;
+    return total && column >= 1 ? Highlight::Total : Highlight::None;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ledgers/Highlight.h"
+#include "ledgers/PeriodBalances.h"
+#include "voucher/QueryConditions.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Database;
+class Session;
+
+// 明细账: the voucher rows that match a code condition over a range of periods, in date
+// order, after the balance brought forward, with running balance and stock.
+class DetailLedger {
+public:
+    enum class LineKind { BroughtForward, Voucher, MonthTotal, YearTotal };
+
+    struct Line {
+        LineKind kind = LineKind::Voucher;
+        int rowNumber = 0; // "序号" of a voucher line: its grid row, the first one is 2
+        QDate date;
+        int voucherNumber = 0;
+        QString summary;
+        double debit = 0;
+        double credit = 0;
+        std::optional<double> balance; // empty for an account of another category
+        QString account, accountName;
+        QString asset, assetName;
+        QString mainProject, mainProjectName;
+        QString subProject, subProjectName;
+        QString invoice;
+        double quantityIn = 0;
+        double quantityOut = 0;
+        std::optional<double> stock;
+    };
+
+    // Called now and then while lines are read; total is 0 when not known.
+    using Progress = std::function<void(int done, int total)>;
+
+    DetailLedger(Database &db, const Session &session) : m_db(db), m_session(session) {}
+
+    // The brought-forward line and the voucher lines of periods from..to under the condition
+    // (which names only columns that 凭证 and 结账 share). Empty when the condition is empty.
+    std::vector<Line> fill(const QueryConditions::Sql &condition, int fromPeriod, int toPeriod,
+                           const Progress &progress = {});
+    // Inserts "本月合计" and "本年累计" after each month's lines; false when they are there
+    // already.
+    bool addSubtotals(std::vector<Line> &lines, const QueryConditions::Sql &condition,
+                      int fromPeriod);
+
+    static QStringList titles();
+    static QString cellText(const Line &line, int column);
+    static Highlight highlight(const Line &line, int column);
+
+private:
+    Totals periodTotals(const QueryConditions::Sql &condition, const QString &periods,
+                        const QVariantList &periodValues);
+
+    Database &m_db;
+    const Session &m_session;
+};

@@ -1,0 +1,151 @@
+#include "ledgers/DetailLedgerWindow.h"
+
+#include "app/Session.h"
+#include "exchange/SheetExchange.h"
+#include "ledgers/OpenVoucherWindow.h"
+#include "ledgers/PeriodRangeWidget.h"
+#include "ledgers/ReportGridWidget.h"
+#include "ledgers/ReportTableModel.h"
+#include "ui/Messages.h"
+#include "voucher/QueryDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+DetailLedgerWindow::DetailLedgerWindow(Session &session, Database &db, Messages &messages,
+                                       FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs),
+      m_ledger(db, session) {
+    setObjectName(QStringLiteral("明细账"));
+    setWindowTitle(QStringLiteral("明细账"));
+    resize(799, 500);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    auto addAction = [&](const QString &caption, const QString &tip,
+                         void (DetailLedgerWindow::*handler)()) {
+        QAction *action = toolBar->addAction(caption);
+        action->setObjectName(caption);
+        action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    m_query = addAction(QStringLiteral("查询"), QStringLiteral("查询"), &DetailLedgerWindow::query);
+    addAction(QStringLiteral("导出"), QStringLiteral("导出excel"),
+              &DetailLedgerWindow::exportSheet);
+    addAction(QStringLiteral("小计"), QStringLiteral("小计"), &DetailLedgerWindow::addSubtotals);
+
+    m_periods = new PeriodRangeWidget(session.accountSet.startPeriod, session.currentPeriod, this);
+    m_conditionLabel = new QLabel(QStringLiteral("条件"), this);
+    m_conditionLabel->setObjectName(QStringLiteral("条件透明标签"));
+    m_fieldsLabel = new QLabel(QStringLiteral("字段条件"), this);
+    m_fieldsLabel->setObjectName(QStringLiteral("字段条件透明标签"));
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("进度条1"));
+    m_progress->setVisible(false);
+
+    m_model = new ReportTableModel(DetailLedger::titles(), this);
+    m_grid = new ReportGridWidget(m_model, this);
+    m_grid->setColumnWidth(0, 35);
+    m_grid->setColumnWidth(2, 45);
+    m_grid->setColumnWidth(15, 45);
+    connect(m_grid, &ReportGridWidget::lineChosen, this, &DetailLedgerWindow::openVoucherOf);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(toolBar);
+    top->addWidget(m_periods);
+    top->addStretch();
+    auto *labels = new QHBoxLayout;
+    labels->addWidget(m_conditionLabel, 1);
+    labels->addWidget(m_fieldsLabel, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(labels);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_grid, 1);
+}
+
+void DetailLedgerWindow::drillDown(const LedgerCodes &codes, int fromPeriod, int toPeriod) {
+    m_query->setEnabled(false);
+    m_periods->select(fromPeriod, toPeriod);
+    m_periods->setEnabled(false); // the group's figures belong to these periods
+    m_condition = codes.sql();
+    m_conditionLabel->setText(QStringLiteral("查询条件：") + codes.text());
+    fill();
+}
+
+void DetailLedgerWindow::query() {
+    const auto conditions =
+        QueryDialog::ask(m_db, m_session, m_messages, QueryConditions::codeFields(), this);
+    if (!conditions)
+        return; // closed without "查询": nothing changes
+    m_condition = conditions->sql();
+    m_conditionLabel->setText(QStringLiteral("查询条件：") + conditions->text());
+    m_fieldsLabel->setText(QStringLiteral("字段查询条件：") + conditions->fieldNames());
+    if (conditions->isEmpty()) {
+        m_messages.plain(QStringLiteral("没有查询条件，请添加至少一个条件后再查询"),
+                         QStringLiteral("温馨提示"));
+        return;
+    }
+    fill();
+}
+
+void DetailLedgerWindow::fill() {
+    if (m_condition.text.isEmpty())
+        return;
+    const int from = m_periods->from();
+    const int to = m_periods->to();
+    m_progress->setRange(0, 0);
+    m_progress->setVisible(true);
+    std::vector<DetailLedger::Line> lines;
+    const bool ok = m_messages.guard([&] {
+        lines = m_ledger.fill(m_condition, from, to, [](int, int) {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    });
+    m_progress->setVisible(false);
+    if (!ok)
+        return;
+    m_lines = std::move(lines);
+    m_filledFrom = from;
+    showLines();
+}
+
+void DetailLedgerWindow::showLines() {
+    m_model->setRows(
+        int(m_lines.size()),
+        [this](int row, int column) { return DetailLedger::cellText(m_lines[row], column); },
+        [this](int row, int column) { return DetailLedger::highlight(m_lines[row], column); });
+}
+
+void DetailLedgerWindow::addSubtotals() {
+    if (m_lines.empty())
+        return;
+    bool added = false;
+    // The base is that of the range shown, even if the lists were changed since.
+    if (!m_messages.guard(
+            [&] { added = m_ledger.addSubtotals(m_lines, m_condition, m_filledFrom); }))
+        return;
+    if (added)
+        showLines();
+}
+
+void DetailLedgerWindow::exportSheet() {
+    // Every column, 序号 included, lands one sheet column further right.
+    SheetExchange(m_messages, m_dialogs).exportSheet(m_model->toSheet(QStringLiteral("明细账"), 0));
+}
+
+void DetailLedgerWindow::openVoucherOf(int row) {
+    if (row < 0 || row >= int(m_lines.size()))
+        return;
+    const DetailLedger::Line &line = m_lines[row];
+    if (line.kind != DetailLedger::LineKind::Voucher)
+        return;
+    openVoucherWindow(m_session, m_db, m_messages, this, line.date, line.voucherNumber);
+}

@@ -1,0 +1,148 @@
+#include "ledgers/Journal.h"
+
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "ui/Formatting.h"
+
+Journal::Cursor::Cursor(Database &db, const QueryConditions::Sql &condition)
+    : m_names(db),
+      m_query(db.exec(
+          QStringLiteral("select 入账日期, 凭证编号, 凭证摘要, 借方金额, 贷方金额, 科目编码, "
+                         "资产编码, 主项目编码, 次项目编码, 流量编码, 发票, 入库, 出库, "
+                         "附件, 制单编号, 记账编号, 审核编号 from 凭证 where ") +
+              condition.text + QStringLiteral(" order by 入账日期, 凭证编号, rowid"),
+          condition.values)) {}
+
+QString Journal::Cursor::shared(const QVariant &value) {
+    if (value.isNull())
+        return {};
+    const QString text = value.toString();
+    auto it = m_texts.constFind(text);
+    if (it == m_texts.cend())
+        it = m_texts.insert(text, text);
+    return *it;
+}
+
+std::vector<Journal::Line> Journal::Cursor::next(int count) {
+    std::vector<Line> lines;
+    if (m_atEnd)
+        return lines;
+    lines.reserve(count);
+    while (int(lines.size()) < count) {
+        if (!m_query.next()) {
+            m_atEnd = true;
+            m_query.finish();
+            break;
+        }
+        Line line;
+        line.date = sqlDates::fromText(m_query.value(0).toString());
+        line.voucherNumber = m_query.value(1).toInt();
+        // The lines of one voucher usually repeat its summary.
+        const QString summary = m_query.value(2).toString();
+        if (summary != m_lastSummary)
+            m_lastSummary = summary;
+        line.summary = m_lastSummary;
+        line.debit = m_query.value(3).toDouble();
+        line.credit = m_query.value(4).toDouble();
+        line.account = shared(m_query.value(5));
+        line.asset = shared(m_query.value(6));
+        line.mainProject = shared(m_query.value(7));
+        line.subProject = shared(m_query.value(8));
+        line.cashFlow = shared(m_query.value(9));
+        line.invoice = shared(m_query.value(10));
+        line.quantityIn = m_query.value(11).toDouble();
+        line.quantityOut = m_query.value(12).toDouble();
+        line.attachments = m_query.value(13).toInt();
+        line.maker = shared(m_query.value(14));
+        line.poster = shared(m_query.value(15));
+        line.auditor = shared(m_query.value(16));
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::unique_ptr<Journal::Cursor> Journal::open(const QueryConditions::Sql &condition) {
+    if (condition.text.isEmpty())
+        return nullptr;
+    return std::make_unique<Cursor>(m_db, condition);
+}
+
+std::vector<Journal::Line> Journal::lines(const QueryConditions::Sql &condition) {
+    std::vector<Line> all;
+    auto cursor = open(condition);
+    if (!cursor)
+        return all;
+    while (!cursor->atEnd()) {
+        std::vector<Line> batch = cursor->next(4096);
+        std::move(batch.begin(), batch.end(), std::back_inserter(all));
+    }
+    return all;
+}
+
+QStringList Journal::titles() {
+    return {
+        QStringLiteral("序号"),       QStringLiteral("入账日期"),   QStringLiteral("凭证号"),
+        QStringLiteral("摘要"),       QStringLiteral("借方"),       QStringLiteral("贷方"),
+        QStringLiteral("科目编码"),   QStringLiteral("科目名称"),   QStringLiteral("资产编码"),
+        QStringLiteral("资产名称"),   QStringLiteral("主项目编码"), QStringLiteral("主项目名称"),
+        QStringLiteral("次项目编码"), QStringLiteral("次项目名称"), QStringLiteral("流量编码"),
+        QStringLiteral("流量名称"),   QStringLiteral("发票"),       QStringLiteral("入库"),
+        QStringLiteral("出库"),       QStringLiteral("附件"),       QStringLiteral("制单"),
+        QStringLiteral("记账"),       QStringLiteral("审核")};
+}
+
+QString Journal::cellText(const Line &line, int number, int column, const CodeNames &names) {
+    auto amount = [](double value) {
+        return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
+    };
+    switch (column) {
+    case 0:
+        return QString::number(number);
+    case 1:
+        return formatting::formatDate(line.date);
+    case 2:
+        return QString::number(line.voucherNumber);
+    case 3:
+        return line.summary;
+    case 4:
+        return amount(line.debit);
+    case 5:
+        return amount(line.credit);
+    case 6:
+        return line.account;
+    case 7:
+        return names.account(line.account);
+    case 8:
+        return line.asset;
+    case 9:
+        return names.asset(line.asset);
+    case 10:
+        return line.mainProject;
+    case 11:
+        return names.project(line.mainProject);
+    case 12:
+        return line.subProject;
+    case 13:
+        return names.project(line.subProject);
+    case 14:
+        return line.cashFlow;
+    case 15:
+        return names.cashFlow(line.cashFlow);
+    case 16:
+        return line.invoice;
+    case 17:
+        return amount(line.quantityIn);
+    case 18:
+        return amount(line.quantityOut);
+    case 19:
+        return line.attachments == 0 ? QString() : QString::number(line.attachments);
+    case 20:
+        return line.maker;
+    case 21:
+        return line.poster;
+    case 22:
+        return line.auditor;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ledgers/CodeNames.h"
+#include "voucher/QueryConditions.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class Database;
+
+// 流水账: every voucher row matching the conditions, by date and voucher number, with the
+// names of its codes. Read in batches so a million rows show their first screen at once.
+class Journal {
+public:
+    struct Line {
+        QDate date;
+        int voucherNumber = 0;
+        int attachments = 0;
+        double debit = 0;
+        double credit = 0;
+        double quantityIn = 0;
+        double quantityOut = 0;
+        QString summary;
+        QString account, asset, mainProject, subProject, cashFlow, invoice;
+        QString maker, poster, auditor;
+    };
+
+    // An open read over the matching rows; repeated codes and summaries share their text.
+    class Cursor {
+    public:
+        Cursor(Database &db, const QueryConditions::Sql &condition);
+        // Up to `count` further lines; fewer at the end.
+        std::vector<Line> next(int count);
+        bool atEnd() const { return m_atEnd; }
+        const CodeNames &names() const { return m_names; }
+
+    private:
+        QString shared(const QVariant &value);
+
+        CodeNames m_names;
+        QSqlQuery m_query;
+        QHash<QString, QString> m_texts;
+        QString m_lastSummary;
+        bool m_atEnd = false;
+    };
+
+    explicit Journal(Database &db) : m_db(db) {}
+
+    // nullptr for an empty condition: the journal then lists nothing.
+    std::unique_ptr<Cursor> open(const QueryConditions::Sql &condition);
+    // Every matching line at once.
+    std::vector<Line> lines(const QueryConditions::Sql &condition);
+
+    static QStringList titles();
+    // `number` is the line's "序号", 1 for the first.
+    static QString cellText(const Line &line, int number, int column, const CodeNames &names);
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,12 @@
+#include "ledgers/OpenVoucherWindow.h"
+
+#include "voucher/VoucherWindow.h"
+
+void openVoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent,
+                       const QDate &date, int number) {
+    if (!date.isValid() || number <= 0)
+        return;
+    VoucherWindow window(session, db, messages, parent);
+    window.showVoucher(date, number);
+    window.exec();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDate>
+
+class Database;
+class Messages;
+class QWidget;
+class Session;
+
+// Opens the voucher window modally on a stored voucher: the one way the ledgers reach it.
+void openVoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent,
+                       const QDate &date, int number);

@@ -1,0 +1,110 @@
+#include "ledgers/PeriodBalances.h"
+
+#include "app/Session.h"
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "ui/Formatting.h"
+
+Totals &Totals::operator+=(const Totals &other) {
+    debit += other.debit;
+    credit += other.credit;
+    quantityIn += other.quantityIn;
+    quantityOut += other.quantityOut;
+    return *this;
+}
+
+BalanceSide PeriodBalances::sideOf(const QString &category) {
+    if (category == QStringLiteral("资产") || category == QStringLiteral("成本") ||
+        category == QStringLiteral("损益"))
+        return BalanceSide::Debit;
+    if (category == QStringLiteral("负债") || category == QStringLiteral("权益") ||
+        category == QStringLiteral("收入"))
+        return BalanceSide::Credit;
+    return BalanceSide::None;
+}
+
+std::optional<double> PeriodBalances::balance(BalanceSide side, const Totals &totals) {
+    switch (side) {
+    case BalanceSide::Debit:
+        return formatting::roundToCents(totals.debit - totals.credit);
+    case BalanceSide::Credit:
+        return formatting::roundToCents(totals.credit - totals.debit);
+    case BalanceSide::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> PeriodBalances::stock(BalanceSide side, const Totals &totals) {
+    switch (side) {
+    case BalanceSide::Debit:
+        return formatting::roundToCents(totals.quantityIn - totals.quantityOut);
+    case BalanceSide::Credit:
+        return formatting::roundToCents(totals.quantityOut - totals.quantityIn);
+    case BalanceSide::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> PeriodBalances::carry(BalanceSide side, const std::optional<double> &previous,
+                                            double in, double out) {
+    switch (side) {
+    case BalanceSide::Debit:
+        return formatting::roundToCents(previous.value_or(0) + in - out);
+    case BalanceSide::Credit:
+        return formatting::roundToCents(previous.value_or(0) + out - in);
+    case BalanceSide::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+QVariantList PeriodBalances::dateBounds(int fromPeriod, int toPeriod) const {
+    const int year = m_session.accountSet.startYear;
+    return {sqlDates::monthBounds(year, std::clamp(fromPeriod, 1, 12)).first(),
+            sqlDates::monthBounds(year, std::clamp(toPeriod, 1, 12)).last()};
+}
+
+QHash<QString, Totals> PeriodBalances::movements(int fromPeriod, int toPeriod) {
+    QHash<QString, Totals> byCode;
+    if (fromPeriod > toPeriod)
+        return byCode;
+    // The covering index on (科目编码, 入账日期, 借方金额, 贷方金额) answers this alone, already
+    // grouped; without the hint the planner may prefer the date index and visit every row.
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select 科目编码, sum(借方金额), sum(贷方金额) from 凭证 indexed by "
+                       "凭证_科目日期 where 入账日期 between ? and ? group by 科目编码"),
+        dateBounds(fromPeriod, toPeriod));
+    while (query.next()) {
+        Totals &totals = byCode[query.value(0).toString()];
+        totals.debit += query.value(1).toDouble();
+        totals.credit += query.value(2).toDouble();
+    }
+    return byCode;
+}
+
+QHash<QString, Totals> PeriodBalances::broughtForward(int period) {
+    QHash<QString, Totals> byCode;
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("select 科目编码, sum(借方合计), sum(贷方合计), sum(入库合计), "
+                                 "sum(出库合计) from 结账 where 结账期间<? group by 科目编码"),
+                  {period});
+    while (query.next()) {
+        Totals &totals = byCode[query.value(0).toString()];
+        totals.debit += query.value(1).toDouble();
+        totals.credit += query.value(2).toDouble();
+        totals.quantityIn += query.value(3).toDouble();
+        totals.quantityOut += query.value(4).toDouble();
+    }
+    return byCode;
+}
+
+Totals PeriodBalances::subtree(const QHash<QString, Totals> &byCode, const QString &prefix) {
+    Totals sum;
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+        if (it.key().startsWith(prefix))
+            sum += it.value();
+    }
+    return sum;
+}

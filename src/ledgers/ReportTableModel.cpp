@@ -1,0 +1,97 @@
+#include "ledgers/ReportTableModel.h"
+
+#include <QColor>
+
+ReportTableModel::ReportTableModel(QStringList titles, QObject *parent)
+    : QAbstractTableModel(parent), m_titles(std::move(titles)) {}
+
+void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight) {
+    beginResetModel();
+    m_rows = count;
+    m_text = std::move(text);
+    m_highlight = std::move(highlight);
+    m_fetcher = {};
+    endResetModel();
+}
+
+void ReportTableModel::clear() {
+    setRows(0, {});
+}
+
+QString ReportTableModel::text(int row, int column) const {
+    if (!m_text || row < 0 || row >= m_rows || column < 0 || column >= m_titles.size())
+        return {};
+    return m_text(row, column);
+}
+
+Sheet ReportTableModel::toSheet(const QString &title, int firstColumn) const {
+    Sheet sheet;
+    sheet.title = title;
+    sheet.addRow(m_titles.mid(firstColumn));
+    for (int row = 0; row < m_rows; ++row) {
+        QStringList cells;
+        for (int column = firstColumn; column < m_titles.size(); ++column)
+            cells << m_text(row, column);
+        sheet.addRow(cells);
+    }
+    return sheet;
+}
+
+int ReportTableModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int ReportTableModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_titles.size());
+}
+
+QVariant ReportTableModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows || index.column() >= m_titles.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_text ? m_text(index.row(), index.column()) : QString();
+    case Qt::BackgroundRole:
+        if (m_highlight) {
+            switch (m_highlight(index.row(), index.column())) {
+            case Highlight::Total:
+                return QColor(128, 224, 0);
+            case Highlight::Attention:
+                return QColor(255, 128, 0);
+            case Highlight::None:
+                break;
+            }
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_titles.size() ? m_titles.at(section) : QVariant();
+    return section + 1;
+}
+
+bool ReportTableModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && !m_fetching && m_fetcher.more && m_fetcher.more();
+}
+
+void ReportTableModel::fetchMore(const QModelIndex &parent) {
+    // Views and testers may ask again from inside the insertion signals; the staged batch
+    // must reach the lines before another one is read.
+    if (parent.isValid() || !m_fetcher.stage || m_fetching)
+        return;
+    m_fetching = true;
+    const int added = m_fetcher.stage();
+    if (added > 0) {
+        beginInsertRows({}, m_rows, m_rows + added - 1);
+        m_fetcher.commit();
+        m_rows += added;
+        endInsertRows();
+    }
+    m_fetching = false;
+}

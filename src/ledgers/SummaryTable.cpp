@@ -1,0 +1,194 @@
+#include "ledgers/SummaryTable.h"
+
+#include "app/Session.h"
+#include "data/Database.h"
+#include "ledgers/CodeNames.h"
+#include "ui/Formatting.h"
+
+#include <QSet>
+
+namespace {
+
+QString optionalAmount(const std::optional<double> &value) {
+    return value ? formatting::amountCellText(*value) : QString();
+}
+
+// The code fields a grouping can add to the account, from the fixed list of the query window.
+const QStringList kGroupFields = {QStringLiteral("资产编码"), QStringLiteral("主项目编码"),
+                                  QStringLiteral("次项目编码")};
+
+struct Group {
+    LedgerCodes codes;
+    Totals totals;
+};
+
+QString keyOf(const LedgerCodes &codes) {
+    return codes.account + QChar(0x1f) + codes.asset + QChar(0x1f) + codes.mainProject +
+           QChar(0x1f) + codes.subProject;
+}
+
+void setCode(LedgerCodes &codes, const QString &field, const QString &value) {
+    if (field == QStringLiteral("资产编码"))
+        codes.asset = value;
+    else if (field == QStringLiteral("主项目编码"))
+        codes.mainProject = value;
+    else if (field == QStringLiteral("次项目编码"))
+        codes.subProject = value;
+}
+
+// Runs a grouped sum; the columns are 科目编码, the extra fields, then the four sums.
+std::vector<Group> groups(Database &db, const QString &sql, const QVariantList &values,
+                          const QStringList &fields) {
+    std::vector<Group> result;
+    QSqlQuery query = db.exec(sql, values);
+    while (query.next()) {
+        Group group;
+        group.codes.account = query.value(0).toString();
+        for (int i = 0; i < fields.size(); ++i)
+            setCode(group.codes, fields.at(i), query.value(1 + i).toString());
+        const int sums = 1 + int(fields.size());
+        group.totals = {query.value(sums).toDouble(), query.value(sums + 1).toDouble(),
+                        query.value(sums + 2).toDouble(), query.value(sums + 3).toDouble()};
+        result.push_back(std::move(group));
+    }
+    return result;
+}
+
+} // namespace
+
+SummaryTable::Result SummaryTable::fill(const QueryConditions &conditions, int fromPeriod,
+                                        int toPeriod, const Progress &progress) {
+    Result result;
+    if (conditions.isEmpty())
+        return result;
+    const QueryConditions::Sql condition = conditions.sql();
+    // The fields the conditions name, each once, in the order named; 科目编码 always groups.
+    QStringList fields;
+    QStringList order;
+    for (const QueryConditions::Condition &c : conditions.conditions()) {
+        if (!order.contains(c.field) &&
+            (c.field == QStringLiteral("科目编码") || kGroupFields.contains(c.field)))
+            order << c.field;
+        if (kGroupFields.contains(c.field) && !fields.contains(c.field))
+            fields << c.field;
+    }
+    order << QStringLiteral("科目编码");
+    const QString extra = fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(", ");
+    const QString groupBy = QStringLiteral(" group by 科目编码") + extra +
+                            QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+
+    const CodeNames names(m_db);
+    const PeriodBalances periods(m_db, m_session);
+    const std::vector<Group> moved =
+        groups(m_db,
+               QStringLiteral("select 科目编码") + extra +
+                   QStringLiteral(", sum(借方金额), sum(贷方金额), sum(入库), sum(出库) from 凭证 "
+                                  "where (") +
+                   condition.text + QStringLiteral(") and 入账日期 between ? and ?") + groupBy,
+               condition.values + periods.dateBounds(fromPeriod, toPeriod), fields);
+    // One grouped read of the period totals before the range serves both passes: the
+    // conditions name only grouped fields, so a group's earlier totals match them too.
+    const std::vector<Group> earlier =
+        groups(m_db,
+               QStringLiteral("select 科目编码") + extra +
+                   QStringLiteral(", sum(借方合计), sum(贷方合计), sum(入库合计), sum(出库合计) "
+                                  "from 结账 where (") +
+                   condition.text + QStringLiteral(") and 结账期间<?") + groupBy,
+               condition.values + QVariantList{fromPeriod}, fields);
+    QHash<QString, Totals> earlierByKey;
+    for (const Group &group : earlier)
+        earlierByKey.insert(keyOf(group.codes), group.totals);
+
+    auto lineOf = [&](const Group &group, const Totals &forward, const Totals &movement) {
+        Line line;
+        line.number = int(result.lines.size()) + 1;
+        line.codes = group.codes;
+        line.accountName = names.account(group.codes.account);
+        line.assetName = names.asset(group.codes.asset);
+        line.mainProjectName = names.project(group.codes.mainProject);
+        line.subProjectName = names.project(group.codes.subProject);
+        const BalanceSide side = PeriodBalances::sideOf(names.category(group.codes.account));
+        line.opening = PeriodBalances::balance(side, forward);
+        line.openingStock = PeriodBalances::stock(side, forward);
+        line.closing = PeriodBalances::carry(side, line.opening, movement.debit, movement.credit);
+        line.closingStock = PeriodBalances::carry(side, line.openingStock, movement.quantityIn,
+                                                  movement.quantityOut);
+        return line;
+    };
+
+    const int total = int(moved.size() + earlier.size());
+    QSet<QString> movedKeys;
+    for (const Group &group : moved) {
+        Line line = lineOf(group, earlierByKey.value(keyOf(group.codes)), group.totals);
+        line.movement = group.totals;
+        result.lines.push_back(std::move(line));
+        movedKeys.insert(keyOf(group.codes));
+        result.lastGroupCondition = group.codes.text();
+        if (progress)
+            progress(int(result.lines.size()), total);
+    }
+    // Second pass: groups with a balance brought forward and no movement in the range.
+    int done = int(moved.size());
+    for (const Group &group : earlier) {
+        if (!movedKeys.contains(keyOf(group.codes)))
+            result.lines.push_back(lineOf(group, group.totals, Totals{}));
+        result.lastGroupCondition = group.codes.text();
+        if (progress)
+            progress(++done, total);
+    }
+    return result;
+}
+
+QStringList SummaryTable::titles() {
+    return {
+        QStringLiteral("序号"),       QStringLiteral("科目编码"),   QStringLiteral("科目名称"),
+        QStringLiteral("资产编码"),   QStringLiteral("资产名称"),   QStringLiteral("主项目编码"),
+        QStringLiteral("主项目名称"), QStringLiteral("次项目编码"), QStringLiteral("次项目名称"),
+        QStringLiteral("期初余额"),   QStringLiteral("借方合计"),   QStringLiteral("贷方合计"),
+        QStringLiteral("期末余额"),   QStringLiteral("期初库存"),   QStringLiteral("入库合计"),
+        QStringLiteral("出库合计"),   QStringLiteral("期末库存")};
+}
+
+QString SummaryTable::cellText(const Line &line, int column) {
+    auto moved = [&](double Totals::*field) {
+        return line.movement ? formatting::amountCellText((*line.movement).*field) : QString();
+    };
+    switch (column) {
+    case 0:
+        return QString::number(line.number);
+    case 1:
+        return line.codes.account;
+    case 2:
+        return line.accountName;
+    case 3:
+        return line.codes.asset;
+    case 4:
+        return line.assetName;
+    case 5:
+        return line.codes.mainProject;
+    case 6:
+        return line.mainProjectName;
+    case 7:
+        return line.codes.subProject;
+    case 8:
+        return line.subProjectName;
+    case 9:
+        return optionalAmount(line.opening);
+    case 10:
+        return moved(&Totals::debit);
+    case 11:
+        return moved(&Totals::credit);
+    case 12:
+        return optionalAmount(line.closing);
+    case 13:
+        return optionalAmount(line.openingStock);
+    case 14:
+        return moved(&Totals::quantityIn);
+    case 15:
+        return moved(&Totals::quantityOut);
+    case 16:
+        return optionalAmount(line.closingStock);
+    default:
+        return {};
+    }
+}
