@@ -10,11 +10,13 @@
 #include "mainwindow/CurrentPeriod.h"
 #include "masterdata/AccountsWindow.h"
 #include "masterdata/CashFlowItemsWindow.h"
+#include "masterdata/OpeningBalancesWindow.h"
 #include "masterdata/ProjectsWindow.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CarryForwardWindow.h"
 #include "periodend/ClosingDialog.h"
 #include "periodend/PeriodClosing.h"
+#include "periodend/YearEndExportWindow.h"
 #include "ui/Messages.h"
 #include "voucher/VoucherWindow.h"
 
@@ -67,7 +69,9 @@ QPushButton *MainWindow::addButton(const QString &name, const QString &caption, 
 void MainWindow::buildMenus() {
     QMenu *master = menuBar()->addMenu(QStringLiteral("基础资料(&B)"));
     master->setObjectName(QStringLiteral("基础资料"));
-    addItem(master, QStringLiteral("期初"));
+    addItem(master, QStringLiteral("期初"), [this] {
+        OpeningBalancesWindow(m_accountSet, m_messages, m_fileDialogs, this).exec();
+    });
     addItem(master, QStringLiteral("科目"),
             [this] { AccountsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
     addItem(master, QStringLiteral("项目"),
@@ -127,9 +131,9 @@ QWidget *MainWindow::buildDesk() {
                        Qt::AlignLeft);
     buttons->addWidget(addButton(QStringLiteral("凭证打印按钮"), QStringLiteral("凭证打印")), 0,
                        Qt::AlignLeft);
-    buttons->addWidget(
-        addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出")), 0,
-        Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出"),
+                                 [this] { openYearEndExport(); }),
+                       0, Qt::AlignLeft);
     buttons->addStretch();
 
     QLabel *yearEnd =
@@ -226,7 +230,12 @@ void MainWindow::openCarryForward() {
 }
 
 void MainWindow::openVouchers() {
-    VoucherWindow window(m_session, m_accountSet, m_messages, this);
+    VoucherWindow window(m_session, m_accountSet, m_messages, m_fileDialogs, this);
+    window.exec();
+}
+
+void MainWindow::openYearEndExport() {
+    YearEndExportWindow window(m_accountSet, m_session, m_messages, m_fileDialogs, this);
     window.exec();
 }
 

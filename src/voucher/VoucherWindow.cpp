@@ -43,9 +43,10 @@ QLineEdit *namedEdit(const QString &name, QWidget *parent) {
 
 } // namespace
 
-VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_store(db, session),
-      m_lookup(db) {
+VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
+                             FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages),
+      m_exchange(messages, dialogs), m_store(db, session), m_lookup(db) {
     setObjectName(QStringLiteral("凭证"));
     setWindowTitle(QStringLiteral("凭证"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -158,6 +159,8 @@ QWidget *VoucherWindow::buildToolbar() {
             &VoucherWindow::deleteVoucher);
     connect(m_actions.value(QStringLiteral("保存")), &QAction::triggered, this,
             &VoucherWindow::saveVoucher);
+    connect(m_actions.value(QStringLiteral("导出")), &QAction::triggered, this,
+            &VoucherWindow::exportVoucher);
     connect(m_actions.value(QStringLiteral("查询")), &QAction::triggered, this,
             &VoucherWindow::queryVouchers);
     connect(m_actions.value(QStringLiteral("记账")), &QAction::triggered, this,
@@ -593,9 +596,27 @@ void VoucherWindow::updateToolbar() {
     m_actions.value(QStringLiteral("审核"))->setEnabled(auditor);
     m_actions.value(QStringLiteral("消审"))->setEnabled(auditor);
     m_actions.value(QStringLiteral("查询"))->setEnabled(true);
-    // Export and print come with the spreadsheet and printing windows.
-    m_actions.value(QStringLiteral("导出"))->setEnabled(false);
+    // Exporting only reads the grid: any voucher shown may be exported.
+    m_actions.value(QStringLiteral("导出"))->setEnabled(true);
+    // Printing comes with the printing window.
     m_actions.value(QStringLiteral("打印"))->setEnabled(false);
+}
+
+void VoucherWindow::exportVoucher() {
+    m_grid->commitEditing(); // an open cell editor hands its text to the grid first
+    Sheet sheet;
+    sheet.title = QStringLiteral("凭证") + formatting::formatDate(m_date->date());
+    QStringList header;
+    for (int column = VoucherLinesModel::Summary; column <= VoucherLinesModel::Credit; ++column)
+        header << m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    sheet.addRow(header);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = VoucherLinesModel::Summary; column <= VoucherLinesModel::Credit; ++column)
+            cells << m_model->index(row, column).data(Qt::DisplayRole).toString();
+        sheet.addRow(cells);
+    }
+    m_exchange.exportSheet(sheet);
 }
 
 void VoucherWindow::adjustRowHeights() {
