@@ -12,6 +12,7 @@
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "ui/MessageBoxMessages.h"
+#include "ui/QtFileDialogs.h"
 #include "voucher/VoucherStore.h"
 #include "voucher/VoucherWindow.h"
 
@@ -77,9 +78,10 @@ int main(int argc, char **argv) {
                store.followingNumber(last / 2, 6);
            }));
     MessageBoxMessages messages;
+    QtFileDialogs dialogs;
     report("open the voucher window",
-           timeIt([&] { VoucherWindow window(session, *db, messages); }));
-    VoucherWindow window(session, *db, messages);
+           timeIt([&] { VoucherWindow window(session, *db, messages, dialogs); }));
+    VoucherWindow window(session, *db, messages, dialogs);
     report("show a voucher in the window",
            timeIt([&] { window.showVoucher(QDate(2012, 6, 1), last / 2); }));
     return 0;

@@ -337,7 +337,7 @@ void DepreciationWindow::prepareVoucher() {
 }
 
 void DepreciationWindow::openVoucherWindow(std::vector<VoucherLine> lines) {
-    VoucherWindow window(m_session, m_db, m_messages, this);
+    VoucherWindow window(m_session, m_db, m_messages, m_dialogs, this);
     window.prefillLines(std::move(lines));
     window.exec();
 }

@@ -45,3 +45,34 @@ std::optional<GridImport::Result> GridImport::fromSheet(const Sheet &sheet, int 
     }
     return result;
 }
+
+bool GridImport::mapByHeader(Result &result, const QStringList &titles) {
+    // Grid column of each title in the sheet, found by the header row (column 0 is the mode
+    // cell, not a sheet column).
+    QList<int> sourceColumns;
+    for (const QString &title : titles) {
+        int found = -1;
+        for (int column = 1; column < result.header.size(); ++column) {
+            if (result.header.at(column).trimmed() != title)
+                continue;
+            if (found >= 0)
+                return false; // a title twice: which column is meant is not clear
+            found = column;
+        }
+        if (found < 0)
+            return false;
+        sourceColumns.append(found);
+    }
+    const auto mapped = [&](const QStringList &cells) {
+        QStringList out{cells.value(0)};
+        for (int source : sourceColumns)
+            out.append(cells.value(source));
+        return out;
+    };
+    QStringList header{result.header.value(0)};
+    header.append(titles);
+    result.header = header;
+    for (QStringList &row : result.rows)
+        row = mapped(row);
+    return true;
+}

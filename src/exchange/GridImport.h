@@ -23,6 +23,11 @@ public:
 
     // nullopt when the first sheet row is blank: nothing is taken over.
     static std::optional<Result> fromSheet(const Sheet &sheet, int lastColumn, Mode mode);
+    // When the header row holds each of the titles exactly once (blanks around a title
+    // ignored, any column order), moves every row's cells so that grid column j holds the
+    // cell under titles[j − 1], and the header row the titles. Otherwise leaves the result as
+    // it is (column a → 1, b → 2 …). True when it mapped by title.
+    static bool mapByHeader(Result &result, const QStringList &titles);
     // True when the text has nothing but blanks (spaces, tabs, ideographic spaces).
     static bool isBlank(const QString &text);
 };

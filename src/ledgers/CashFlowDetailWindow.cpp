@@ -101,5 +101,5 @@ void CashFlowDetailWindow::openVoucherOf(int row) {
     if (line.kind != CashFlowDetail::LineKind::Voucher &&
         line.kind != CashFlowDetail::LineKind::Unassigned)
         return;
-    openVoucherWindow(m_session, m_db, m_messages, this, line.date, line.voucherNumber);
+    openVoucherWindow(m_session, m_db, m_messages, m_dialogs, this, line.date, line.voucherNumber);
 }

@@ -147,5 +147,5 @@ void DetailLedgerWindow::openVoucherOf(int row) {
     const DetailLedger::Line &line = m_lines[row];
     if (line.kind != DetailLedger::LineKind::Voucher)
         return;
-    openVoucherWindow(m_session, m_db, m_messages, this, line.date, line.voucherNumber);
+    openVoucherWindow(m_session, m_db, m_messages, m_dialogs, this, line.date, line.voucherNumber);
 }

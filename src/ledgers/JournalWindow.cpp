@@ -106,6 +106,6 @@ void JournalWindow::exportSheet() {
 void JournalWindow::openVoucherOf(int row) {
     if (row < 0 || row >= int(m_lines.size()))
         return;
-    openVoucherWindow(m_session, m_db, m_messages, this, m_lines[row].date,
+    openVoucherWindow(m_session, m_db, m_messages, m_dialogs, this, m_lines[row].date,
                       m_lines[row].voucherNumber);
 }

@@ -19,12 +19,14 @@
 #include "login/UsersDialog.h"
 #include "masterdata/AccountsWindow.h"
 #include "masterdata/CashFlowItemsWindow.h"
+#include "masterdata/OpeningBalancesWindow.h"
 #include "masterdata/ProjectsWindow.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CarryForwardWindow.h"
 #include "periodend/ClosingDialog.h"
 #include "periodend/CurrentPeriod.h"
 #include "periodend/PeriodClosing.h"
+#include "periodend/YearEndExportWindow.h"
 #include "printing/VoucherPrintWindow.h"
 #include "statements/StatementWindow.h"
 #include "ui/Messages.h"
@@ -80,7 +82,9 @@ QPushButton *MainWindow::addButton(const QString &name, const QString &caption, 
 void MainWindow::buildMenus() {
     QMenu *master = menuBar()->addMenu(QStringLiteral("基础资料(&B)"));
     master->setObjectName(QStringLiteral("基础资料"));
-    addItem(master, QStringLiteral("期初"));
+    addItem(master, QStringLiteral("期初"), [this] {
+        OpeningBalancesWindow(m_accountSet, m_messages, m_fileDialogs, this).exec();
+    });
     addItem(master, QStringLiteral("科目"),
             [this] { AccountsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
     addItem(master, QStringLiteral("项目"),
@@ -167,9 +171,9 @@ QWidget *MainWindow::buildDesk() {
                                      window.exec();
                                  }),
                        0, Qt::AlignLeft);
-    buttons->addWidget(
-        addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出")), 0,
-        Qt::AlignLeft);
+    buttons->addWidget(addButton(QStringLiteral("年末数据导出按钮"), QStringLiteral("年末数据导出"),
+                                 [this] { openYearEndExport(); }),
+                       0, Qt::AlignLeft);
     buttons->addStretch();
 
     QLabel *yearEnd =
@@ -266,7 +270,12 @@ void MainWindow::openCarryForward() {
 }
 
 void MainWindow::openVouchers() {
-    VoucherWindow window(m_session, m_accountSet, m_messages, this);
+    VoucherWindow window(m_session, m_accountSet, m_messages, m_fileDialogs, this);
+    window.exec();
+}
+
+void MainWindow::openYearEndExport() {
+    YearEndExportWindow window(m_accountSet, m_session, m_messages, m_fileDialogs, this);
     window.exec();
 }
 

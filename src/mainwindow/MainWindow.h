@@ -47,6 +47,7 @@ private:
     void closePeriod();
     void cancelClosing();
     void openCarryForward();
+    void openYearEndExport();
     void openCompanyName();
     void backUp();
     void openManual();

@@ -75,3 +75,26 @@ MasterDataDefinition MasterDataDefinition::cashFlowItems() {
     d.references = {{QStringLiteral("凭证"), {QStringLiteral("流量编码")}}};
     return d;
 }
+
+MasterDataDefinition MasterDataDefinition::openingBalances() {
+    MasterDataDefinition d;
+    d.table = QStringLiteral("期初");
+    // Eight columns of 88 fit the default desk's grid without scrolling.
+    const auto text = [](const char *name) {
+        return Column{QString::fromUtf8(name), CellKind::Text, 88, {}};
+    };
+    const auto number = [](const char *name) {
+        return Column{QString::fromUtf8(name), CellKind::Number, 88, {}};
+    };
+    d.columns = {text("科目编码"),   text("资产编码"),   text("主项目编码"), text("次项目编码"),
+                 number("借方合计"), number("贷方合计"), number("入库合计"), number("出库合计")};
+    d.requiredColumns = 1;
+    d.keyColumns = 4;
+    d.sheetTitle = QStringLiteral("期初余额表");
+    d.exportLastColumn = 8;
+    d.duplicateMessage = QStringLiteral("此期初重复，保存失败");
+    d.doneMessage = QStringLiteral("操作完毕");
+    d.refillAfterChange = true;
+    d.importMapsByHeader = true;
+    return d;
+}

@@ -5,9 +5,11 @@
 #include <QStringList>
 
 // What makes one master-data window: its table, grid columns, texts and reference checks.
-// The chart of accounts, projects and cash-flow items share everything else.
+// The chart of accounts, projects, cash-flow items and opening balances share everything
+// else.
 struct MasterDataDefinition {
-    enum class CellKind { Text, Check, Choice };
+    // Number: a text cell holding an amount or quantity, shown right-aligned.
+    enum class CellKind { Text, Check, Choice, Number };
 
     struct Column {
         QString header; // also the table column
@@ -25,6 +27,7 @@ struct MasterDataDefinition {
     QString table;           // also the window's name and title
     QList<Column> columns;   // grid columns 1 …; column 1 is the code
     int requiredColumns = 2; // columns 1 … n must be filled; all empty makes a blank row
+    int keyColumns = 1;      // columns 1 … n identify a stored row: read-only once loaded
     QString searchPrompt;    // empty: the window has no search box
     QString searchEditName;
     QString searchButtonName;
@@ -35,6 +38,9 @@ struct MasterDataDefinition {
     QString inUseMessage;
     QString doneMessage;
     bool refillAfterChange = false;
+    // An imported sheet whose first row holds every column title is taken over by title,
+    // whatever the order of its columns; otherwise column a → 1, b → 2 ….
+    bool importMapsByHeader = false;
     QList<Reference> references;
 
     QString codeField() const { return columns.first().header; }
@@ -42,4 +48,6 @@ struct MasterDataDefinition {
     static MasterDataDefinition accounts();
     static MasterDataDefinition projects();
     static MasterDataDefinition cashFlowItems();
+    // 期初: the grid over the opening-balance rows of 结账 (OpeningBalanceStore).
+    static MasterDataDefinition openingBalances();
 };

@@ -60,6 +60,7 @@ QList<MasterDataRow> MasterDataStore::load(const QString &search) const {
                 row.cells << value.toString();
         }
         row.loadedCode = row.cells.first();
+        row.loadedKey = {row.loadedCode};
         rows.append(row);
     }
     return rows;
@@ -175,4 +176,11 @@ MasterDataStore::DeleteReport MasterDataStore::remove(const QStringList &codes) 
     }
     transaction.commit();
     return report;
+}
+
+MasterDataStore::DeleteReport MasterDataStore::removeRows(const QList<MasterDataRow> &rows) {
+    QStringList codes;
+    for (const MasterDataRow &row : rows)
+        codes << (row.loadedCode.isEmpty() ? cellAt(row, 0).trimmed() : row.loadedCode);
+    return remove(codes);
 }

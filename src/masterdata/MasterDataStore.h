@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/GridStore.h"
 #include "masterdata/MasterDataDefinition.h"
 #include "masterdata/MasterDataRow.h"
 
@@ -10,38 +11,25 @@
 
 class Database;
 
-// Loading, saving and deleting the rows of one master-data table (accounts, projects,
-// cash-flow items). Saving inserts new rows and updates edited ones top to bottom and stops
-// at the first duplicate code; deleting stops at the first code still in use. In both the
-// rows before the refused one stay done.
-class MasterDataStore {
+// Loading, saving and deleting the rows of one master-data table keyed by a single code
+// (accounts, projects, cash-flow items). Saving inserts new rows and updates edited ones top
+// to bottom and stops at the first duplicate code; deleting stops at the first code still in
+// use. In both the rows before the refused one stay done.
+class MasterDataStore : public GridStore {
 public:
-    enum class SaveResult { Saved, Incomplete, Duplicate };
-    struct SaveReport {
-        SaveResult result = SaveResult::Saved;
-        int failedRow = -1; // index of the refused row
-        int inserted = 0;
-        int updated = 0;
-    };
-
-    enum class DeleteResult { Deleted, InUse };
-    struct DeleteReport {
-        DeleteResult result = DeleteResult::Deleted;
-        int failedIndex = -1; // index of the code still in use
-        int deleted = 0;
-    };
-
     MasterDataStore(Database &db, const MasterDataDefinition &definition)
         : m_db(db), m_definition(definition) {}
 
     // All rows ordered by code, or those whose code or name contains the search text.
-    QList<MasterDataRow> load(const QString &search = QString()) const;
+    QList<MasterDataRow> load(const QString &search = QString()) const override;
     // True when the required cells are all blank: such a row is dropped before a save.
-    bool isBlank(const MasterDataRow &row) const;
+    bool isBlank(const MasterDataRow &row) const override;
     // Blank rows are skipped; a row missing a required cell refuses the whole save.
-    SaveReport save(const QList<MasterDataRow> &rows);
+    SaveReport save(const QList<MasterDataRow> &rows) override;
     // Empty codes (blank rows) identify nothing and are passed over.
     DeleteReport remove(const QStringList &codes);
+    // The code each row was loaded with, or the code its cell shows for rows not loaded.
+    DeleteReport removeRows(const QList<MasterDataRow> &rows) override;
 
     // An imported check-box text: "1", "是", "√", "TRUE", "Y" (any case) set the flag.
     static bool flagFromText(const QString &text);

@@ -25,7 +25,8 @@ using CellKind = MasterDataDefinition::CellKind;
 
 constexpr int kRowHeight = 24;
 constexpr int kMarkerWidth = 35;
-constexpr Qt::ItemDataRole kLoadedCodeRole = Qt::UserRole;
+// The key cells a loaded row was loaded with (a QStringList); empty for other rows.
+constexpr Qt::ItemDataRole kLoadedKeyRole = Qt::UserRole;
 
 bool isEnter(const QKeyEvent *key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -36,9 +37,24 @@ bool isEnter(const QKeyEvent *key) {
 MasterDataWidget::MasterDataWidget(MasterDataDefinition definition, Database &db,
                                    Messages &messages, FileDialogs &dialogs, int deskHeight,
                                    QWidget *parent)
-    : QWidget(parent), m_definition(std::move(definition)), m_store(db, m_definition),
+    : QWidget(parent), m_definition(std::move(definition)), m_messages(messages),
+      m_exchange(messages, dialogs), m_deskHeight(deskHeight), m_table(new QTableWidget(this)),
+      m_fileMenu(new QMenu(QStringLiteral("文件"), this)) {
+    // The store keeps a reference to the definition: the widget's own copy.
+    m_store = std::make_unique<MasterDataStore>(db, m_definition);
+    build();
+}
+
+MasterDataWidget::MasterDataWidget(MasterDataDefinition definition,
+                                   std::unique_ptr<GridStore> store, Messages &messages,
+                                   FileDialogs &dialogs, int deskHeight, QWidget *parent)
+    : QWidget(parent), m_definition(std::move(definition)), m_store(std::move(store)),
       m_messages(messages), m_exchange(messages, dialogs), m_deskHeight(deskHeight),
       m_table(new QTableWidget(this)), m_fileMenu(new QMenu(QStringLiteral("文件"), this)) {
+    build();
+}
+
+void MasterDataWidget::build() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -174,12 +190,12 @@ void MasterDataWidget::setHeaders(const QStringList &texts) {
 }
 
 void MasterDataWidget::setRowItems(int row, const QStringList &cells, const QString &marker,
-                                   const QString &loadedCode) {
+                                   const QStringList &loadedKey) {
     const bool wasFilling = m_filling;
     m_filling = true;
     auto *markerItem = new QTableWidgetItem(marker);
     markerItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    markerItem->setData(kLoadedCodeRole, loadedCode);
+    markerItem->setData(kLoadedKeyRole, loadedKey);
     m_table->setItem(row, 0, markerItem);
     for (int i = 0; i < m_definition.columns.size(); ++i) {
         const QString text = i < cells.size() ? cells.at(i) : QString();
@@ -189,8 +205,11 @@ void MasterDataWidget::setRowItems(int row, const QStringList &cells, const QStr
             item->setCheckState(MasterDataStore::flagFromText(text) ? Qt::Checked : Qt::Unchecked);
         } else {
             item->setText(text);
-            // A stored code is the key other tables refer to: it is not edited in place.
-            const bool locked = i == 0 && !loadedCode.isEmpty();
+            if (m_definition.columns.at(i).kind == CellKind::Number)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // A stored key is what identifies the row (and what other tables refer to): it
+            // is not edited in place.
+            const bool locked = i < m_definition.keyColumns && !loadedKey.isEmpty();
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                            (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
             if (locked)
@@ -205,7 +224,8 @@ MasterDataRow MasterDataWidget::rowAt(int row) const {
     MasterDataRow result;
     if (const QTableWidgetItem *marker = m_table->item(row, 0)) {
         result.marker = marker->text();
-        result.loadedCode = marker->data(kLoadedCodeRole).toString();
+        result.loadedKey = marker->data(kLoadedKeyRole).toStringList();
+        result.loadedCode = result.loadedKey.value(0);
     }
     for (int i = 0; i < m_definition.columns.size(); ++i)
         result.cells << cellText(row + 1, i + 1);
@@ -237,7 +257,8 @@ void MasterDataWidget::search() {
     m_table->setRowCount(0);
     setHeaders({});
     QList<MasterDataRow> rows;
-    m_messages.guard([&] { rows = m_store.load(m_searchEdit ? m_searchEdit->text() : QString()); });
+    m_messages.guard(
+        [&] { rows = m_store->load(m_searchEdit ? m_searchEdit->text() : QString()); });
     if (m_progress) {
         m_progress->setRange(0, std::max(1, int(rows.size())));
         m_progress->setValue(0);
@@ -247,12 +268,16 @@ void MasterDataWidget::search() {
     const int filler = fillerRowCount(m_deskHeight, int(rows.size()));
     m_table->setRowCount(int(rows.size()) + filler);
     for (int r = 0; r < rows.size(); ++r) {
-        setRowItems(r, rows.at(r).cells, rows.at(r).marker, rows.at(r).loadedCode);
+        const MasterDataRow &row = rows.at(r);
+        QStringList loadedKey = row.loadedKey;
+        if (loadedKey.isEmpty())
+            loadedKey = row.cells.mid(0, m_definition.keyColumns);
+        setRowItems(r, row.cells, row.marker, loadedKey);
         if (m_progress && (r % 200 == 199 || r + 1 == rows.size()))
             m_progress->setValue(r + 1);
     }
     for (int r = int(rows.size()); r < m_table->rowCount(); ++r)
-        setRowItems(r, {}, QString(), QString());
+        setRowItems(r, {}, QString(), {});
     m_table->setUpdatesEnabled(true);
     if (m_progress)
         m_progress->hide();
@@ -260,30 +285,30 @@ void MasterDataWidget::search() {
 }
 
 void MasterDataWidget::save() {
-    MasterDataStore::SaveReport report;
+    GridStore::SaveReport report;
     const bool ran = m_messages.guard([&] {
         commitEdit();
         for (int row = m_table->rowCount() - 1; row >= 0; --row) {
-            if (m_store.isBlank(rowAt(row)))
+            if (m_store->isBlank(rowAt(row)))
                 m_table->removeRow(row);
         }
         QList<MasterDataRow> rows;
         for (int row = 0; row < m_table->rowCount(); ++row)
             rows.append(rowAt(row));
-        report = m_store.save(rows);
+        report = m_store->save(rows);
     });
     if (!ran)
         return;
     switch (report.result) {
-    case MasterDataStore::SaveResult::Incomplete:
+    case GridStore::SaveResult::Incomplete:
         selectRow(report.failedRow);
         m_messages.warning(QStringLiteral("未添全保存失败"), QStringLiteral("系统消息"));
         return;
-    case MasterDataStore::SaveResult::Duplicate:
+    case GridStore::SaveResult::Duplicate:
         selectRow(report.failedRow);
         m_messages.info(m_definition.duplicateMessage, QStringLiteral("系统消息"));
         return;
-    case MasterDataStore::SaveResult::Saved:
+    case GridStore::SaveResult::Saved:
         break;
     }
     m_unsaved = false;
@@ -313,16 +338,15 @@ void MasterDataWidget::selectRow(int row, int column) {
 void MasterDataWidget::deleteSelected() {
     if (!m_messages.question(QStringLiteral("确定要删除?"), QStringLiteral("注意")))
         return;
+    commitEdit();
     const QList<int> rows = selectedRows();
-    QStringList codes;
-    for (int row : rows) {
-        const MasterDataRow data = rowAt(row);
-        codes << (data.loadedCode.isEmpty() ? data.cells.first().trimmed() : data.loadedCode);
-    }
-    MasterDataStore::DeleteReport report;
-    if (!m_messages.guard([&] { report = m_store.remove(codes); }))
+    QList<MasterDataRow> selected;
+    for (int row : rows)
+        selected.append(rowAt(row));
+    GridStore::DeleteReport report;
+    if (!m_messages.guard([&] { report = m_store->removeRows(selected); }))
         return;
-    if (report.result == MasterDataStore::DeleteResult::InUse) {
+    if (report.result == GridStore::DeleteResult::InUse) {
         selectRow(rows.at(report.failedIndex));
         m_messages.info(m_definition.inUseMessage, QStringLiteral("系统消息"));
         return;
@@ -336,15 +360,21 @@ void MasterDataWidget::insertRow() {
     const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount();
     const int column = std::max(1, m_table->currentColumn());
     m_table->insertRow(row);
-    setRowItems(row, {}, QString(), QString());
+    setRowItems(row, {}, QString(), {});
     m_table->setCurrentCell(row, column);
 }
 
 void MasterDataWidget::importSheet() {
-    const auto imported =
+    auto imported =
         m_exchange.importGrid(int(m_definition.columns.size()), GridImport::Mode::Marker);
     if (!imported)
         return;
+    if (m_definition.importMapsByHeader) {
+        QStringList titles;
+        for (const auto &column : m_definition.columns)
+            titles << column.header;
+        GridImport::mapByHeader(*imported, titles);
+    }
     m_filling = true;
     m_table->setUpdatesEnabled(false);
     setHeaders(imported->header);
@@ -352,7 +382,7 @@ void MasterDataWidget::importSheet() {
     m_table->setRowCount(int(imported->rows.size()));
     for (int r = 0; r < imported->rows.size(); ++r) {
         const QStringList &cells = imported->rows.at(r);
-        setRowItems(r, cells.mid(1), cells.first(), QString());
+        setRowItems(r, cells.mid(1), cells.first(), {});
     }
     m_table->setUpdatesEnabled(true);
     m_filling = false;
@@ -396,7 +426,7 @@ bool MasterDataWidget::gridKey(QKeyEvent *key) {
             return true;
         if (row == rows - 1 && column == lastColumn) {
             m_table->setRowCount(rows + 1);
-            setRowItems(rows, {}, QString(), QString());
+            setRowItems(rows, {}, QString(), {});
         }
         // Enter walks the row left to right, then on to the next row.
         if (column < lastColumn)
@@ -407,7 +437,7 @@ bool MasterDataWidget::gridKey(QKeyEvent *key) {
     }
     if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && row == rows - 1) {
         m_table->setRowCount(rows + 1);
-        setRowItems(rows, {}, QString(), QString());
+        setRowItems(rows, {}, QString(), {});
         return false;
     }
     if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier && rows > 0) {

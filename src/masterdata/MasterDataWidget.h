@@ -5,6 +5,7 @@
 #include "masterdata/MasterDataStore.h"
 
 #include <QWidget>
+#include <memory>
 
 class Database;
 class FileDialogs;
@@ -20,13 +21,19 @@ class QToolBar;
 
 // The grid shared by the master-data windows: row markers in column 0 ("n#" loaded, "#"
 // edited, "*" new, empty blank), the toolbar 保存/删除/导入/导出, the pop-up menu 文件 with
-// 插入/删除, filler rows and the grid keys. A window only gives its definition.
+// 插入/删除, filler rows and the grid keys. A window gives its definition and, unless it
+// is one of the code tables, its own store.
 class MasterDataWidget : public QWidget {
     Q_OBJECT
 public:
+    // A code table (科目, 项目, 流量): the store is a MasterDataStore over the definition.
     // deskHeight: the main window's height, which sets the number of filler rows.
     MasterDataWidget(MasterDataDefinition definition, Database &db, Messages &messages,
                      FileDialogs &dialogs, int deskHeight, QWidget *parent = nullptr);
+    // Any other grid (期初): the window supplies the store behind it.
+    MasterDataWidget(MasterDataDefinition definition, std::unique_ptr<GridStore> store,
+                     Messages &messages, FileDialogs &dialogs, int deskHeight,
+                     QWidget *parent = nullptr);
 
     void search();
     void save();
@@ -44,6 +51,7 @@ public:
     QString cellText(int gridRow, int column) const;
     QTableWidget *table() const { return m_table; }
     const MasterDataDefinition &definition() const { return m_definition; }
+    GridStore &store() const { return *m_store; }
 
     // Blank rows that fill the visible grid: trunc((deskHeight − 200) / 24 − dataRows).
     static int fillerRowCount(int deskHeight, int dataRows);
@@ -59,10 +67,11 @@ private:
     // The one place where grid rows (header = 0) become table rows.
     static int tableRow(int gridRow) { return gridRow - 1; }
 
+    void build();
     void buildToolBar(QToolBar *toolBar);
     void setHeaders(const QStringList &texts);
     void setRowItems(int row, const QStringList &cells, const QString &marker,
-                     const QString &loadedCode);
+                     const QStringList &loadedKey);
     MasterDataRow rowAt(int row) const;
     void markChanged(QTableWidgetItem *item);
     bool gridKey(QKeyEvent *event);
@@ -72,7 +81,7 @@ private:
     void selectRow(int row, int column = 1);
 
     MasterDataDefinition m_definition;
-    MasterDataStore m_store;
+    std::unique_ptr<GridStore> m_store;
     Messages &m_messages;
     SheetExchange m_exchange;
     int m_deskHeight;

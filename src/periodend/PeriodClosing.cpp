@@ -24,25 +24,30 @@ PeriodClosing::Result PeriodClosing::close(const Progress &progress) {
         return checked;
     if (progress)
         progress(0, 80);
-    // One grouping on all four codes, NULLs kept apart, gives the rows of the eight code
-    // patterns; rows with an empty-text code belong to no pattern and stay out.
     Transaction transaction(m_db);
-    m_db.exec(
-        QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, 次项目编码, "
-                       "借方合计, 贷方合计, 入库合计, 出库合计) "
-                       "select ?, 科目编码, 资产编码, 主项目编码, 次项目编码, sum(借方金额), "
-                       "sum(贷方金额), sum(入库), sum(出库) from 凭证 "
-                       "where 入账日期 between ? and ? "
-                       "and (资产编码 is null or 资产编码<>'') "
-                       "and (主项目编码 is null or 主项目编码<>'') "
-                       "and (次项目编码 is null or 次项目编码<>'') "
-                       "group by 科目编码, 资产编码, 主项目编码, 次项目编码"),
-        QVariantList{m_session.currentPeriod} +
-            sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
+    m_db.exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
+                             "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) "
+                             "select ?, * from (") +
+                  groupedVoucherTotalsSql() + QLatin1Char(')'),
+              QVariantList{m_session.currentPeriod} +
+                  sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
     transaction.commit();
     if (progress)
         progress(80, 80);
     return Result::Closed;
+}
+
+QString PeriodClosing::groupedVoucherTotalsSql() {
+    // One grouping on all four codes, NULLs kept apart, gives the rows of the eight code
+    // patterns; rows with an empty-text code belong to no pattern and stay out.
+    return QStringLiteral("select 科目编码, 资产编码, 主项目编码, 次项目编码, "
+                          "sum(借方金额) as 借方合计, sum(贷方金额) as 贷方合计, "
+                          "sum(入库) as 入库合计, sum(出库) as 出库合计 from 凭证 "
+                          "where 入账日期 between ? and ? "
+                          "and (资产编码 is null or 资产编码<>'') "
+                          "and (主项目编码 is null or 主项目编码<>'') "
+                          "and (次项目编码 is null or 次项目编码<>'') "
+                          "group by 科目编码, 资产编码, 主项目编码, 次项目编码");
 }
 
 PeriodClosing::Result PeriodClosing::cancel() {

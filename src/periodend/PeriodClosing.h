@@ -23,6 +23,13 @@ public:
 
     static QString message(Result result);
 
+    // One period's voucher rows grouped the way closing groups them: one row per account,
+    // asset, main and secondary project, absent (NULL) codes kept apart from present ones,
+    // rows with an empty-text code left out (they belong to none of the eight code patterns).
+    // Columns 科目编码, 资产编码, 主项目编码, 次项目编码, 借方合计, 贷方合计, 入库合计,
+    // 出库合计. Its two placeholders take the month's bounds (sqlDates::monthBounds).
+    static QString groupedVoucherTotalsSql();
+
 private:
     Database &m_db;
     const Session &m_session;

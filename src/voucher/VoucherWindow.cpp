@@ -52,9 +52,10 @@ void VoucherWindow::setPrintHook(PrintHook hook) {
     printHook() = std::move(hook);
 }
 
-VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_store(db, session),
-      m_lookup(db) {
+VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
+                             FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages),
+      m_exchange(messages, dialogs), m_store(db, session), m_lookup(db) {
     setObjectName(QStringLiteral("凭证"));
     setWindowTitle(QStringLiteral("凭证"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -167,6 +168,8 @@ QWidget *VoucherWindow::buildToolbar() {
             &VoucherWindow::deleteVoucher);
     connect(m_actions.value(QStringLiteral("保存")), &QAction::triggered, this,
             &VoucherWindow::saveVoucher);
+    connect(m_actions.value(QStringLiteral("导出")), &QAction::triggered, this,
+            &VoucherWindow::exportVoucher);
     connect(m_actions.value(QStringLiteral("查询")), &QAction::triggered, this,
             &VoucherWindow::queryVouchers);
     connect(m_actions.value(QStringLiteral("打印")), &QAction::triggered, this,
@@ -604,14 +607,31 @@ void VoucherWindow::updateToolbar() {
     m_actions.value(QStringLiteral("审核"))->setEnabled(auditor);
     m_actions.value(QStringLiteral("消审"))->setEnabled(auditor);
     m_actions.value(QStringLiteral("查询"))->setEnabled(true);
-    // Export comes with the spreadsheet window.
-    m_actions.value(QStringLiteral("导出"))->setEnabled(false);
+    // Exporting only reads the grid: any voucher shown may be exported.
+    m_actions.value(QStringLiteral("导出"))->setEnabled(true);
     m_actions.value(QStringLiteral("打印"))->setEnabled(static_cast<bool>(printHook()));
 }
 
 void VoucherWindow::printVoucher() {
     if (printHook())
         printHook()(m_db, m_session, m_messages, {enteredNumber(), currentMonth()}, this);
+}
+
+void VoucherWindow::exportVoucher() {
+    m_grid->commitEditing(); // an open cell editor hands its text to the grid first
+    Sheet sheet;
+    sheet.title = QStringLiteral("凭证") + formatting::formatDate(m_date->date());
+    QStringList header;
+    for (int column = VoucherLinesModel::Summary; column <= VoucherLinesModel::Credit; ++column)
+        header << m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    sheet.addRow(header);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = VoucherLinesModel::Summary; column <= VoucherLinesModel::Credit; ++column)
+            cells << m_model->index(row, column).data(Qt::DisplayRole).toString();
+        sheet.addRow(cells);
+    }
+    m_exchange.exportSheet(sheet);
 }
 
 void VoucherWindow::adjustRowHeights() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/SheetExchange.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/VoucherMarks.h"
 #include "voucher/VoucherStore.h"
@@ -11,6 +12,7 @@
 #include <functional>
 
 class EntryTableView;
+class FileDialogs;
 class Messages;
 class QAction;
 class QComboBox;
@@ -25,7 +27,8 @@ class VoucherLinesModel;
 class VoucherWindow : public QDialog {
     Q_OBJECT
 public:
-    VoucherWindow(Session &session, Database &db, Messages &messages, QWidget *parent = nullptr);
+    VoucherWindow(Session &session, Database &db, Messages &messages, FileDialogs &dialogs,
+                  QWidget *parent = nullptr);
 
     // Opens on a stored voucher (from a ledger line).
     void showVoucher(const QDate &date, int number);
@@ -35,6 +38,9 @@ public:
     void newVoucher();
     void saveVoucher();
     void deleteVoucher();
+    // "导出": the grid's header row and every line, columns 摘要, 会计科目, 借方, 贷方, as
+    // the sheet "凭证" + the entry date ("凭证2012-3-5").
+    void exportVoucher();
     void firstVoucher();
     void previousVoucher();
     void nextVoucher();
@@ -101,6 +107,7 @@ private:
     Session &m_session;
     Database &m_db;
     Messages &m_messages;
+    SheetExchange m_exchange;
     VoucherStore m_store;
     CodeLookup m_lookup;
 

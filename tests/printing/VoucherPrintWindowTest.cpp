@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "printing/PrintPreviewDialog.h"
 #include "printing/PrintSettingsDialog.h"
+#include "support/RecordingFileDialogs.h"
 #include "voucher/VoucherFixture.h"
 #include "voucher/VoucherWindow.h"
 
@@ -121,12 +122,14 @@ TEST_F(VoucherPrintWindowTest, PrintSettingsOpensFromThePrintWindow) {
 TEST_F(VoucherPrintWindowTest, TheVoucherWindowPrintsTheVoucherItShows) {
     m_session.currentPeriod = 3;
     saveSimple(2, QDate(2012, 3, 9));
-    VoucherWindow window(m_session, *m_db, m_messages);
+    RecordingFileDialogs dialogs;
+    VoucherWindow::setPrintHook({}); // the main window of another test may have installed it
+    VoucherWindow window(m_session, *m_db, m_messages, dialogs);
     QAction *print = window.findChild<QAction *>(QStringLiteral("打印"));
     EXPECT_FALSE(print->isEnabled()); // nothing to preview with until printing is wired in
 
     VoucherWindow::setPrintHook(&VoucherPrintWindow::previewVoucher);
-    VoucherWindow printing(m_session, *m_db, m_messages);
+    VoucherWindow printing(m_session, *m_db, m_messages, dialogs);
     print = printing.findChild<QAction *>(QStringLiteral("打印"));
     ASSERT_TRUE(print->isEnabled());
     // A new window shows the next, unsaved number.
@@ -152,7 +155,8 @@ TEST_F(VoucherPrintWindowTest, TheMainWindowOpensPrintingAndWiresTheVoucherWindo
     });
     main.findChild<QPushButton *>(QStringLiteral("凭证打印按钮"))->click();
     EXPECT_TRUE(opened);
-    VoucherWindow vouchers(m_session, *m_db, m_messages);
+    RecordingFileDialogs dialogs;
+    VoucherWindow vouchers(m_session, *m_db, m_messages, dialogs);
     EXPECT_TRUE(vouchers.findChild<QAction *>(QStringLiteral("打印"))->isEnabled());
 }
 

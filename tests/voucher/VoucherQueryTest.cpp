@@ -51,7 +51,7 @@ TEST_F(VoucherQueryTest, QueryBrowsesTheMatchesInDateOrderUntilNew) {
     cash.lines = {debitLine("1001", "5"), creditLine("5001", "5")};
     ASSERT_EQ(store().save(cash).result, VoucherStore::SaveResult::Saved);
     saveSimple(1, QDate(2012, 2, 1));
-    m_window = std::make_unique<VoucherWindow>(m_session, *m_db, m_messages);
+    m_window = std::make_unique<VoucherWindow>(m_session, *m_db, m_messages, m_dialogs);
 
     answerQuery({{QStringLiteral("科目编码"), QStringLiteral("起始于"), QStringLiteral("1002")}});
     m_window->findChild<QAction *>(QStringLiteral("查询"))->trigger();

@@ -19,7 +19,7 @@ namespace {
 class VoucherWindowTest : public VoucherFixture {
 protected:
     void open() {
-        m_window = std::make_unique<VoucherWindow>(m_session, *m_db, m_messages);
+        m_window = std::make_unique<VoucherWindow>(m_session, *m_db, m_messages, m_dialogs);
         m_window->show();
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));

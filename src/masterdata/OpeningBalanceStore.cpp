@@ -1,0 +1,159 @@
+#include "masterdata/OpeningBalanceStore.h"
+
+#include "data/Database.h"
+#include "data/Transaction.h"
+#include "ui/Formatting.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int kKeyCount = 4;
+constexpr int kCellCount = 8;
+
+QString cellAt(const MasterDataRow &row, int index) {
+    return index < row.cells.size() ? row.cells.at(index) : QString();
+}
+
+} // namespace
+
+const QStringList &OpeningBalanceStore::keyFields() {
+    static const QStringList fields{QStringLiteral("科目编码"), QStringLiteral("资产编码"),
+                                    QStringLiteral("主项目编码"), QStringLiteral("次项目编码")};
+    return fields;
+}
+
+const QStringList &OpeningBalanceStore::totalFields() {
+    static const QStringList fields{QStringLiteral("借方合计"), QStringLiteral("贷方合计"),
+                                    QStringLiteral("入库合计"), QStringLiteral("出库合计")};
+    return fields;
+}
+
+QString OpeningBalanceStore::keyCondition(const QStringList &key, Match match,
+                                          QVariantList &values) {
+    QString condition;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const QString field = keyFields().at(i);
+        const QString cell = key.value(i);
+        if (!cell.isEmpty()) {
+            condition += field + QStringLiteral("=? and ");
+            values << cell;
+        } else if (match == Match::Exact) {
+            condition += QStringLiteral("ifnull(%1, '')='' and ").arg(field);
+        }
+    }
+    return condition + QStringLiteral("结账期间=0");
+}
+
+QStringList OpeningBalanceStore::keyOf(const MasterDataRow &row) {
+    if (!row.loadedKey.isEmpty())
+        return row.loadedKey.mid(0, kKeyCount);
+    QStringList key;
+    for (int i = 0; i < kKeyCount; ++i)
+        key << cellAt(row, i).trimmed();
+    return key;
+}
+
+double OpeningBalanceStore::amountOf(const QString &text) {
+    return formatting::parseAmount(text).value_or(0.0);
+}
+
+QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
+    QList<MasterDataRow> rows;
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select %1, %2 from 结账 where 结账期间=0 "
+                       "order by rowid")
+            .arg(keyFields().join(QLatin1Char(',')), totalFields().join(QLatin1Char(','))));
+    while (query.next()) {
+        MasterDataRow row;
+        row.marker = QString::number(rows.size() + 1) + QLatin1Char('#');
+        for (int i = 0; i < kKeyCount; ++i)
+            row.cells << query.value(i).toString();
+        for (int i = kKeyCount; i < kCellCount; ++i)
+            row.cells << formatting::plainNumber(query.value(i).toDouble());
+        row.loadedKey = row.cells.mid(0, kKeyCount);
+        row.loadedCode = row.cells.first();
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool OpeningBalanceStore::isBlank(const MasterDataRow &row) const {
+    for (int i = 0; i < kCellCount; ++i) {
+        if (!cellAt(row, i).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows) {
+    SaveReport report;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!isBlank(rows.at(r)) && cellAt(rows.at(r), 0).trimmed().isEmpty())
+            return {SaveResult::Incomplete, r, 0, 0};
+    }
+
+    const QStringList fields = keyFields() + totalFields();
+    const QString insertSql =
+        QStringLiteral("insert into 结账 (结账期间, %1) values (0, %2)")
+            .arg(fields.join(QLatin1Char(',')),
+                 QStringList(kCellCount, QStringLiteral("?")).join(QLatin1Char(',')));
+    QStringList assignments;
+    for (const QString &field : totalFields())
+        assignments << field + QStringLiteral("=?");
+
+    // One transaction for a clean roll-back on a database failure; a refused duplicate still
+    // keeps the rows before it, as the operator is told.
+    Transaction transaction(m_db);
+    for (int r = 0; r < rows.size(); ++r) {
+        const MasterDataRow &row = rows.at(r);
+        if (isBlank(row))
+            continue;
+        QVariantList totals;
+        for (int i = kKeyCount; i < kCellCount; ++i)
+            totals << amountOf(cellAt(row, i));
+        if (row.marker == QStringLiteral("*")) {
+            QStringList key;
+            for (int i = 0; i < kKeyCount; ++i)
+                key << cellAt(row, i).trimmed();
+            QVariantList values;
+            const QString condition = keyCondition(key, Match::FilledCells, values);
+            if (m_db.scalar(QStringLiteral("select count(*) from 结账 where ") + condition, values)
+                    .toDouble() > 1e-7) {
+                report.result = SaveResult::Duplicate;
+                report.failedRow = r;
+                break;
+            }
+            QVariantList inserted;
+            for (const QString &code : key)
+                inserted << Database::textOrNull(code);
+            m_db.exec(insertSql, inserted + totals);
+            ++report.inserted;
+        } else if (row.marker == QStringLiteral("#")) {
+            QVariantList values = totals;
+            const QString condition = keyCondition(keyOf(row), Match::Exact, values);
+            m_db.exec(QStringLiteral("update 结账 set %1 where %2")
+                          .arg(assignments.join(QLatin1Char(',')), condition),
+                      values);
+            ++report.updated;
+        }
+    }
+    transaction.commit();
+    return report;
+}
+
+GridStore::DeleteReport OpeningBalanceStore::removeRows(const QList<MasterDataRow> &rows) {
+    DeleteReport report;
+    Transaction transaction(m_db);
+    for (const MasterDataRow &row : rows) {
+        const QStringList key = keyOf(row);
+        if (key.join(QString()).isEmpty())
+            continue;
+        QVariantList values;
+        const QString condition = keyCondition(key, Match::Exact, values);
+        report.deleted += m_db.exec(QStringLiteral("delete from 结账 where ") + condition, values)
+                              .numRowsAffected();
+    }
+    transaction.commit();
+    return report;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "masterdata/GridStore.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+class Database;
+
+// The opening balances: the rows of 结账 with 结账期间=0, keyed by 科目编码, 资产编码,
+// 主项目编码 and 次项目编码 (the last three empty when the balance is not split), with the
+// debit, credit, stock-in and stock-out totals as numbers. Grid cells: the four codes, then
+// the four totals as decimal text.
+//
+// Two key conditions:
+// - a new row's duplicate test names only the filled key cells, so a row with only 科目编码
+//   matches every opening row of that account, split or not ("此期初重复，保存失败");
+// - updating and deleting name every key cell, an empty one matching NULL or an empty text
+//   exactly, so a grid row changes only the opening row it shows.
+class OpeningBalanceStore : public GridStore {
+public:
+    enum class Match {
+        FilledCells, // only the filled key cells: the duplicate test of new rows
+        Exact,       // every key cell; an empty one matches NULL or ''
+    };
+
+    explicit OpeningBalanceStore(Database &db) : m_db(db) {}
+
+    // The key fields in grid order (columns 1–4) and the total fields (columns 5–8).
+    static const QStringList &keyFields();
+    static const QStringList &totalFields();
+
+    // All opening rows in stored order; the search text is not used.
+    QList<MasterDataRow> load(const QString &search = QString()) const override;
+    // Columns 1–8 all empty.
+    bool isBlank(const MasterDataRow &row) const override;
+    // Refuses the whole save when a row lacks 科目编码; "*" rows are inserted unless the
+    // duplicate test finds an opening row, "#" rows update the totals of their own row.
+    SaveReport save(const QList<MasterDataRow> &rows) override;
+    // Removes the opening row each grid row shows; a row with four empty key cells
+    // identifies none. Nothing is ever in use.
+    DeleteReport removeRows(const QList<MasterDataRow> &rows) override;
+
+    // The condition on the four key texts, ending with "结账期间=0", and its bound values.
+    static QString keyCondition(const QStringList &key, Match match, QVariantList &values);
+    // The key of a grid row: the codes it was loaded with, else the key cells it shows, trimmed.
+    static QStringList keyOf(const MasterDataRow &row);
+    // A total cell as a number: commas and blanks removed; empty or not a number gives 0.
+    static double amountOf(const QString &text);
+
+private:
+    Database &m_db;
+};

@@ -1,0 +1,25 @@
+#include "masterdata/OpeningBalancesWindow.h"
+
+#include "masterdata/MasterDataWidget.h"
+#include "masterdata/OpeningBalanceStore.h"
+
+#include <QVBoxLayout>
+
+OpeningBalancesWindow::OpeningBalancesWindow(Database &db, Messages &messages, FileDialogs &dialogs,
+                                             QWidget *parent)
+    : QDialog(parent) {
+    const QSize desk = MasterDataWidget::deskSize(parent);
+    m_grid = new MasterDataWidget(MasterDataDefinition::openingBalances(),
+                                  std::make_unique<OpeningBalanceStore>(db), messages, dialogs,
+                                  desk.height(), this);
+    setObjectName(m_grid->definition().table);
+    setWindowTitle(m_grid->definition().table);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_grid);
+    resize(MasterDataWidget::windowSize(desk));
+}
+
+void OpeningBalancesWindow::reject() {
+    if (m_grid->confirmClose())
+        QDialog::reject();
+}

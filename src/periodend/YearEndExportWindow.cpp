@@ -1,0 +1,111 @@
+#include "periodend/YearEndExportWindow.h"
+
+#include "app/Session.h"
+#include "periodend/YearEndTotals.h"
+#include "ui/Messages.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kRowHeight = 24;
+constexpr int kNumberColumn = 5; // columns 5–8 hold the totals
+} // namespace
+
+YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, Messages &messages,
+                                         FileDialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_db(db), m_session(session), m_messages(messages),
+      m_exchange(messages, dialogs), m_progress(new QProgressBar(this)),
+      m_table(new QTableWidget(this)) {
+    setObjectName(QStringLiteral("年末数据导出"));
+    setWindowTitle(QStringLiteral("年末数据导出"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
+    exportAction->setObjectName(QStringLiteral("导出"));
+    exportAction->setToolTip(QStringLiteral("导出excel"));
+    connect(exportAction, &QAction::triggered, this, &YearEndExportWindow::exportSheet);
+    layout->addWidget(toolBar);
+
+    m_progress->setObjectName(QStringLiteral("进度条1"));
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    layout->addWidget(m_progress);
+
+    m_table->setObjectName(QStringLiteral("高级表格1"));
+    m_table->setColumnCount(1 + int(YearEndTotals::columnTitles().size()));
+    m_table->setHorizontalHeaderLabels(QStringList{QString()} + YearEndTotals::columnTitles());
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (int column = 1; column < m_table->columnCount(); ++column)
+        m_table->setColumnWidth(column, 88); // all eight fit the window
+    m_table->setColumnWidth(0, 20);
+    layout->addWidget(m_table, 1);
+    resize(799, 500);
+
+    fill();
+}
+
+void YearEndExportWindow::fill() {
+    QList<YearEndTotals::Row> rows;
+    m_progress->setValue(0);
+    m_progress->show();
+    const bool ran = m_messages.guard(
+        [&] { rows = YearEndTotals(m_db, m_session.accountSet.startYear).rows(); });
+    m_table->setRowCount(0);
+    if (ran) {
+        m_progress->setRange(0, std::max(1, int(rows.size())));
+        m_table->setRowCount(int(rows.size()));
+        for (int r = 0; r < rows.size(); ++r) {
+            const QStringList cells = YearEndTotals::cells(rows.at(r));
+            m_table->setItem(r, 0, new QTableWidgetItem);
+            for (int c = 0; c < cells.size(); ++c) {
+                auto *item = new QTableWidgetItem(cells.at(c));
+                if (c + 1 >= kNumberColumn)
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                m_table->setItem(r, c + 1, item);
+            }
+            if (r % 500 == 499 || r + 1 == rows.size()) {
+                m_progress->setValue(r + 1);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+        }
+    }
+    m_progress->hide();
+}
+
+int YearEndExportWindow::gridRowCount() const {
+    return m_table->rowCount() + 1;
+}
+
+QString YearEndExportWindow::cellText(int gridRow, int column) const {
+    if (gridRow == 0) {
+        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
+        return header ? header->text() : QString();
+    }
+    const QTableWidgetItem *item = m_table->item(gridRow - 1, column);
+    return item ? item->text() : QString();
+}
+
+void YearEndExportWindow::exportSheet() {
+    // No sheet title of its own (the Part sets none); the title row and every line, grid
+    // columns 1–8 → sheet columns a–h.
+    Sheet sheet;
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
+        QStringList cells;
+        for (int column = 1; column < m_table->columnCount(); ++column)
+            cells << cellText(gridRow, column);
+        sheet.addRow(cells);
+    }
+    m_exchange.exportSheet(sheet);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "exchange/SheetExchange.h"
+
+#include <QDialog>
+
+class Database;
+class FileDialogs;
+class Messages;
+class QProgressBar;
+class QTableWidget;
+class Session;
+
+// 年末数据导出: shows the year-end totals (YearEndTotals) per account and code combination
+// and exports them ("导出", sheet columns a–h with the title row), to be imported as the
+// next year's opening balances in a new account set's 期初. Writes nothing to the database.
+class YearEndExportWindow : public QDialog {
+    Q_OBJECT
+public:
+    YearEndExportWindow(Database &db, const Session &session, Messages &messages,
+                        FileDialogs &dialogs, QWidget *parent = nullptr);
+
+    void exportSheet();
+
+    // Rows as the operator counts them: row 0 is the title row, the totals from row 1;
+    // column 0 stays empty.
+    int gridRowCount() const;
+    QString cellText(int gridRow, int column) const;
+
+private:
+    void fill();
+
+    Database &m_db;
+    const Session &m_session;
+    Messages &m_messages;
+    SheetExchange m_exchange;
+    QProgressBar *m_progress;
+    QTableWidget *m_table;
+};

@@ -1,0 +1,66 @@
+#include "periodend/YearEndTotals.h"
+
+#include "data/Database.h"
+#include "data/SqlDates.h"
+#include "periodend/PeriodClosing.h"
+#include "ui/Formatting.h"
+
+#include <QSqlQuery>
+
+const QStringList &YearEndTotals::columnTitles() {
+    static const QStringList titles{QStringLiteral("科目编码"),   QStringLiteral("主项目编码"),
+                                    QStringLiteral("次项目编码"), QStringLiteral("资产编码"),
+                                    QStringLiteral("借方合计"),   QStringLiteral("贷方合计"),
+                                    QStringLiteral("入库合计"),   QStringLiteral("出库合计")};
+    return titles;
+}
+
+QStringList YearEndTotals::cells(const Row &row) {
+    return {row.account,
+            row.mainProject,
+            row.secondaryProject,
+            row.asset,
+            formatting::plainNumber(row.debit),
+            formatting::plainNumber(row.credit),
+            formatting::plainNumber(row.quantityIn),
+            formatting::plainNumber(row.quantityOut)};
+}
+
+bool YearEndTotals::periodTwelveClosed() const {
+    return m_db.exists(QStringLiteral("select 1 from 结账 where 结账期间=12 limit 1"));
+}
+
+QList<YearEndTotals::Row> YearEndTotals::rows() const {
+    const bool closed = periodTwelveClosed();
+    const QString totals = QStringLiteral("select 科目编码, 资产编码, 主项目编码, 次项目编码, "
+                                          "借方合计, 贷方合计, 入库合计, 出库合计 from 结账 "
+                                          "where 结账期间 between 0 and ?");
+    QString source = totals;
+    QVariantList values{closed ? 12 : 11};
+    if (!closed) {
+        source += QStringLiteral(" union all ") + PeriodClosing::groupedVoucherTotalsSql();
+        values += sqlDates::monthBounds(m_year, 12);
+    }
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select ifnull(科目编码, '') as 科目, ifnull(主项目编码, '') as 主项目, "
+                       "ifnull(次项目编码, '') as 次项目, ifnull(资产编码, '') as 资产, "
+                       "total(借方合计), total(贷方合计), total(入库合计), total(出库合计) "
+                       "from (%1) group by 科目, 主项目, 次项目, 资产 "
+                       "order by 科目, 主项目, 次项目, 资产")
+            .arg(source),
+        values);
+    QList<Row> rows;
+    while (query.next()) {
+        Row row;
+        row.account = query.value(0).toString();
+        row.mainProject = query.value(1).toString();
+        row.secondaryProject = query.value(2).toString();
+        row.asset = query.value(3).toString();
+        row.debit = query.value(4).toDouble();
+        row.credit = query.value(5).toDouble();
+        row.quantityIn = query.value(6).toDouble();
+        row.quantityOut = query.value(7).toDouble();
+        rows.append(row);
+    }
+    return rows;
+}
