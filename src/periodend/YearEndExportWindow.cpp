@@ -98,7 +98,7 @@ QString YearEndExportWindow::cellText(int gridRow, int column) const {
 }
 
 void YearEndExportWindow::exportSheet() {
-    // No sheet title of its own (the Part sets none); the title row and every line, grid
+    // The sheet takes the workbook's default name; the title row and every line, grid
     // columns 1–8 → sheet columns a–h.
     Sheet sheet;
     for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {

@@ -99,8 +99,8 @@ TEST_F(OpeningBalanceStoreTest, SavesNewRowsWithNullCodesAndNumbers) {
 }
 
 // One account with an unsplit opening row and rows split by project and by asset: updating or
-// deleting one grid row changes that row alone, while the duplicate test of new rows keeps the
-// wider match of Part 8.4.
+// deleting one grid row changes that row alone, while the duplicate test of new rows matches
+// on the filled codes only.
 TEST_F(OpeningBalanceStoreTest, SplitAndUnsplitRowsOfOneAccount) {
     opening("1001", nullptr, nullptr, nullptr, 100);
     opening("1001", nullptr, "P1", nullptr, 50);
@@ -142,7 +142,7 @@ TEST_F(OpeningBalanceStoreTest, SplitAndUnsplitRowsOfOneAccount) {
 
 TEST_F(OpeningBalanceStoreTest, ReverseOrderRefusesTheUnsplitRow) {
     OpeningBalanceStore store(*m_db);
-    // Part 8.4: 1001 with main project P1 is accepted while an unsplit row exists …
+    // 1001 with main project P1 is accepted while an unsplit row exists …
     ASSERT_EQ(store.save({{"*", {"1001", "", "", "", "100"}}}).result, SaveResult::Saved);
     EXPECT_EQ(store.save({{"*", {"1001", "", "P1", "", "50"}}}).result, SaveResult::Saved);
     // … but in the reverse order the unsplit row is refused.
