@@ -1,4 +1,5 @@
 #include "login/ChangeDeletionPasswordDialog.h"
+#include "ui/NamedWidgets.h"
 
 #include "login/DeletionPassword.h"
 #include "ui/Messages.h"
@@ -10,12 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 QLineEdit *passwordBox(const QString &name, QWidget *parent) {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -36,9 +31,9 @@ ChangeDeletionPasswordDialog::ChangeDeletionPasswordDialog(Database &index, QStr
     changeButton->setDefault(true);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(QStringLiteral("透明标签1"), QStringLiteral("旧密码"), this), 0, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签1"), QStringLiteral("旧密码"), this), 0, 0);
     grid->addWidget(m_oldPassword, 0, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签2"), QStringLiteral("新密码"), this), 1, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签2"), QStringLiteral("新密码"), this), 1, 0);
     grid->addWidget(m_newPassword, 1, 1);
     grid->setColumnStretch(1, 1);
 

@@ -1,4 +1,5 @@
 #include "login/CreateAccountSetDialog.h"
+#include "ui/NamedWidgets.h"
 
 #include "app/Clock.h"
 #include "login/AccountSetCreator.h"
@@ -13,18 +14,6 @@
 #include <QPushButton>
 
 namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit *edit(const QString &name, QWidget *parent) {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-
 QComboBox *list(const QString &name, int from, int to, QWidget *parent) {
     auto *box = new QComboBox(parent);
     box->setObjectName(name);
@@ -37,10 +26,10 @@ QComboBox *list(const QString &name, int from, int to, QWidget *parent) {
 CreateAccountSetDialog::CreateAccountSetDialog(const DataDirectory &directory, Database &index,
                                                Messages &messages, QWidget *parent)
     : QDialog(parent), m_directory(directory), m_index(index), m_messages(messages),
-      m_name(edit(QStringLiteral("账套编辑框"), this)),
-      m_databaseName(edit(QStringLiteral("数据库编辑框"), this)),
-      m_company(edit(QStringLiteral("单位编辑框"), this)),
-      m_year(edit(QStringLiteral("启用年份编辑框"), this)),
+      m_name(namedEdit(QStringLiteral("账套编辑框"), this)),
+      m_databaseName(namedEdit(QStringLiteral("数据库编辑框"), this)),
+      m_company(namedEdit(QStringLiteral("单位编辑框"), this)),
+      m_year(namedEdit(QStringLiteral("启用年份编辑框"), this)),
       m_period(list(QStringLiteral("启用期间组合框"), 1, 12, this)),
       m_codeLength(list(QStringLiteral("科目长度组合框"), 3, 12, this)) {
     setObjectName(QStringLiteral("创建账套"));
@@ -55,21 +44,22 @@ CreateAccountSetDialog::CreateAccountSetDialog(const DataDirectory &directory, D
 
     auto *periodRow = new QHBoxLayout;
     periodRow->addWidget(m_year);
-    periodRow->addWidget(caption(QStringLiteral("透明标签4"), QStringLiteral("年"), this));
+    periodRow->addWidget(namedLabel(QStringLiteral("透明标签4"), QStringLiteral("年"), this));
     periodRow->addWidget(m_period);
-    periodRow->addWidget(caption(QStringLiteral("透明标签5"), QStringLiteral("月"), this));
+    periodRow->addWidget(namedLabel(QStringLiteral("透明标签5"), QStringLiteral("月"), this));
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(QStringLiteral("透明标签1"), QStringLiteral("账套"), this), 0, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签1"), QStringLiteral("账套"), this), 0, 0);
     grid->addWidget(m_name, 0, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签2"), QStringLiteral("数据库"), this), 1, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签2"), QStringLiteral("数据库"), this), 1, 0);
     grid->addWidget(m_databaseName, 1, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签7"), QStringLiteral("单位名"), this), 2, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签7"), QStringLiteral("单位名"), this), 2, 0);
     grid->addWidget(m_company, 2, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签3"), QStringLiteral("启用期间"), this), 3, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签3"), QStringLiteral("启用期间"), this), 3,
+                    0);
     grid->addLayout(periodRow, 3, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签6"), QStringLiteral("一级科目编码长度"), this),
-                    4, 0);
+    grid->addWidget(
+        namedLabel(QStringLiteral("透明标签6"), QStringLiteral("一级科目编码长度"), this), 4, 0);
     grid->addWidget(m_codeLength, 4, 1);
     grid->setColumnStretch(1, 1);
 

@@ -1,4 +1,5 @@
 #include "login/DeleteAccountSetDialog.h"
+#include "ui/NamedWidgets.h"
 
 #include "login/AccountSetIndex.h"
 #include "login/AccountSetRemover.h"
@@ -11,14 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-} // namespace
 
 DeleteAccountSetDialog::DeleteAccountSetDialog(const DataDirectory &directory, Database &index,
                                                Messages &messages, QWidget *parent)
@@ -38,9 +31,9 @@ DeleteAccountSetDialog::DeleteAccountSetDialog(const DataDirectory &directory, D
     deleteButton->setDefault(true);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(QStringLiteral("透明标签1"), QStringLiteral("账套"), this), 0, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签1"), QStringLiteral("账套"), this), 0, 0);
     grid->addWidget(m_accountSets, 0, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签2"), QStringLiteral("密码"), this), 1, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签2"), QStringLiteral("密码"), this), 1, 0);
     grid->addWidget(m_password, 1, 1);
     grid->setColumnStretch(1, 1);
     auto *buttons = new QHBoxLayout;
@@ -50,7 +43,7 @@ DeleteAccountSetDialog::DeleteAccountSetDialog(const DataDirectory &directory, D
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(
-        caption(QStringLiteral("透明标签3"), QStringLiteral("删除账套初始密码为空"), this));
+        namedLabel(QStringLiteral("透明标签3"), QStringLiteral("删除账套初始密码为空"), this));
     layout->addStretch();
     layout->addLayout(buttons);
     resize(280, 213);

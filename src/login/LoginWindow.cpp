@@ -1,4 +1,5 @@
 #include "login/LoginWindow.h"
+#include "ui/NamedWidgets.h"
 
 #include "app/Session.h"
 #include "login/CreateAccountSetDialog.h"
@@ -15,12 +16,6 @@
 #include <QPushButton>
 
 namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 bool isEnter(QEvent *event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -46,19 +41,19 @@ LoginWindow::LoginWindow(const DataDirectory &directory, Database &index, Sessio
     auto *createButton = new QPushButton(QStringLiteral("创建账套"), this);
     createButton->setObjectName(QStringLiteral("创建按钮"));
 
-    auto *hint = caption(QStringLiteral("透明标签4"),
-                         QStringLiteral("提示:因本软件是免安装版因此会被一些杀毒软件误报毒,"
-                                        "请在报毒时将此软件设为信任软件即可放心使用\n"
-                                        "超级管理员密码为空"),
-                         this);
+    auto *hint = namedLabel(QStringLiteral("透明标签4"),
+                            QStringLiteral("提示:因本软件是免安装版因此会被一些杀毒软件误报毒,"
+                                           "请在报毒时将此软件设为信任软件即可放心使用\n"
+                                           "超级管理员密码为空"),
+                            this);
     hint->setWordWrap(true);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(QStringLiteral("透明标签1"), QStringLiteral("账套"), this), 0, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签1"), QStringLiteral("账套"), this), 0, 0);
     grid->addWidget(m_accountSets, 0, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签2"), QStringLiteral("用户"), this), 1, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签2"), QStringLiteral("用户"), this), 1, 0);
     grid->addWidget(m_users, 1, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签3"), QStringLiteral("密码"), this), 2, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签3"), QStringLiteral("密码"), this), 2, 0);
     grid->addWidget(m_password, 2, 1);
     grid->setColumnStretch(1, 1);
 

@@ -1,4 +1,5 @@
 #include "login/UsersDialog.h"
+#include "ui/NamedWidgets.h"
 
 #include "app/Session.h"
 #include "login/UserStore.h"
@@ -13,25 +14,11 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-QLabel *caption(const QString &name, const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit *edit(const QString &name, QWidget *parent) {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    return box;
-}
-} // namespace
-
 UsersDialog::UsersDialog(Database &db, const Session &session, Messages &messages, QWidget *parent)
     : QDialog(parent), m_db(db), m_session(session), m_messages(messages),
-      m_number(edit(QStringLiteral("编号编辑框"), this)),
-      m_name(edit(QStringLiteral("用户编辑框"), this)), m_permission(new PopupComboBox(this)),
-      m_password(edit(QStringLiteral("密码编辑框"), this)), m_list(new QTreeWidget(this)) {
+      m_number(namedEdit(QStringLiteral("编号编辑框"), this)),
+      m_name(namedEdit(QStringLiteral("用户编辑框"), this)), m_permission(new PopupComboBox(this)),
+      m_password(namedEdit(QStringLiteral("密码编辑框"), this)), m_list(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("编辑用户"));
     setWindowTitle(QStringLiteral("编辑用户"));
     m_permission->setObjectName(QStringLiteral("权限组合框"));
@@ -49,13 +36,13 @@ UsersDialog::UsersDialog(Database &db, const Session &session, Messages &message
     deleteButton->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(caption(QStringLiteral("透明标签1"), QStringLiteral("编号"), this), 0, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签1"), QStringLiteral("编号"), this), 0, 0);
     grid->addWidget(m_number, 0, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签2"), QStringLiteral("用户"), this), 0, 2);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签2"), QStringLiteral("用户"), this), 0, 2);
     grid->addWidget(m_name, 0, 3);
-    grid->addWidget(caption(QStringLiteral("透明标签3"), QStringLiteral("权限"), this), 1, 0);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签3"), QStringLiteral("权限"), this), 1, 0);
     grid->addWidget(m_permission, 1, 1);
-    grid->addWidget(caption(QStringLiteral("透明标签4"), QStringLiteral("密码"), this), 1, 2);
+    grid->addWidget(namedLabel(QStringLiteral("透明标签4"), QStringLiteral("密码"), this), 1, 2);
     grid->addWidget(m_password, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,4 +1,5 @@
 #include "voucher/VoucherWindow.h"
+#include "ui/NamedWidgets.h"
 
 #include "app/Session.h"
 #include "ui/AmountDelegate.h"
@@ -28,18 +29,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QLineEdit *namedEdit(const QString &name, QWidget *parent) {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
 
 VoucherWindow::PrintHook &printHook() {
     static VoucherWindow::PrintHook hook;

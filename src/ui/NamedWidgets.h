@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+// Controls carry their Chinese names as objectName, so tests and scripts find them.
+QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent);
+QLineEdit *namedEdit(const QString &name, QWidget *parent);
