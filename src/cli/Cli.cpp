@@ -11,6 +11,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "exchange/WorkbookReader.h"
+#include "ledgers/BalanceTable.h"
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/LoginService.h"
@@ -40,6 +41,7 @@ const char *const kHelp =
     "  create --name N --database DB --company C --year Y --period P [--code-length L]\n"
     "  post-all | audit-all | close | reopen  当前期间的批量记账、批量审核、结账、取消结账\n"
     "  report balance-sheet|income-statement|cash-flow-statement --period P\n"
+    "  report balance-table --from P --to P [--all-levels] [--code C]\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
     "  demo --name N [--lines K] [--seed S]   建立一个演示账套\n";
 
@@ -212,6 +214,8 @@ int Cli::periodEnd(const QString &command) {
 
 int Cli::report(ArgList &args) {
     const auto name = args.takePositional();
+    if (name == QStringLiteral("balance-table"))
+        return balanceTable(args);
     const auto periodText = args.take(QStringLiteral("--period"));
     if (!args.leftover().isEmpty())
         return usage(args.leftover());
@@ -241,6 +245,37 @@ int Cli::report(ArgList &args) {
         return 0;
     }
     return usage(QStringLiteral("未知报表: %1").arg(name.value_or(QString())));
+}
+
+std::optional<int> Cli::periodOption(ArgList &args, const QString &option) {
+    const auto text = args.take(option);
+    bool ok = false;
+    const int period = text.value_or(QString()).toInt(&ok);
+    if (!ok || period < m_session.accountSet.startPeriod || period > m_session.currentPeriod)
+        return std::nullopt;
+    return period;
+}
+
+int Cli::balanceTable(ArgList &args) {
+    const auto from = periodOption(args, QStringLiteral("--from"));
+    const auto to = periodOption(args, QStringLiteral("--to"));
+    const bool allLevels = args.flag(QStringLiteral("--all-levels"));
+    const QString code = args.take(QStringLiteral("--code")).value_or(QString());
+    if (!args.leftover().isEmpty())
+        return usage(args.leftover());
+    if (!from || !to || *from > *to)
+        return usage(QStringLiteral("--from 和 --to 应在 %1 到 %2 之间")
+                         .arg(m_session.accountSet.startPeriod)
+                         .arg(m_session.currentPeriod));
+    QList<QStringList> rows;
+    for (const BalanceTable::Line &line :
+         BalanceTable(*m_db, m_session).fill(code, allLevels, *from, *to)) {
+        QStringList row;
+        for (int column = 1; column < BalanceTable::titles().size(); ++column)
+            row << BalanceTable::cellText(line, column);
+        rows << row;
+    }
+    return printTable(QStringLiteral("科目余额表"), BalanceTable::titles().mid(1), rows);
 }
 
 int Cli::importVouchers(ArgList &args) {

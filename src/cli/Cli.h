@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class ArgList;
 class Database;
@@ -27,6 +28,8 @@ private:
     int create(ArgList &args);
     int periodEnd(const QString &command);
     int report(ArgList &args);
+    int balanceTable(ArgList &args);
+    std::optional<int> periodOption(ArgList &args, const QString &option);
     int importVouchers(ArgList &args);
     int demo(ArgList &args);
     int printTable(const QString &title, const QStringList &headers,

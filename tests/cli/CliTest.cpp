@@ -144,6 +144,16 @@ TEST_F(CliTest, DemoBooksBalanceAndReportThroughTheStatements) {
                                        QStringLiteral("13")})
                   .status,
               2);
+    const Run table =
+        cli(report + QStringList{QStringLiteral("balance-table"), QStringLiteral("--from"),
+                                 QStringLiteral("1"), QStringLiteral("--to"), QStringLiteral("12"),
+                                 QStringLiteral("--code"), QStringLiteral("1001")});
+    ASSERT_EQ(table.status, 0) << table.err.toStdString();
+    const Sheet rows = CsvReader::parse(table.out);
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.rows[0].first(), QStringLiteral("科目编码"));
+    EXPECT_EQ(rows.rows[1].first(), QStringLiteral("1001"));
+    EXPECT_EQ(rows.rows[1][2], QStringLiteral("20,000")); // the opening balance
     EXPECT_EQ(cli(report + QStringList{QStringLiteral("income-statement"),
                                        QStringLiteral("--period"), QStringLiteral("12")})
                   .status,
