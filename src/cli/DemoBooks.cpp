@@ -59,31 +59,30 @@ void DemoBooks::fill(int lines, unsigned seed) {
                 QString summary;
                 const double base = amount(100, 50000);
                 const double tax = formatting::roundToCents(base * 0.13);
-                switch (random.bounded(5)) {
-                case 0:
+                // Sales lead, so the bank balance grows as in a going business.
+                const int kind = random.bounded(10);
+                if (kind < 4) {
                     summary = QStringLiteral("销售商品");
                     voucher = {{"1002", base + tax, 0, "101"},
                                {"5001", 0, base, nullptr},
                                {"2221", 0, tax, nullptr}};
-                    break;
-                case 1:
+                } else if (kind < 6) {
                     summary = QStringLiteral("采购原材料");
                     voucher = {{"1405", base, 0, nullptr},
                                {"2221", tax, 0, nullptr},
                                {"1002", 0, base + tax, "103"}};
-                    break;
-                case 2:
+                } else if (kind < 8) {
                     summary = QStringLiteral("结转销售成本");
                     voucher = {{"5401", base * 0.6, 0, nullptr}, {"1405", 0, base * 0.6, nullptr}};
-                    break;
-                case 3:
+                } else if (kind == 8) {
                     summary = QStringLiteral("支付工资");
                     voucher = {{"5602", base / 4, 0, nullptr}, {"1002", 0, base / 4, "104"}};
-                    break;
-                default:
+                } else if (number % 2 == 0) {
+                    summary = QStringLiteral("提取备用金");
+                    voucher = {{"1001", base / 5, 0, nullptr}, {"1002", 0, base / 5, nullptr}};
+                } else {
                     summary = QStringLiteral("支付费用");
                     voucher = {{"5601", base / 10, 0, nullptr}, {"1001", 0, base / 10, "106"}};
-                    break;
                 }
                 for (const Line &l : voucher) {
                     Database::run(insert, {number, date, summary, QString::fromUtf8(l.account),

@@ -120,11 +120,11 @@ QList<QStringList> balanceSheet() {
     const QString allAssets = formula(currentAssets + kNonCurrentAssets);
     const QString allClaims = formula(kCurrentLiabilities + kNonCurrentLiabilities + kEquity);
     rows << QStringList{QStringLiteral("资产总计"),
-                        QStringLiteral("30"),
+                        assetsTotalNumber,
                         allAssets,
                         allAssets,
                         QStringLiteral("负债和所有者权益(或股东权益)总计"),
-                        QStringLiteral("55"),
+                        claimsTotalNumber,
                         allClaims,
                         allClaims};
     return rows;

@@ -1,6 +1,7 @@
 #include "ui/Formatting.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace formatting {
@@ -11,7 +12,9 @@ namespace {
 QString roundTripDigits(double value) {
     const double magnitude = std::fabs(value);
     const int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
-    const int decimals = std::max(0, 15 - integerDigits);
+    // Sums of many amounts carry errors near the 15th digit; six decimals are more than any
+    // amount or quantity is typed with.
+    const int decimals = std::clamp(15 - integerDigits, 0, 6);
     QString text = QString::number(value, 'f', decimals);
     if (text.contains(QLatin1Char('.'))) {
         while (text.endsWith(QLatin1Char('0')))

@@ -16,6 +16,7 @@ TEST(Formatting, AmountCellsShowSeparatorsAndAllDecimalsWithoutArtefacts) {
         {1000, "1,000"},
         {123456789012.34, "123,456,789,012.34"},
         {0.125, "0.125"},
+        {4774641.26 + 1e-8, "4,774,641.26"}, // a long sum's rounding error stays hidden
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(amountCellText(value), QString::fromUtf8(text)) << value;
