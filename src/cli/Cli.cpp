@@ -12,6 +12,8 @@
 #include "data/Schema.h"
 #include "exchange/WorkbookReader.h"
 #include "ledgers/BalanceTable.h"
+#include "ledgers/DetailLedger.h"
+#include "ledgers/Journal.h"
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/LoginService.h"
@@ -42,6 +44,8 @@ const char *const kHelp =
     "  post-all | audit-all | close | reopen  当前期间的批量记账、批量审核、结账、取消结账\n"
     "  report balance-sheet|income-statement|cash-flow-statement --period P\n"
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
+    "  report detail-ledger --from P --to P --where 字段 比较符 值 ...\n"
+    "  report journal --where 字段 比较符 值 ...   (例如 --where 科目编码 起始于 1002)\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
     "  demo --name N [--lines K] [--seed S]   建立一个演示账套\n";
 
@@ -216,6 +220,8 @@ int Cli::report(ArgList &args) {
     const auto name = args.takePositional();
     if (name == QStringLiteral("balance-table"))
         return balanceTable(args);
+    if (name == QStringLiteral("journal") || name == QStringLiteral("detail-ledger"))
+        return voucherReport(*name, args);
     const auto periodText = args.take(QStringLiteral("--period"));
     if (!args.leftover().isEmpty())
         return usage(args.leftover());
@@ -276,6 +282,65 @@ int Cli::balanceTable(ArgList &args) {
         rows << row;
     }
     return printTable(QStringLiteral("科目余额表"), BalanceTable::titles().mid(1), rows);
+}
+
+std::optional<QueryConditions> Cli::conditions(ArgList &args,
+                                               std::vector<QueryConditions::Field> fields) {
+    QueryConditions result(std::move(fields));
+    for (const QStringList &where : args.takeAll(QStringLiteral("--where"), 3)) {
+        const QString refusal = result.add({where[0], where[1], where[2]});
+        if (!refusal.isEmpty()) {
+            usage(QStringLiteral("--where %1: %2").arg(where.join(QLatin1Char(' ')), refusal));
+            return std::nullopt;
+        }
+    }
+    return result;
+}
+
+int Cli::voucherReport(const QString &name, ArgList &args) {
+    const bool journal = name == QStringLiteral("journal");
+    const auto from =
+        journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--from"));
+    const auto to = journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--to"));
+    const auto filter = conditions(args, journal ? QueryConditions::voucherFields()
+                                                 : QueryConditions::codeFields());
+    if (!filter)
+        return 2;
+    if (!args.leftover().isEmpty())
+        return usage(args.leftover());
+    if (!from || !to || *from > *to)
+        return usage(QStringLiteral("--from 和 --to 应在 %1 到 %2 之间")
+                         .arg(m_session.accountSet.startPeriod)
+                         .arg(m_session.currentPeriod));
+    if (filter->isEmpty())
+        return usage(QStringLiteral("请用 --where 字段 比较符 值 给出查询条件"));
+    const QueryConditions::Sql sql = filter->sql();
+    QList<QStringList> rows;
+    QStringList titles;
+    if (journal) {
+        titles = Journal::titles().mid(1);
+        const auto cursor = Journal(*m_db).open(sql);
+        int number = 0;
+        while (cursor && !cursor->atEnd()) {
+            for (const Journal::Line &line : cursor->next(5000)) {
+                QStringList row;
+                ++number;
+                for (int column = 1; column <= titles.size(); ++column)
+                    row << Journal::cellText(line, number, column, cursor->names());
+                rows << row;
+            }
+        }
+    } else {
+        titles = DetailLedger::titles().mid(1);
+        for (const DetailLedger::Line &line :
+             DetailLedger(*m_db, m_session).fill(sql, *from, *to)) {
+            QStringList row;
+            for (int column = 1; column <= titles.size(); ++column)
+                row << DetailLedger::cellText(line, column);
+            rows << row;
+        }
+    }
+    return printTable(journal ? QStringLiteral("流水账") : QStringLiteral("明细账"), titles, rows);
 }
 
 int Cli::importVouchers(ArgList &args) {

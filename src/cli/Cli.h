@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Session.h"
+#include "voucher/QueryConditions.h"
 
 #include <QStringList>
 #include <memory>
@@ -29,6 +30,9 @@ private:
     int periodEnd(const QString &command);
     int report(ArgList &args);
     int balanceTable(ArgList &args);
+    int voucherReport(const QString &name, ArgList &args);
+    std::optional<QueryConditions> conditions(ArgList &args,
+                                              std::vector<QueryConditions::Field> fields);
     std::optional<int> periodOption(ArgList &args, const QString &option);
     int importVouchers(ArgList &args);
     int demo(ArgList &args);

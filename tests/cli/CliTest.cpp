@@ -154,6 +154,28 @@ TEST_F(CliTest, DemoBooksBalanceAndReportThroughTheStatements) {
     EXPECT_EQ(rows.rows[0].first(), QStringLiteral("科目编码"));
     EXPECT_EQ(rows.rows[1].first(), QStringLiteral("1001"));
     EXPECT_EQ(rows.rows[1][2], QStringLiteral("20,000")); // the opening balance
+    const Run journal =
+        cli(report + QStringList{QStringLiteral("journal"), QStringLiteral("--where"),
+                                 QStringLiteral("科目编码"), QStringLiteral("起始于"),
+                                 QStringLiteral("3103"), QStringLiteral("--where"),
+                                 QStringLiteral("期间"), QStringLiteral("="), QStringLiteral("3")});
+    ASSERT_EQ(journal.status, 0) << journal.err.toStdString();
+    const Sheet journalRows = CsvReader::parse(journal.out);
+    EXPECT_EQ(journalRows.rowCount(), 3); // titles, then 3103 credited and debited by the transfer
+    EXPECT_EQ(cli(report + QStringList{QStringLiteral("journal"), QStringLiteral("--where"),
+                                       QStringLiteral("借方金额"), QStringLiteral(">"),
+                                       QStringLiteral("1 or 1=1")})
+                  .status,
+              2);
+    const Run ledger =
+        cli(report + QStringList{QStringLiteral("detail-ledger"), QStringLiteral("--from"),
+                                 QStringLiteral("1"), QStringLiteral("--to"), QStringLiteral("2"),
+                                 QStringLiteral("--where"), QStringLiteral("科目编码"),
+                                 QStringLiteral("="), QStringLiteral("1001")});
+    ASSERT_EQ(ledger.status, 0) << ledger.err.toStdString();
+    const Sheet ledgerRows = CsvReader::parse(ledger.out);
+    ASSERT_GT(ledgerRows.rowCount(), 2);
+    EXPECT_EQ(ledgerRows.rows[1][0], QStringLiteral("上期余额"));
     EXPECT_EQ(cli(report + QStringList{QStringLiteral("income-statement"),
                                        QStringLiteral("--period"), QStringLiteral("12")})
                   .status,
