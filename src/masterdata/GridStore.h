@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // What the master-data grid needs of the data behind it: the rows to show, the blank-row
 // test, the save of new ("*") and edited ("#") rows and the deletion of the selected rows.
@@ -39,4 +40,11 @@ public:
     // Deletes what each selected row shows, in order; rows that identify nothing are
     // passed over.
     virtual DeleteReport removeRows(const QList<MasterDataRow> &rows) = 0;
+    // An imported row that repeats a stored row (same code, and every cell the sheet fills
+    // agrees): that stored row, so a sheet exported from these books can come back with
+    // only its new rows to insert. Empty cells beyond the required ones count as not given.
+    virtual std::optional<MasterDataRow> storedMatch(const QStringList &cells) const {
+        Q_UNUSED(cells);
+        return std::nullopt;
+    }
 };

@@ -31,14 +31,32 @@ bool MasterDataStore::flagFromText(const QString &text) {
            t.compare(QStringLiteral("y"), Qt::CaseInsensitive) == 0;
 }
 
-QList<MasterDataRow> MasterDataStore::load(const QString &search) const {
+QString MasterDataStore::selectSql() const {
     QStringList fields;
     for (const auto &column : m_definition.columns)
         fields << column.header;
+    return QStringLiteral("select %1 from %2")
+        .arg(fields.join(QLatin1Char(',')), m_definition.table);
+}
+
+MasterDataRow MasterDataStore::rowFrom(const QSqlQuery &query) const {
+    MasterDataRow row;
+    for (int i = 0; i < m_definition.columns.size(); ++i) {
+        const QVariant value = query.value(i);
+        if (m_definition.columns.at(i).kind == CellKind::Check)
+            row.cells << (value.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0"));
+        else
+            row.cells << value.toString();
+    }
+    row.loadedCode = row.cells.first();
+    row.loadedKey = {row.loadedCode};
+    return row;
+}
+
+QList<MasterDataRow> MasterDataStore::load(const QString &search) const {
     const QString code = m_definition.codeField();
     const QString text = search.trimmed();
-    QString sql =
-        QStringLiteral("select %1 from %2").arg(fields.join(QLatin1Char(',')), m_definition.table);
+    QString sql = selectSql();
     QVariantList values;
     if (!text.isEmpty()) {
         sql += QStringLiteral(" where %1 like ? escape '\\' or %2 like ? escape '\\'")
@@ -50,20 +68,33 @@ QList<MasterDataRow> MasterDataStore::load(const QString &search) const {
     QList<MasterDataRow> rows;
     QSqlQuery query = m_db.exec(sql, values);
     while (query.next()) {
-        MasterDataRow row;
+        MasterDataRow row = rowFrom(query);
         row.marker = QString::number(rows.size() + 1) + QLatin1Char('#');
-        for (int i = 0; i < m_definition.columns.size(); ++i) {
-            const QVariant value = query.value(i);
-            if (m_definition.columns.at(i).kind == CellKind::Check)
-                row.cells << (value.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0"));
-            else
-                row.cells << value.toString();
-        }
-        row.loadedCode = row.cells.first();
-        row.loadedKey = {row.loadedCode};
         rows.append(row);
     }
     return rows;
+}
+
+std::optional<MasterDataRow> MasterDataStore::storedMatch(const QStringList &cells) const {
+    const QString code = cells.value(0).trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    QSqlQuery query = m_db.exec(
+        selectSql() + QStringLiteral(" where %1=?").arg(m_definition.codeField()), {code});
+    if (!query.next())
+        return std::nullopt;
+    MasterDataRow stored = rowFrom(query);
+    for (int i = 1; i < m_definition.columns.size(); ++i) {
+        const QString given = cells.value(i).trimmed();
+        if (given.isEmpty() && i >= m_definition.requiredColumns)
+            continue;
+        const bool agrees = m_definition.columns.at(i).kind == CellKind::Check
+                                ? flagFromText(given) == (stored.cells.at(i) == QStringLiteral("1"))
+                                : given == stored.cells.at(i).trimmed();
+        if (!agrees)
+            return std::nullopt;
+    }
+    return stored;
 }
 
 bool MasterDataStore::isBlank(const MasterDataRow &row) const {

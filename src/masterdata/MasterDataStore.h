@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 class Database;
+class QSqlQuery;
 
 // Loading, saving and deleting the rows of one master-data table keyed by a single code
 // (accounts, projects, cash-flow items). Saving inserts new rows and updates edited ones top
@@ -30,12 +31,15 @@ public:
     DeleteReport remove(const QStringList &codes);
     // The code each row was loaded with, or the code its cell shows for rows not loaded.
     DeleteReport removeRows(const QList<MasterDataRow> &rows) override;
+    std::optional<MasterDataRow> storedMatch(const QStringList &cells) const override;
 
     // An imported check-box text: "1", "是", "√", "TRUE", "Y" (any case) set the flag.
     static bool flagFromText(const QString &text);
 
 private:
     QVariantList storedValues(const MasterDataRow &row) const;
+    QString selectSql() const;
+    MasterDataRow rowFrom(const QSqlQuery &query) const;
     bool inUse(const QString &code);
 
     Database &m_db;

@@ -375,6 +375,15 @@ void MasterDataWidget::importSheet() {
             titles << column.header;
         GridImport::mapByHeader(*imported, titles);
     }
+    // Rows the books already hold as they stand are shown loaded and unchanged, so that
+    // importing an exported list with a few rows added stores just those rows.
+    QList<std::optional<MasterDataRow>> stored;
+    const bool looked = m_messages.guard([&] {
+        for (const QStringList &cells : imported->rows)
+            stored.append(m_store->storedMatch(cells.mid(1)));
+    });
+    if (!looked)
+        return;
     m_filling = true;
     m_table->setUpdatesEnabled(false);
     setHeaders(imported->header);
@@ -382,7 +391,10 @@ void MasterDataWidget::importSheet() {
     m_table->setRowCount(int(imported->rows.size()));
     for (int r = 0; r < imported->rows.size(); ++r) {
         const QStringList &cells = imported->rows.at(r);
-        setRowItems(r, cells.mid(1), cells.first(), {});
+        if (const auto &row = stored.at(r))
+            setRowItems(r, row->cells, QString::number(r + 1) + QLatin1Char('#'), row->loadedKey);
+        else
+            setRowItems(r, cells.mid(1), cells.first(), {});
     }
     m_table->setUpdatesEnabled(true);
     m_filling = false;

@@ -177,6 +177,38 @@ TEST_F(MasterDataStoreTest, DeleteStopsAtTheFirstCodeInUseAndKeepsEarlierDeletio
     EXPECT_EQ(accountName("9003"), QStringLiteral("空"));
 }
 
+TEST_F(MasterDataStoreTest, ImportedRowsMatchAStoredRowOnlyWhenEveryGivenCellAgrees) {
+    m_db->exec(
+        QStringLiteral("insert into 科目 (科目编码, 科目名称, 科目类别, 流量, 主项目, 凭证显示) "
+                       "values ('9001', '甲''s', '资产', 1, 1, '主项目名称')"));
+    const MasterDataStore accounts(*m_db, m_accounts);
+    const struct {
+        QStringList cells;
+        bool matches;
+    } cases[] = {
+        {{"9001", "甲's", "资产"}, true},     // flags and display not given
+        {{" 9001 ", " 甲's ", "资产"}, true}, // spaces around cells do not count
+        {{"9001", "甲's", "资产", "是", "", "", "", "√", "0", "主项目名称"}, true},
+        {{"9001", "甲's", "负债"}, false},
+        {{"9001", "乙", "资产"}, false},
+        {{"9001", "甲's", ""}, false}, // a required cell left empty
+        {{"9001", "甲's", "资产", "0"}, false},
+        {{"9001", "甲's", "资产", "", "", "", "", "", "1"}, false},
+        {{"9001", "甲's", "资产", "", "", "", "", "", "", "流量名称"}, false},
+        {{"9009", "甲's", "资产"}, false},
+        {{"", "", ""}, false},
+    };
+    for (const auto &c : cases) {
+        const auto stored = accounts.storedMatch(c.cells);
+        EXPECT_EQ(stored.has_value(), c.matches) << c.cells.join('|').toStdString();
+        if (stored) {
+            EXPECT_EQ(stored->loadedCode, "9001");
+            EXPECT_EQ(stored->cells.at(3), "1") << "the stored flags are shown";
+            EXPECT_EQ(stored->cells.at(9), QStringLiteral("主项目名称"));
+        }
+    }
+}
+
 TEST(MasterDataFlagTest, ImportedFlagTexts) {
     for (const char *set : {"1", "是", "√", "TRUE", "true", "True", "Y", "y", " 1 "})
         EXPECT_TRUE(MasterDataStore::flagFromText(QString::fromUtf8(set))) << set;

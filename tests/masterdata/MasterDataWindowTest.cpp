@@ -321,15 +321,31 @@ TEST_F(MasterDataWindowTest, ExportThenImportRoundTripsEachLayout) {
             EXPECT_EQ(read.sheet->cell(r, c.exportedColumns), "") << "beyond the layout";
         }
 
+        // Back in with the first row renamed and one row added: rows the books hold as
+        // they stand come back loaded, the others are new.
+        Sheet edited = *read.sheet;
+        edited.setCell(1, 1, edited.cell(1, 1) + QStringLiteral("改"));
+        edited.setCell(dataRows + 1, 0, QStringLiteral("9'9"));
+        edited.setCell(dataRows + 1, 1, QStringLiteral("新 'x'"));
+        edited.setCell(dataRows + 1, 2, c.exportedColumns == 3 ? QStringLiteral("资产") : "");
+        ASSERT_EQ(XlsxWriter::write(edited, path), QString());
         m_dialogs.answerNext(path);
         tool(*window, "导入")->trigger();
-        EXPECT_EQ(g->gridRowCount(), 1 + dataRows) << "no filler rows after an import";
+        EXPECT_EQ(g->gridRowCount(), 2 + dataRows) << "no filler rows after an import";
         EXPECT_EQ(g->cellText(0, 0), QStringLiteral("保存"));
-        for (int r = 1; r <= dataRows; ++r) {
-            EXPECT_EQ(g->cellText(r, 0), "*");
+        for (int r = 1; r <= dataRows + 1; ++r) {
+            const bool isNew = r == 1 || r == dataRows + 1;
+            EXPECT_EQ(g->cellText(r, 0), isNew ? QStringLiteral("*") : QString::number(r) + "#");
             for (int column = 1; column <= c.exportedColumns; ++column)
-                EXPECT_EQ(g->cellText(r, column), read.sheet->cell(r, column - 1));
+                EXPECT_EQ(g->cellText(r, column), edited.cell(r, column - 1));
         }
+        // The renamed row keeps its stored code, so the save stops there as a duplicate.
+        tool(*window, "保存")->trigger();
+        EXPECT_EQ(m_messages.shown().last().kind, "info");
+        EXPECT_TRUE(m_messages.lastText().endsWith(QStringLiteral("重复，保存失败")));
+        EXPECT_FALSE(m_db->exists(QStringLiteral("select 1 from %1 where %2=?")
+                                      .arg(g->definition().table, g->definition().codeField()),
+                                  {QStringLiteral("9'9")}));
     }
 }
 
@@ -406,22 +422,13 @@ TEST_F(MasterDataWindowTest, ChartOfAccountsCarriedIntoANewAccountSet) {
     tool(target, "导入")->trigger();
     EXPECT_EQ(grid(target)->gridRowCount(), end + 2);
 
-    // The new set starts from the same preset chart: its first code is refused as a duplicate
-    // and nothing after it is stored.
-    tool(target, "保存")->trigger();
-    EXPECT_EQ(m_messages.lastText(), QStringLiteral("此科目编码重复，保存失败"));
-    EXPECT_FALSE(books->exists(QStringLiteral("select 1 from 科目 where 科目编码='100201'")));
-
-    // With only the new rows in the sheet the import saves them.
-    Sheet onlyNew;
-    onlyNew.addRow(sheet.rows.first());
-    onlyNew.addRow(sheet.rows.at(end));
-    onlyNew.addRow(sheet.rows.at(end + 1));
-    ASSERT_EQ(XlsxWriter::write(onlyNew, edited), QString());
-    m_dialogs.answerNext(edited);
-    tool(target, "导入")->trigger();
+    // The new set starts from the same preset chart: those rows come back unchanged and only
+    // the two added accounts are stored.
+    EXPECT_EQ(grid(target)->cellText(1, 0), "1#");
+    EXPECT_EQ(grid(target)->cellText(end, 0), "*");
     tool(target, "保存")->trigger();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("操作完毕,请重新查询"));
+    EXPECT_EQ(books->scalar(QStringLiteral("select count(*) from 科目")).toInt(), end + 1);
 
     target.findChild<QLineEdit *>(QStringLiteral("科目编辑框"))->setText(QStringLiteral("0201"));
     target.findChild<QPushButton *>(QStringLiteral("科目搜索按钮"))->click();
