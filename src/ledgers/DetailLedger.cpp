@@ -66,17 +66,33 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
     lines.push_back(forward);
 
     const PeriodBalances periods(m_db, m_session);
+    const QVariantList values = condition.values + periods.dateBounds(fromPeriod, toPeriod);
+    // Held to an account or a prefix of codes, the rows are best found through the code
+    // index; left to itself SQLite would walk the date index over the whole year. "+" keeps
+    // the date range off that index.
+    const bool byAccount = condition.seekFields.contains(QStringLiteral("科目编码"));
+    const QString dates = byAccount ? QStringLiteral(") and +入账日期 between ? and ?")
+                                    : QStringLiteral(") and 入账日期 between ? and ?");
+    // With codes alone the count comes from the index; it spares the moves of a growing list.
+    if (byAccount && condition.fields == QStringList{QStringLiteral("科目编码")}) {
+        lines.reserve(1 + m_db.scalar(QStringLiteral("select count(*) from 凭证 where (") +
+                                          condition.text + dates,
+                                      values)
+                              .toLongLong());
+    }
     QSqlQuery query = m_db.exec(
         QStringLiteral(
             "select 入账日期, 凭证编号, 凭证摘要, 科目编码, 借方金额, 贷方金额, 资产编码, "
             "主项目编码, 次项目编码, 发票, 入库, 出库 from 凭证 where (") +
-            condition.text +
-            QStringLiteral(") and 入账日期 between ? and ? order by 入账日期, 凭证编号, rowid"),
-        condition.values + periods.dateBounds(fromPeriod, toPeriod));
+            condition.text + dates + QStringLiteral(" order by 入账日期, 凭证编号, rowid"),
+        values);
     QHash<QString, BalanceSide> sides;
     while (query.next()) {
-        Line line;
-        line.rowNumber = int(lines.size()) + 1;
+        // Built in place: a copy per line into a long list costs as much as reading it.
+        const std::optional<double> balance = lines.back().balance;
+        const std::optional<double> stock = lines.back().stock;
+        Line &line = lines.emplace_back();
+        line.rowNumber = int(lines.size());
         line.date = sqlDates::fromText(query.value(0).toString());
         line.voucherNumber = query.value(1).toInt();
         line.summary = query.value(2).toString();
@@ -97,11 +113,8 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
         auto side = sides.constFind(line.account);
         if (side == sides.cend())
             side = sides.insert(line.account, PeriodBalances::sideOf(names.category(line.account)));
-        const Line &previous = lines.back();
-        line.balance = PeriodBalances::carry(*side, previous.balance, line.debit, line.credit);
-        line.stock =
-            PeriodBalances::carry(*side, previous.stock, line.quantityIn, line.quantityOut);
-        lines.push_back(std::move(line));
+        line.balance = PeriodBalances::carry(*side, balance, line.debit, line.credit);
+        line.stock = PeriodBalances::carry(*side, stock, line.quantityIn, line.quantityOut);
         if (progress && lines.size() % 4096 == 0)
             progress(int(lines.size()), 0);
     }

@@ -24,6 +24,8 @@ QueryConditions::Sql LedgerCodes::sql() const {
             continue;
         parts << field + QStringLiteral("=?");
         result.values << code;
+        result.fields << field;
+        result.seekFields << field;
     }
     result.text = parts.join(QStringLiteral(" and "));
     return result;

@@ -189,8 +189,15 @@ QString QueryConditions::sqlOf(const Condition &c, QVariantList &values) const {
 QueryConditions::Sql QueryConditions::sql() const {
     Sql result;
     QStringList parts;
-    for (const Condition &c : m_conditions)
+    for (const Condition &c : m_conditions) {
         parts << QLatin1Char('(') + sqlOf(c, result.values) + QLatin1Char(')');
+        if (!result.fields.contains(c.field))
+            result.fields << c.field;
+        const bool seeks = typeOf(c.field) != FieldType::Period &&
+                           (c.comparison == QStringLiteral("=") || c.comparison == kStartsWith);
+        if (seeks && !result.seekFields.contains(c.field))
+            result.seekFields << c.field;
+    }
     result.text = parts.join(QStringLiteral(" and "));
     return result;
 }

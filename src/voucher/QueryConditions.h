@@ -27,6 +27,10 @@ public:
     struct Sql {
         QString text; // "" when there is no condition
         QVariantList values;
+        QStringList fields; // the fields the text names
+        // Fields held to one value or a prefix: an index that starts with one of them
+        // narrows the rows read.
+        QStringList seekFields;
     };
 
     explicit QueryConditions(std::vector<Field> fields) : m_fields(std::move(fields)) {}
