@@ -4,19 +4,17 @@
 #include "masterdata/MasterDataWidget.h"
 #include "ui/ChoiceDelegate.h"
 #include "ui/DateDelegate.h"
+#include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -24,13 +22,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 24;
-constexpr int kMarkerWidth = 35;
 constexpr Qt::ItemDataRole kLoadedCodeRole = Qt::UserRole;
-
-bool isEnter(const QKeyEvent *key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 bool isList(AssetStore::Layout layout) {
     return layout == AssetStore::Layout::List;
@@ -46,7 +38,10 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
     : QWidget(parent), m_layout(layout), m_store(db, session.accountSet), m_messages(messages),
       m_exchange(messages, dialogs), m_deskHeight(deskHeight),
       m_columns(int(AssetStore::headers(layout).size())), m_table(new QTableWidget(this)),
-      m_fileMenu(new QMenu(QStringLiteral("文件"), this)), m_searchEdit(new QLineEdit(this)),
+      m_grid(new MarkedGrid(
+          m_table, m_columns, [this](int row) { setRowItems(row, {}, QString(), QString()); },
+          this)),
+      m_searchEdit(new QLineEdit(this)),
       m_searchButton(new QPushButton(QStringLiteral("搜索"), this)),
       m_progress(new QProgressBar(this)) {
     auto *layoutBox = new QVBoxLayout(this);
@@ -64,10 +59,7 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
                                                : QStringLiteral("期初资产编辑框"));
     m_searchButton->setObjectName(isList(layout) ? QStringLiteral("资产搜索")
                                                  : QStringLiteral("期初资产搜索"));
-    m_searchButton->setAutoDefault(false);
-    m_searchEdit->installEventFilter(this);
-    m_searchButton->installEventFilter(this);
-    connect(m_searchButton, &QPushButton::clicked, this, &AssetGridWidget::search);
+    m_grid->watchSearch(m_searchEdit, m_searchButton, [this] { search(); });
     auto *legend = new QLabel(QStringLiteral("折旧码：1直线法2工作量法"), this);
     legend->setObjectName(QStringLiteral("透明标签4"));
     auto *searchLine = new QHBoxLayout;
@@ -83,14 +75,6 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
     m_progress->hide();
     layoutBox->addWidget(m_progress);
 
-    m_table->setObjectName(QStringLiteral("高级表格1"));
-    m_table->setColumnCount(m_columns + 1);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_table->setColumnWidth(0, kMarkerWidth);
     m_table->setItemDelegateForColumn(
         AssetStore::methodColumn(layout),
         new ChoiceDelegate({QStringLiteral("1"), QStringLiteral("2")}, m_table));
@@ -100,23 +84,8 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
         m_table->setItemDelegateForColumn(dateColumn, new DateDelegate(start.addDays(-1), m_table));
     }
     setHeaders({});
-    m_table->installEventFilter(this);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     layoutBox->addWidget(m_table, 1);
-
-    m_fileMenu->setObjectName(QStringLiteral("文件"));
-    QAction *insert = m_fileMenu->addAction(QStringLiteral("插入"));
-    insert->setObjectName(QStringLiteral("插入"));
-    insert->setShortcut(QKeySequence(Qt::Key_Insert));
-    insert->setShortcutContext(Qt::WidgetShortcut);
-    m_table->addAction(insert);
-    QAction *remove = m_fileMenu->addAction(QStringLiteral("删除"));
-    remove->setObjectName(QStringLiteral("删除"));
-    connect(insert, &QAction::triggered, this, &AssetGridWidget::insertRow);
-    connect(remove, &QAction::triggered, this, &AssetGridWidget::deleteSelected);
-    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        m_fileMenu->popup(m_table->viewport()->mapToGlobal(pos));
-    });
+    connect(m_grid->deleteAction(), &QAction::triggered, this, &AssetGridWidget::deleteSelected);
     connect(m_table, &QTableWidget::itemChanged, this, &AssetGridWidget::markChanged);
     connect(m_table, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) {
@@ -216,8 +185,7 @@ void AssetGridWidget::markChanged(QTableWidgetItem *item) {
         return;
     m_unsaved = true;
     m_filling = true;
-    marker->setText(marker->text().endsWith(QLatin1Char('#')) ? QStringLiteral("#")
-                                                              : QStringLiteral("*"));
+    marker->setText(MarkedGrid::changedMarker(marker->text()));
     m_filling = false;
 }
 
@@ -266,7 +234,7 @@ void AssetGridWidget::search() {
 void AssetGridWidget::save() {
     AssetStore::SaveReport report;
     const bool ran = m_messages.guard([&] {
-        commitEdit();
+        m_grid->commitEdit();
         for (int row = m_table->rowCount() - 1; row >= 0; --row) {
             if (AssetStore::isBlank(rowAt(row)))
                 m_table->removeRow(row);
@@ -287,7 +255,7 @@ void AssetGridWidget::showSaveReport(const AssetStore::SaveReport &report) {
     // Opening assets pass over a code that exists and go on with the next rows.
     if (!isList(m_layout)) {
         for (int row : report.duplicateRows) {
-            selectRow(row);
+            m_grid->selectRow(row);
             m_messages.info(duplicate, title);
         }
     }
@@ -295,29 +263,29 @@ void AssetGridWidget::showSaveReport(const AssetStore::SaveReport &report) {
     const QString header = cellText(0, report.failedColumn);
     switch (report.result) {
     case Result::Incomplete:
-        selectRow(report.failedRow, report.failedColumn);
+        m_grid->selectRow(report.failedRow, report.failedColumn);
         m_messages.warning(QStringLiteral("未添全保存失败,没有数值需填0"), title);
         return;
     case Result::NotANumber:
-        selectRow(report.failedRow, report.failedColumn);
+        m_grid->selectRow(report.failedRow, report.failedColumn);
         m_messages.warning(QStringLiteral("第%1行的%2“%3”不是数值,保存失败")
                                .arg(gridRow)
                                .arg(header, cellText(gridRow, report.failedColumn)),
                            title);
         return;
     case Result::NotADate:
-        selectRow(report.failedRow, report.failedColumn);
+        m_grid->selectRow(report.failedRow, report.failedColumn);
         m_messages.warning(QStringLiteral("第%1行的%2“%3”不是日期,保存失败")
                                .arg(gridRow)
                                .arg(header, cellText(gridRow, report.failedColumn)),
                            title);
         return;
     case Result::DateNotBeforeStart:
-        selectRow(report.failedRow, AssetStore::dateColumn(m_layout));
+        m_grid->selectRow(report.failedRow, AssetStore::dateColumn(m_layout));
         m_messages.info(QStringLiteral("日期只能小于启用期间"), title);
         return;
     case Result::Duplicate:
-        selectRow(report.failedRow);
+        m_grid->selectRow(report.failedRow);
         m_messages.info(duplicate, title);
         return;
     case Result::Saved:
@@ -327,28 +295,10 @@ void AssetGridWidget::showSaveReport(const AssetStore::SaveReport &report) {
     m_messages.info(QStringLiteral("操作完毕"), title);
 }
 
-QList<int> AssetGridWidget::selectedRows() const {
-    QSet<int> rows;
-    for (const QModelIndex &index : m_table->selectionModel()->selectedIndexes())
-        rows.insert(index.row());
-    if (rows.isEmpty() && m_table->currentRow() >= 0)
-        rows.insert(m_table->currentRow());
-    QList<int> sorted(rows.begin(), rows.end());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
-void AssetGridWidget::selectRow(int row, int column) {
-    if (row < 0 || row >= m_table->rowCount())
-        return;
-    m_table->setCurrentCell(row, column);
-    m_table->scrollToItem(m_table->item(row, column));
-}
-
 void AssetGridWidget::deleteSelected() {
     if (!m_messages.question(QStringLiteral("确定要删除?"), QStringLiteral("注意")))
         return;
-    const QList<int> rows = selectedRows();
+    const QList<int> rows = m_grid->selectedRows();
     QStringList codes;
     for (int row : rows) {
         const AssetStore::Row data = rowAt(row);
@@ -358,7 +308,7 @@ void AssetGridWidget::deleteSelected() {
     if (!m_messages.guard([&] { report = m_store.remove(codes); }))
         return;
     if (report.result == AssetStore::DeleteResult::InUse) {
-        selectRow(rows.at(report.failedIndex));
+        m_grid->selectRow(rows.at(report.failedIndex));
         m_messages.info(QStringLiteral("此资产已使用，删除失败"), QStringLiteral("系统消息"));
         return;
     }
@@ -368,11 +318,7 @@ void AssetGridWidget::deleteSelected() {
 }
 
 void AssetGridWidget::insertRow() {
-    const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount();
-    const int column = std::max(1, m_table->currentColumn());
-    m_table->insertRow(row);
-    setRowItems(row, {}, QString(), QString());
-    m_table->setCurrentCell(row, column);
+    m_grid->insertRow();
 }
 
 void AssetGridWidget::importSheet() {
@@ -393,15 +339,8 @@ void AssetGridWidget::importSheet() {
     m_unsaved = true;
 }
 
-void AssetGridWidget::commitEdit() {
-    // Taking the focus from an open editor makes its delegate store the typed text.
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != m_table && m_table->isAncestorOf(focus))
-        m_table->setFocus();
-}
-
 void AssetGridWidget::exportSheet() {
-    commitEdit();
+    m_grid->commitEdit();
     Sheet sheet;
     sheet.title =
         isList(m_layout) ? QStringLiteral("固定资产表") : QStringLiteral("期初固定资产表");
@@ -412,65 +351,4 @@ void AssetGridWidget::exportSheet() {
         sheet.addRow(cells);
     }
     m_exchange.exportSheet(sheet);
-}
-
-void AssetGridWidget::clearSelectedCells() {
-    for (QTableWidgetItem *item : m_table->selectedItems()) {
-        if (item->flags().testFlag(Qt::ItemIsEditable) && !item->text().isEmpty())
-            item->setText(QString());
-    }
-}
-
-bool AssetGridWidget::gridKey(QKeyEvent *key) {
-    const int rows = m_table->rowCount();
-    const int lastColumn = m_table->columnCount() - 1;
-    const int row = m_table->currentRow();
-    const int column = m_table->currentColumn();
-    if (isEnter(key)) {
-        if (rows == 0)
-            return true;
-        if (row == rows - 1 && column == lastColumn) {
-            m_table->setRowCount(rows + 1);
-            setRowItems(rows, {}, QString(), QString());
-        }
-        // Enter walks the row left to right, then on to the next row.
-        if (column < lastColumn)
-            m_table->setCurrentCell(std::max(row, 0), column + 1);
-        else if (row + 1 < m_table->rowCount())
-            m_table->setCurrentCell(row + 1, 1);
-        return true;
-    }
-    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && row == rows - 1) {
-        m_table->setRowCount(rows + 1);
-        setRowItems(rows, {}, QString(), QString());
-        return false;
-    }
-    if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier && rows > 0) {
-        const QTableWidgetItem *code = m_table->item(rows - 1, 1);
-        if (!code || code->text().isEmpty())
-            m_table->removeRow(rows - 1);
-        return false;
-    }
-    if (key->key() == Qt::Key_Delete) {
-        clearSelectedCells();
-        return true;
-    }
-    return false;
-}
-
-bool AssetGridWidget::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (watched == m_table)
-        return gridKey(key);
-    if (watched == m_searchEdit && isEnter(key)) {
-        m_searchButton->setFocus();
-        return true;
-    }
-    if (watched == m_searchButton && isEnter(key)) {
-        search();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -7,11 +7,10 @@
 #include <QWidget>
 
 class Database;
+class MarkedGrid;
 class FileDialogs;
 class Messages;
-class QKeyEvent;
 class QLineEdit;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -46,9 +45,6 @@ public:
 
     static const QColor kWorkloadColour;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The one place where grid rows (header = 0) become table rows.
     static int tableRow(int gridRow) { return gridRow - 1; }
@@ -60,11 +56,6 @@ private:
     AssetStore::Row rowAt(int row) const;
     void markChanged(QTableWidgetItem *item);
     void applyMethodRule(int row);
-    bool gridKey(QKeyEvent *event);
-    void clearSelectedCells();
-    void commitEdit();
-    QList<int> selectedRows() const;
-    void selectRow(int row, int column = 1);
     void showSaveReport(const AssetStore::SaveReport &report);
 
     AssetStore::Layout m_layout;
@@ -74,7 +65,7 @@ private:
     int m_deskHeight;
     int m_columns; // grid columns 1 … m_columns
     QTableWidget *m_table;
-    QMenu *m_fileMenu;
+    MarkedGrid *m_grid;
     QLineEdit *m_searchEdit;
     QPushButton *m_searchButton;
     QProgressBar *m_progress;

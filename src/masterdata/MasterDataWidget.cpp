@@ -1,19 +1,17 @@
 #include "masterdata/MasterDataWidget.h"
 
 #include "ui/ChoiceDelegate.h"
+#include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,14 +21,8 @@ namespace {
 
 using CellKind = MasterDataDefinition::CellKind;
 
-constexpr int kRowHeight = 24;
-constexpr int kMarkerWidth = 35;
 // The key cells a loaded row was loaded with (a QStringList); empty for other rows.
 constexpr Qt::ItemDataRole kLoadedKeyRole = Qt::UserRole;
-
-bool isEnter(const QKeyEvent *key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -38,8 +30,7 @@ MasterDataWidget::MasterDataWidget(MasterDataDefinition definition, Database &db
                                    Messages &messages, FileDialogs &dialogs, int deskHeight,
                                    QWidget *parent)
     : QWidget(parent), m_definition(std::move(definition)), m_messages(messages),
-      m_exchange(messages, dialogs), m_deskHeight(deskHeight), m_table(new QTableWidget(this)),
-      m_fileMenu(new QMenu(QStringLiteral("文件"), this)) {
+      m_exchange(messages, dialogs), m_deskHeight(deskHeight), m_table(new QTableWidget(this)) {
     // The store keeps a reference to the definition: the widget's own copy.
     m_store = std::make_unique<MasterDataStore>(db, m_definition);
     build();
@@ -50,11 +41,14 @@ MasterDataWidget::MasterDataWidget(MasterDataDefinition definition,
                                    FileDialogs &dialogs, int deskHeight, QWidget *parent)
     : QWidget(parent), m_definition(std::move(definition)), m_store(std::move(store)),
       m_messages(messages), m_exchange(messages, dialogs), m_deskHeight(deskHeight),
-      m_table(new QTableWidget(this)), m_fileMenu(new QMenu(QStringLiteral("文件"), this)) {
+      m_table(new QTableWidget(this)) {
     build();
 }
 
 void MasterDataWidget::build() {
+    m_grid = new MarkedGrid(
+        m_table, int(m_definition.columns.size()),
+        [this](int row) { setRowItems(row, {}, QString(), {}); }, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -71,10 +65,7 @@ void MasterDataWidget::build() {
         m_searchEdit->setObjectName(m_definition.searchEditName);
         m_searchButton = new QPushButton(QStringLiteral("搜索"), this);
         m_searchButton->setObjectName(m_definition.searchButtonName);
-        m_searchButton->setAutoDefault(false);
-        m_searchEdit->installEventFilter(this);
-        m_searchButton->installEventFilter(this);
-        connect(m_searchButton, &QPushButton::clicked, this, &MasterDataWidget::search);
+        m_grid->watchSearch(m_searchEdit, m_searchButton, [this] { search(); });
         auto *searchLine = new QHBoxLayout;
         searchLine->addWidget(prompt);
         searchLine->addWidget(m_searchEdit, 1);
@@ -89,14 +80,6 @@ void MasterDataWidget::build() {
         layout->addWidget(m_progress);
     }
 
-    m_table->setObjectName(QStringLiteral("高级表格1"));
-    m_table->setColumnCount(int(m_definition.columns.size()) + 1);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    m_table->setColumnWidth(0, kMarkerWidth);
     for (int i = 0; i < m_definition.columns.size(); ++i) {
         const auto &column = m_definition.columns.at(i);
         if (column.width > 0)
@@ -105,23 +88,8 @@ void MasterDataWidget::build() {
             m_table->setItemDelegateForColumn(i + 1, new ChoiceDelegate(column.choices, m_table));
     }
     setHeaders({});
-    m_table->installEventFilter(this);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(m_table, 1);
-
-    m_fileMenu->setObjectName(QStringLiteral("文件"));
-    QAction *insert = m_fileMenu->addAction(QStringLiteral("插入"));
-    insert->setObjectName(QStringLiteral("插入"));
-    insert->setShortcut(QKeySequence(Qt::Key_Insert));
-    insert->setShortcutContext(Qt::WidgetShortcut);
-    m_table->addAction(insert);
-    QAction *remove = m_fileMenu->addAction(QStringLiteral("删除"));
-    remove->setObjectName(QStringLiteral("删除"));
-    connect(insert, &QAction::triggered, this, &MasterDataWidget::insertRow);
-    connect(remove, &QAction::triggered, this, &MasterDataWidget::deleteSelected);
-    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        m_fileMenu->popup(m_table->viewport()->mapToGlobal(pos));
-    });
+    connect(m_grid->deleteAction(), &QAction::triggered, this, &MasterDataWidget::deleteSelected);
     connect(m_table, &QTableWidget::itemChanged, this, &MasterDataWidget::markChanged);
 
     search();
@@ -151,7 +119,7 @@ void MasterDataWidget::buildToolBar(QToolBar *toolBar) {
 }
 
 int MasterDataWidget::fillerRowCount(int deskHeight, int dataRows) {
-    const double free = (deskHeight - 200) / double(kRowHeight) - dataRows;
+    const double free = (deskHeight - 200) / double(MarkedGrid::kRowHeight) - dataRows;
     return free > 1e-7 ? int(free) : 0;
 }
 
@@ -240,8 +208,7 @@ void MasterDataWidget::markChanged(QTableWidgetItem *item) {
         return;
     m_unsaved = true;
     m_filling = true;
-    marker->setText(marker->text().endsWith(QLatin1Char('#')) ? QStringLiteral("#")
-                                                              : QStringLiteral("*"));
+    marker->setText(MarkedGrid::changedMarker(marker->text()));
     m_filling = false;
 }
 
@@ -287,7 +254,7 @@ void MasterDataWidget::search() {
 void MasterDataWidget::save() {
     GridStore::SaveReport report;
     const bool ran = m_messages.guard([&] {
-        commitEdit();
+        m_grid->commitEdit();
         for (int row = m_table->rowCount() - 1; row >= 0; --row) {
             if (m_store->isBlank(rowAt(row)))
                 m_table->removeRow(row);
@@ -301,11 +268,11 @@ void MasterDataWidget::save() {
         return;
     switch (report.result) {
     case GridStore::SaveResult::Incomplete:
-        selectRow(report.failedRow);
+        m_grid->selectRow(report.failedRow);
         m_messages.warning(QStringLiteral("未添全保存失败"), QStringLiteral("系统消息"));
         return;
     case GridStore::SaveResult::Duplicate:
-        selectRow(report.failedRow);
+        m_grid->selectRow(report.failedRow);
         m_messages.info(m_definition.duplicateMessage, QStringLiteral("系统消息"));
         return;
     case GridStore::SaveResult::Saved:
@@ -317,29 +284,11 @@ void MasterDataWidget::save() {
         search();
 }
 
-QList<int> MasterDataWidget::selectedRows() const {
-    QSet<int> rows;
-    for (const QModelIndex &index : m_table->selectionModel()->selectedIndexes())
-        rows.insert(index.row());
-    if (rows.isEmpty() && m_table->currentRow() >= 0)
-        rows.insert(m_table->currentRow());
-    QList<int> sorted(rows.begin(), rows.end());
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
-}
-
-void MasterDataWidget::selectRow(int row, int column) {
-    if (row < 0 || row >= m_table->rowCount())
-        return;
-    m_table->setCurrentCell(row, column);
-    m_table->scrollToItem(m_table->item(row, column));
-}
-
 void MasterDataWidget::deleteSelected() {
     if (!m_messages.question(QStringLiteral("确定要删除?"), QStringLiteral("注意")))
         return;
-    commitEdit();
-    const QList<int> rows = selectedRows();
+    m_grid->commitEdit();
+    const QList<int> rows = m_grid->selectedRows();
     QList<MasterDataRow> selected;
     for (int row : rows)
         selected.append(rowAt(row));
@@ -347,7 +296,7 @@ void MasterDataWidget::deleteSelected() {
     if (!m_messages.guard([&] { report = m_store->removeRows(selected); }))
         return;
     if (report.result == GridStore::DeleteResult::InUse) {
-        selectRow(rows.at(report.failedIndex));
+        m_grid->selectRow(rows.at(report.failedIndex));
         m_messages.info(m_definition.inUseMessage, QStringLiteral("系统消息"));
         return;
     }
@@ -357,11 +306,7 @@ void MasterDataWidget::deleteSelected() {
 }
 
 void MasterDataWidget::insertRow() {
-    const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount();
-    const int column = std::max(1, m_table->currentColumn());
-    m_table->insertRow(row);
-    setRowItems(row, {}, QString(), {});
-    m_table->setCurrentCell(row, column);
+    m_grid->insertRow();
 }
 
 void MasterDataWidget::importSheet() {
@@ -401,15 +346,8 @@ void MasterDataWidget::importSheet() {
     m_unsaved = true;
 }
 
-void MasterDataWidget::commitEdit() {
-    // Taking the focus from an open editor makes its delegate store the typed text.
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != m_table && m_table->isAncestorOf(focus))
-        m_table->setFocus();
-}
-
 void MasterDataWidget::exportSheet() {
-    commitEdit();
+    m_grid->commitEdit();
     Sheet sheet;
     sheet.title = m_definition.sheetTitle;
     for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
@@ -419,66 +357,4 @@ void MasterDataWidget::exportSheet() {
         sheet.addRow(cells);
     }
     m_exchange.exportSheet(sheet);
-}
-
-void MasterDataWidget::clearSelectedCells() {
-    for (QTableWidgetItem *item : m_table->selectedItems()) {
-        if (item->flags().testFlag(Qt::ItemIsEditable) && !item->text().isEmpty())
-            item->setText(QString());
-    }
-}
-
-bool MasterDataWidget::gridKey(QKeyEvent *key) {
-    const int rows = m_table->rowCount();
-    const int lastColumn = m_table->columnCount() - 1;
-    const int row = m_table->currentRow();
-    const int column = m_table->currentColumn();
-    if (isEnter(key)) {
-        if (rows == 0)
-            return true;
-        if (row == rows - 1 && column == lastColumn) {
-            m_table->setRowCount(rows + 1);
-            setRowItems(rows, {}, QString(), {});
-        }
-        // Enter walks the row left to right, then on to the next row.
-        if (column < lastColumn)
-            m_table->setCurrentCell(std::max(row, 0), column + 1);
-        else if (row + 1 < m_table->rowCount())
-            m_table->setCurrentCell(row + 1, 1);
-        return true;
-    }
-    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && row == rows - 1) {
-        m_table->setRowCount(rows + 1);
-        setRowItems(rows, {}, QString(), {});
-        return false;
-    }
-    if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier && rows > 0) {
-        const QTableWidgetItem *code = m_table->item(rows - 1, 1);
-        if (!code || code->text().isEmpty())
-            m_table->removeRow(rows - 1);
-        return false;
-    }
-    if (key->key() == Qt::Key_Delete) {
-        clearSelectedCells();
-        return true;
-    }
-    return false;
-}
-
-bool MasterDataWidget::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    // Keys an open cell editor does not take reach the grid as well.
-    if (watched == m_table)
-        return gridKey(key);
-    if (watched == m_searchEdit && isEnter(key)) {
-        m_searchButton->setFocus();
-        return true;
-    }
-    if (watched == m_searchButton && isEnter(key)) {
-        search();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -8,11 +8,10 @@
 #include <memory>
 
 class Database;
+class MarkedGrid;
 class FileDialogs;
 class Messages;
-class QKeyEvent;
 class QLineEdit;
-class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -60,9 +59,6 @@ public:
     static QSize deskSize(const QWidget *parent);
     static QSize windowSize(const QSize &desk);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     // The one place where grid rows (header = 0) become table rows.
     static int tableRow(int gridRow) { return gridRow - 1; }
@@ -74,11 +70,6 @@ private:
                      const QStringList &loadedKey);
     MasterDataRow rowAt(int row) const;
     void markChanged(QTableWidgetItem *item);
-    bool gridKey(QKeyEvent *event);
-    void clearSelectedCells();
-    void commitEdit();
-    QList<int> selectedRows() const;
-    void selectRow(int row, int column = 1);
 
     MasterDataDefinition m_definition;
     std::unique_ptr<GridStore> m_store;
@@ -86,7 +77,7 @@ private:
     SheetExchange m_exchange;
     int m_deskHeight;
     QTableWidget *m_table;
-    QMenu *m_fileMenu;
+    MarkedGrid *m_grid = nullptr;
     QLineEdit *m_searchEdit = nullptr;
     QPushButton *m_searchButton = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -1,0 +1,163 @@
+#include "ui/MarkedGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMarkerWidth = 35;
+
+bool isEnter(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+MarkedGrid::MarkedGrid(QTableWidget *table, int dataColumns, std::function<void(int row)> blankRow,
+                       QWidget *owner)
+    : QObject(owner), m_table(table), m_blankRow(std::move(blankRow)),
+      m_fileMenu(new QMenu(QStringLiteral("文件"), owner)) {
+    m_table->setObjectName(QStringLiteral("高级表格1"));
+    m_table->setColumnCount(dataColumns + 1);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_table->setColumnWidth(0, kMarkerWidth);
+    m_table->installEventFilter(this);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_fileMenu->setObjectName(QStringLiteral("文件"));
+    m_insert = m_fileMenu->addAction(QStringLiteral("插入"));
+    m_insert->setObjectName(QStringLiteral("插入"));
+    m_insert->setShortcut(QKeySequence(Qt::Key_Insert));
+    m_insert->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(m_insert);
+    m_delete = m_fileMenu->addAction(QStringLiteral("删除"));
+    m_delete->setObjectName(QStringLiteral("删除"));
+    connect(m_insert, &QAction::triggered, this, &MarkedGrid::insertRow);
+    connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_fileMenu->popup(m_table->viewport()->mapToGlobal(pos));
+    });
+}
+
+void MarkedGrid::watchSearch(QLineEdit *edit, QPushButton *button, std::function<void()> search) {
+    m_searchEdit = edit;
+    m_searchButton = button;
+    m_search = std::move(search);
+    m_searchButton->setAutoDefault(false);
+    m_searchEdit->installEventFilter(this);
+    m_searchButton->installEventFilter(this);
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_search(); });
+}
+
+QString MarkedGrid::changedMarker(const QString &marker) {
+    return marker.endsWith(QLatin1Char('#')) ? QStringLiteral("#") : QStringLiteral("*");
+}
+
+void MarkedGrid::appendRow() {
+    const int rows = m_table->rowCount();
+    m_table->setRowCount(rows + 1);
+    m_blankRow(rows);
+}
+
+void MarkedGrid::insertRow() {
+    const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount();
+    const int column = std::max(1, m_table->currentColumn());
+    m_table->insertRow(row);
+    m_blankRow(row);
+    m_table->setCurrentCell(row, column);
+}
+
+QList<int> MarkedGrid::selectedRows() const {
+    QSet<int> rows;
+    for (const QModelIndex &index : m_table->selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    if (rows.isEmpty() && m_table->currentRow() >= 0)
+        rows.insert(m_table->currentRow());
+    QList<int> sorted(rows.begin(), rows.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+void MarkedGrid::selectRow(int row, int column) {
+    if (row < 0 || row >= m_table->rowCount())
+        return;
+    m_table->setCurrentCell(row, column);
+    m_table->scrollToItem(m_table->item(row, column));
+}
+
+void MarkedGrid::commitEdit() {
+    // Taking the focus from an open editor makes its delegate store the typed text.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != m_table && m_table->isAncestorOf(focus))
+        m_table->setFocus();
+}
+
+void MarkedGrid::clearSelectedCells() {
+    for (QTableWidgetItem *item : m_table->selectedItems()) {
+        if (item->flags().testFlag(Qt::ItemIsEditable) && !item->text().isEmpty())
+            item->setText(QString());
+    }
+}
+
+bool MarkedGrid::tableKey(QKeyEvent *key) {
+    const int rows = m_table->rowCount();
+    const int lastColumn = m_table->columnCount() - 1;
+    const int row = m_table->currentRow();
+    const int column = m_table->currentColumn();
+    if (isEnter(key)) {
+        if (rows == 0)
+            return true;
+        if (row == rows - 1 && column == lastColumn)
+            appendRow();
+        // Enter walks the row left to right, then on to the next row.
+        if (column < lastColumn)
+            m_table->setCurrentCell(std::max(row, 0), column + 1);
+        else if (row + 1 < m_table->rowCount())
+            m_table->setCurrentCell(row + 1, 1);
+        return true;
+    }
+    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && row == rows - 1) {
+        appendRow();
+        return false;
+    }
+    if (key->key() == Qt::Key_Up && key->modifiers() == Qt::NoModifier && rows > 0) {
+        const QTableWidgetItem *code = m_table->item(rows - 1, 1);
+        if (!code || code->text().isEmpty())
+            m_table->removeRow(rows - 1);
+        return false;
+    }
+    if (key->key() == Qt::Key_Delete) {
+        clearSelectedCells();
+        return true;
+    }
+    return false;
+}
+
+bool MarkedGrid::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    // Keys an open cell editor does not take reach the grid as well.
+    if (watched == m_table)
+        return tableKey(key);
+    if (watched == m_searchEdit && isEnter(key)) {
+        m_searchButton->setFocus();
+        return true;
+    }
+    if (watched == m_searchButton && isEnter(key)) {
+        m_search();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
