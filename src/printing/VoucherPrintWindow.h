@@ -5,11 +5,9 @@
 
 #include <QDialog>
 
+class ConditionEditor;
 class Database;
 class Messages;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class Session;
 
@@ -31,12 +29,7 @@ public:
     static void previewVoucher(Database &db, const Session &session, Messages &messages,
                                const VoucherKey &key, QWidget *parent);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void onFieldChosen();
-    void openFuzzySearch();
     // Loads the vouchers, lays them out on the stored settings and opens the preview.
     static void preview(Database &db, const Session &session, Messages &messages,
                         const std::vector<VoucherKey> &keys, QProgressBar *progress,
@@ -45,10 +38,6 @@ private:
     Database &m_db;
     const Session &m_session;
     Messages &m_messages;
-    QueryConditions m_conditions;
-    QComboBox *m_field;
-    QComboBox *m_comparison;
-    QLineEdit *m_value;
-    QListWidget *m_list;
+    ConditionEditor *m_editor;
     QProgressBar *m_progress;
 };

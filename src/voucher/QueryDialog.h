@@ -5,11 +5,9 @@
 #include <QDialog>
 #include <optional>
 
+class ConditionEditor;
 class Database;
 class Messages;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
 class Session;
 
 // 查询: puts a filter together from simple conditions. Closing it with "查询" hands the
@@ -20,7 +18,7 @@ public:
     QueryDialog(Database &db, const Session &session, Messages &messages,
                 std::vector<QueryConditions::Field> fields, QWidget *parent = nullptr);
 
-    const QueryConditions &conditions() const { return m_conditions; }
+    const QueryConditions &conditions() const;
     static std::optional<QueryConditions> ask(Database &db, const Session &session,
                                               Messages &messages,
                                               std::vector<QueryConditions::Field> fields,
@@ -29,19 +27,6 @@ public:
     void addCondition();
     void deleteCondition();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void onFieldChosen();
-    void openFuzzySearch();
-
-    Database &m_db;
-    const Session &m_session;
-    Messages &m_messages;
-    QueryConditions m_conditions;
-    QComboBox *m_field;
-    QComboBox *m_comparison;
-    QLineEdit *m_value;
-    QListWidget *m_list;
+    ConditionEditor *m_editor;
 };
