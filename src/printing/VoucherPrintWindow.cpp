@@ -8,6 +8,7 @@
 #include "printing/VoucherPrintSelection.h"
 #include "printing/VoucherPrintTable.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 #include "voucher/ConditionEditor.h"
 #include "voucher/VoucherStore.h"
 
@@ -19,13 +20,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("温馨提示");
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -40,10 +34,10 @@ VoucherPrintWindow::VoucherPrintWindow(Database &db, const Session &session, Mes
     m_progress->setTextVisible(false);
     m_progress->setVisible(false);
 
-    auto *print = button(QStringLiteral("打印按钮"), QStringLiteral("打印"), this);
+    auto *print = namedButton(QStringLiteral("打印按钮"), QStringLiteral("打印"), this);
     print->setToolTip(QStringLiteral("Ctrl+P"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    auto *settings = button(QStringLiteral("打印设置按钮"), QStringLiteral("打印设置"), this);
+    auto *settings = namedButton(QStringLiteral("打印设置按钮"), QStringLiteral("打印设置"), this);
 
     auto *grid = new QGridLayout(this);
     m_editor->placeIn(grid, 4);

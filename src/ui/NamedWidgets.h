@@ -4,8 +4,11 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Controls carry their Chinese names as objectName, so tests and scripts find them.
 QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent);
 QLineEdit *namedEdit(const QString &name, QWidget *parent);
+// A button that Enter in a dialog's other controls does not press.
+QPushButton *namedButton(const QString &name, const QString &text, QWidget *parent);

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 #include "voucher/FuzzySearchDialog.h"
 
 #include <QComboBox>
@@ -17,13 +18,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("温馨提示");
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 ConditionEditor::ConditionEditor(Database &db, const Session &session, Messages &messages,
@@ -32,8 +26,8 @@ ConditionEditor::ConditionEditor(Database &db, const Session &session, Messages 
       m_conditions(std::move(fields)), m_field(new QComboBox(owner)),
       m_comparison(new QComboBox(owner)), m_value(new QLineEdit(owner)),
       m_list(new QListWidget(owner)),
-      m_add(button(QStringLiteral("添加条件按钮"), QStringLiteral("添加条件"), owner)),
-      m_remove(button(QStringLiteral("删除条件按钮"), QStringLiteral("删除条件"), owner)) {
+      m_add(namedButton(QStringLiteral("添加条件按钮"), QStringLiteral("添加条件"), owner)),
+      m_remove(namedButton(QStringLiteral("删除条件按钮"), QStringLiteral("删除条件"), owner)) {
     m_field->setObjectName(QStringLiteral("字段名组合框"));
     m_comparison->setObjectName(QStringLiteral("比较符组合框"));
     m_value->setObjectName(QStringLiteral("字段值编辑框"));

@@ -1,5 +1,6 @@
 #include "voucher/QueryDialog.h"
 
+#include "ui/NamedWidgets.h"
 #include "voucher/ConditionEditor.h"
 
 #include <QGridLayout>
@@ -12,9 +13,7 @@ QueryDialog::QueryDialog(Database &db, const Session &session, Messages &message
       m_editor(new ConditionEditor(db, session, messages, std::move(fields), this)) {
     setObjectName(QStringLiteral("查询"));
     setWindowTitle(QStringLiteral("查询"));
-    auto *run = new QPushButton(QStringLiteral("查询"), this);
-    run->setObjectName(QStringLiteral("查询按钮"));
-    run->setAutoDefault(false);
+    auto *run = namedButton(QStringLiteral("查询按钮"), QStringLiteral("查询"), this);
     run->setToolTip(QStringLiteral("Ctrl+回车"));
 
     auto *grid = new QGridLayout(this);
