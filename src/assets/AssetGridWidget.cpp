@@ -6,6 +6,7 @@
 #include "ui/DateDelegate.h"
 #include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,9 +48,7 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
     auto *layoutBox = new QVBoxLayout(this);
     layoutBox->setContentsMargins(0, 0, 0, 0);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *toolBar = namedToolBar(this);
     buildToolBar(toolBar);
     layoutBox->addWidget(toolBar);
 

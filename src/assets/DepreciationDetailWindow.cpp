@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -19,9 +20,7 @@ DepreciationDetailWindow::DepreciationDetailWindow(Database &db, Messages &messa
     setObjectName(QStringLiteral("折旧表明细"));
     setWindowTitle(QStringLiteral("折旧表明细"));
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *toolBar = namedToolBar(this);
     QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
     exportAction->setToolTip(QStringLiteral("导出excel"));
     connect(exportAction, &QAction::triggered, this, &DepreciationDetailWindow::exportSheet);

@@ -6,6 +6,7 @@
 #include "ui/AmountDelegate.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 #include "voucher/VoucherWindow.h"
 
 #include <QAction>
@@ -73,9 +74,7 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
     setObjectName(QStringLiteral("折旧表"));
     setWindowTitle(QStringLiteral("折旧表"));
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *toolBar = namedToolBar(this);
     const struct {
         const char *caption;
         const char *tip;

@@ -5,6 +5,7 @@
 #include "ui/AmountDelegate.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,9 +36,7 @@ WorkloadWindow::WorkloadWindow(Database &db, const Session &session, Messages &m
     setObjectName(QStringLiteral("工作量"));
     setWindowTitle(QStringLiteral("工作量"));
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *toolBar = namedToolBar(this);
     QAction *saveAction = toolBar->addAction(QStringLiteral("保存"));
     saveAction->setToolTip(QStringLiteral("保存"));
     saveAction->setShortcut(QKeySequence::Save);

@@ -6,6 +6,7 @@
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,12 +59,9 @@ AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messa
     searchButton->setObjectName(QStringLiteral("搜索科目汇总表"));
     connect(searchButton, &QPushButton::clicked, this, &AccountSummaryWindow::search);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
-    exportAction->setObjectName(QStringLiteral("导出"));
-    exportAction->setToolTip(QStringLiteral("导出excel"));
-    connect(exportAction, &QAction::triggered, this, &AccountSummaryWindow::exportSheet);
+    auto *toolBar = namedToolBar(this);
+    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
+            &QAction::triggered, this, &AccountSummaryWindow::exportSheet);
 
     m_model = new ReportTableModel(AccountSummary::titles(), this);
     m_grid = new ReportGridWidget(m_model, this);

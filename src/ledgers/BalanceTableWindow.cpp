@@ -7,6 +7,7 @@
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -37,12 +38,9 @@ BalanceTableWindow::BalanceTableWindow(Session &session, Database &db, Messages 
     connect(m_code, &LookupEditWidget::submitted, searchButton,
             [searchButton] { searchButton->setFocus(); });
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
-    exportAction->setObjectName(QStringLiteral("导出"));
-    exportAction->setToolTip(QStringLiteral("导出excel"));
-    connect(exportAction, &QAction::triggered, this, &BalanceTableWindow::exportSheet);
+    auto *toolBar = namedToolBar(this);
+    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
+            &QAction::triggered, this, &BalanceTableWindow::exportSheet);
 
     m_model = new ReportTableModel(BalanceTable::titles(), this);
     m_grid = new ReportGridWidget(m_model, this);

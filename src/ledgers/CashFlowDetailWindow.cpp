@@ -7,6 +7,7 @@
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -40,12 +41,9 @@ CashFlowDetailWindow::CashFlowDetailWindow(Session &session, Database &db, Messa
     connect(m_filter, &LookupEditWidget::submitted, searchButton,
             [searchButton] { searchButton->setFocus(); });
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
-    exportAction->setObjectName(QStringLiteral("导出"));
-    exportAction->setToolTip(QStringLiteral("导出excel"));
-    connect(exportAction, &QAction::triggered, this, &CashFlowDetailWindow::exportSheet);
+    auto *toolBar = namedToolBar(this);
+    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
+            &QAction::triggered, this, &CashFlowDetailWindow::exportSheet);
 
     m_model = new ReportTableModel(CashFlowDetail::titles(), this);
     m_grid = new ReportGridWidget(m_model, this);

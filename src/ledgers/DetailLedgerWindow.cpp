@@ -7,6 +7,7 @@
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 #include "voucher/QueryDialog.h"
 
 #include <QAction>
@@ -26,13 +27,10 @@ DetailLedgerWindow::DetailLedgerWindow(Session &session, Database &db, Messages 
     setWindowTitle(QStringLiteral("明细账"));
     resize(799, 500);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
+    auto *toolBar = namedToolBar(this);
     auto addAction = [&](const QString &caption, const QString &tip,
                          void (DetailLedgerWindow::*handler)()) {
-        QAction *action = toolBar->addAction(caption);
-        action->setObjectName(caption);
-        action->setToolTip(tip);
+        QAction *action = addNamedAction(toolBar, caption, tip);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };

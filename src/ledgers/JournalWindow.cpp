@@ -6,6 +6,7 @@
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 #include "voucher/QueryDialog.h"
 
 #include <QAction>
@@ -27,16 +28,11 @@ JournalWindow::JournalWindow(Session &session, Database &db, Messages &messages,
     setWindowTitle(QStringLiteral("流水账"));
     resize(799, 500);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    QAction *queryAction = toolBar->addAction(QStringLiteral("查询"));
-    queryAction->setObjectName(QStringLiteral("查询"));
-    queryAction->setToolTip(QStringLiteral("查询"));
-    connect(queryAction, &QAction::triggered, this, &JournalWindow::query);
-    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
-    exportAction->setObjectName(QStringLiteral("导出"));
-    exportAction->setToolTip(QStringLiteral("导出excel"));
-    connect(exportAction, &QAction::triggered, this, &JournalWindow::exportSheet);
+    auto *toolBar = namedToolBar(this);
+    connect(addNamedAction(toolBar, QStringLiteral("查询"), QStringLiteral("查询")),
+            &QAction::triggered, this, &JournalWindow::query);
+    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
+            &QAction::triggered, this, &JournalWindow::exportSheet);
 
     m_conditionLabel = new QLabel(QStringLiteral("条件"), this);
     m_conditionLabel->setObjectName(QStringLiteral("条件透明标签"));

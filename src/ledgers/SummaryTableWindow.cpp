@@ -7,6 +7,7 @@
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 #include "voucher/QueryDialog.h"
 
 #include <QAction>
@@ -25,16 +26,11 @@ SummaryTableWindow::SummaryTableWindow(Session &session, Database &db, Messages 
     setWindowTitle(QStringLiteral("汇总表"));
     resize(799, 500);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    QAction *queryAction = toolBar->addAction(QStringLiteral("查询"));
-    queryAction->setObjectName(QStringLiteral("查询"));
-    queryAction->setToolTip(QStringLiteral("查询"));
-    connect(queryAction, &QAction::triggered, this, &SummaryTableWindow::query);
-    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
-    exportAction->setObjectName(QStringLiteral("导出"));
-    exportAction->setToolTip(QStringLiteral("导出"));
-    connect(exportAction, &QAction::triggered, this, &SummaryTableWindow::exportSheet);
+    auto *toolBar = namedToolBar(this);
+    connect(addNamedAction(toolBar, QStringLiteral("查询"), QStringLiteral("查询")),
+            &QAction::triggered, this, &SummaryTableWindow::query);
+    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出")),
+            &QAction::triggered, this, &SummaryTableWindow::exportSheet);
 
     m_periods = new PeriodRangeWidget(session.accountSet.startPeriod, session.currentPeriod, this);
     auto label = [this](const QString &name, const QString &text) {

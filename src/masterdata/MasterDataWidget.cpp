@@ -3,6 +3,7 @@
 #include "ui/ChoiceDelegate.h"
 #include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,9 +53,7 @@ void MasterDataWidget::build() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *toolBar = namedToolBar(this);
     buildToolBar(toolBar);
     layout->addWidget(toolBar);
 

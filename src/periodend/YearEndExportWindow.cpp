@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "periodend/YearEndTotals.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,13 +27,9 @@ YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, M
     setWindowTitle(QStringLiteral("年末数据导出"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("工具条1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *exportAction = toolBar->addAction(QStringLiteral("导出"));
-    exportAction->setObjectName(QStringLiteral("导出"));
-    exportAction->setToolTip(QStringLiteral("导出excel"));
-    connect(exportAction, &QAction::triggered, this, &YearEndExportWindow::exportSheet);
+    auto *toolBar = namedToolBar(this);
+    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
+            &QAction::triggered, this, &YearEndExportWindow::exportSheet);
     layout->addWidget(toolBar);
 
     m_progress->setObjectName(QStringLiteral("进度条1"));

@@ -1,8 +1,10 @@
 #include "ui/NamedWidgets.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 
 QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent) {
     auto *label = new QLabel(text, parent);
@@ -21,4 +23,18 @@ QPushButton *namedButton(const QString &name, const QString &text, QWidget *pare
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
+}
+
+QToolBar *namedToolBar(QWidget *parent) {
+    auto *toolBar = new QToolBar(parent);
+    toolBar->setObjectName(QStringLiteral("工具条1"));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return toolBar;
+}
+
+QAction *addNamedAction(QToolBar *toolBar, const QString &caption, const QString &tip) {
+    QAction *action = toolBar->addAction(caption);
+    action->setObjectName(caption);
+    action->setToolTip(tip);
+    return action;
 }
