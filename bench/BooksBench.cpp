@@ -46,7 +46,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -82,6 +86,7 @@ struct Figure {
 const Figure kFigures[] = {
     {"build", "build the demo books", "s", 60},
     {"open", "open the account set (login, open, period state)", "ms", 0},
+    {"openDatabase", "  of which the database and the period state", "ms", 0},
     {"voucherWindow", "open the voucher window", "ms", 50},
     {"loadVoucher", "load a voucher (VoucherStore)", "ms", 50},
     {"showVoucher", "show a voucher in the window", "ms", 50},
@@ -198,25 +203,31 @@ void compareWithLedger(Database &db, const Session &session, const QString &root
                 size.transactions, size.postings, double(timer.elapsed()) / 1000);
     QByteArray output;
     int exitCode = 0;
-    const double ms = medianMs(
-        [&] {
-            QProcess process;
-            process.start(ledger, {QStringLiteral("-f"), file, QStringLiteral("bal")});
-            process.waitForFinished(-1);
-            exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-            output = process.readAllStandardOutput();
-            if (exitCode != 0)
-                std::printf("%s\n", process.readAllStandardError().constData());
-        },
-        runs);
+    std::vector<double> times;
+    double peak = 0;
+    for (int run = 0; run < runs; ++run) {
+        QProcess process;
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--measured"), ledger, QStringLiteral("-f"), file,
+                       QStringLiteral("bal")});
+        process.waitForFinished(-1);
+        exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        output = process.readAllStandardOutput();
+        const QList<QByteArray> figures =
+            process.readAllStandardError().trimmed().split('\n').last().split(' ');
+        if (figures.size() == 3 && figures[0] == "measured") {
+            times.push_back(figures[1].toDouble() / 1e6);
+            peak = std::max(peak, figures[2].toDouble() / 1024);
+        } else {
+            exitCode = -1;
+        }
+    }
     // Every transaction balances, so the grand total, ledger's last line, is zero.
     const QByteArray total = output.trimmed().split('\n').last().trimmed();
     check(exitCode == 0 && total == "0", QStringLiteral("ledger bal ends with %1, status %2")
                                              .arg(QString::fromUtf8(total))
                                              .arg(exitCode));
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const double peak = double(usage.ru_maxrss) / 1024;
+    const double ms = median(times);
     print("ledger-cli `bal` on the same books", ms,
           QStringLiteral("peak memory %1 MB").arg(peak, 0, 'f', 0));
     record(results, "ledgerBal", ms);
@@ -230,30 +241,39 @@ int measure(const QString &root, const Options &options, const QString &results)
     DataDirectory directory(root);
     auto index = schema::openIndex(directory.indexPath());
 
-    // As the login window and the main window do it.
+    // As the login window and the main window do it; the login's password check is slow on
+    // purpose (Argon2id), so the database work is also shown on its own.
     std::vector<std::unique_ptr<Database>> opened;
     Session session;
+    auto login = [&] {
+        session = Session();
+        const auto result =
+            LoginService(directory, *index)
+                .login(kSetName, accountSetTemplate::kAdministratorName, QString(), session);
+        if (result != LoginService::Result::LoggedIn)
+            throw std::runtime_error("login refused");
+    };
+    auto open = [&] {
+        opened.push_back(schema::openAccountSet(session.databasePath));
+        const PeriodState state = derivePeriodState(*opened.back(), session.accountSet.startPeriod);
+        session.maxClosedPeriod = state.maxClosedPeriod;
+        session.currentPeriod = state.currentPeriod;
+    };
     double ms = medianMs(
         [&] {
-            session = Session();
-            const auto result =
-                LoginService(directory, *index)
-                    .login(kSetName, accountSetTemplate::kAdministratorName, QString(), session);
-            if (result != LoginService::Result::LoggedIn)
-                throw std::runtime_error("login refused");
-            opened.push_back(schema::openAccountSet(session.databasePath));
-            const PeriodState state =
-                derivePeriodState(*opened.back(), session.accountSet.startPeriod);
-            session.maxClosedPeriod = state.maxClosedPeriod;
-            session.currentPeriod = state.currentPeriod;
+            login();
+            open();
         },
         runs);
-    std::unique_ptr<Database> books = std::move(opened.back());
-    opened.clear();
-    Database &db = *books;
     print("open the account set (login, open, period state)", ms,
           QStringLiteral("current period %1").arg(session.currentPeriod));
     record(results, "open", ms);
+    ms = medianMs(open, runs);
+    print("  of which opening the database and the period state", ms);
+    record(results, "openDatabase", ms);
+    std::unique_ptr<Database> books = std::move(opened.back());
+    opened.clear();
+    Database &db = *books;
     const int lineCount = db.scalar(QStringLiteral("select count(*) from 凭证")).toInt();
 
     MessageBoxMessages messages;
@@ -446,7 +466,7 @@ QString figureText(const Figure &figure, const QMap<QString, double> &values) {
     const double value = values.value(QString::fromLatin1(figure.key));
     const bool seconds = std::strcmp(figure.unit, "s") == 0;
     return QStringLiteral("%1 %2")
-        .arg(value, 0, 'f', seconds || value >= 100 ? 0 : 1)
+        .arg(value, 0, 'f', !seconds && value >= 100 ? 0 : 1)
         .arg(QString::fromLatin1(figure.unit));
 }
 
@@ -557,9 +577,29 @@ int runAll(const Options &options) {
     return status;
 }
 
+// Runs a program and writes "measured NANOSECONDS PEAK_KB" to stderr. It runs before Qt starts
+// in a process of its own, because a child's peak memory includes what its parent had at the
+// fork: started from the measuring process it would count that process's memory too.
+int runMeasured(char **argv) {
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
+        return 127;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) < 0)
+        return 127;
+    std::fprintf(stderr, "\nmeasured %lld %ld\n", static_cast<long long>(timer.nsecsElapsed()),
+                 usage.ru_maxrss);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--measured") == 0)
+        return runMeasured(argv + 2);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
