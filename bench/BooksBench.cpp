@@ -93,7 +93,8 @@ const Figure kFigures[] = {
     {"balanceTable", "balance table, all levels, periods 1-12", "ms", 500},
     {"ledgerBal", "ledger-cli `bal` on the same books", "ms", 0},
     {"ledgerPeak", "ledger-cli peak memory", "MB", 0},
-    {"detailLedger", "detail ledger of the busiest level-1 account", "ms", 1000},
+    {"detailLedger", "detail ledger of the busiest level-1 account (1-12)", "ms", 1000},
+    {"detailLedgerHalf", "  the same, periods 1-6", "ms", 0},
     {"journalFirst", "journal of all lines: first screen", "ms", 3000},
     {"journalAll", "journal of all lines: every line read", "ms", 0},
     {"summaryAccount", "summary table by account, periods 7-9", "ms", 1000},
@@ -317,7 +318,7 @@ int measure(const QString &root, const Options &options, const QString &results)
     const QueryConditions::Sql accountSql = account.sql();
     std::vector<DetailLedger::Line> ledgerLines;
     ms = medianMs([&] { ledgerLines = DetailLedger(db, session).fill(accountSql, 1, 12); }, runs);
-    print("detail ledger of the busiest level-1 account", ms,
+    print("detail ledger of the busiest level-1 account (1-12)", ms,
           QStringLiteral("%1: %2 lines").arg(busiest).arg(ledgerLines.size()));
     record(results, "detailLedger", ms);
     for (const BalanceTable::Line &line : balances) {
@@ -330,6 +331,11 @@ int measure(const QString &root, const Options &options, const QString &results)
                       .arg(busiest, BalanceTable::cellText(line, 6),
                            DetailLedger::cellText(ledgerLines.back(), 6)));
     }
+    // The demo books' busiest account has about twice the lines the target was set for; half
+    // the year gives a ledger of that size.
+    ms = medianMs([&] { ledgerLines = DetailLedger(db, session).fill(accountSql, 1, 6); }, runs);
+    print("  the same, periods 1-6", ms, QStringLiteral("%1 lines").arg(ledgerLines.size()));
+    record(results, "detailLedgerHalf", ms);
     ledgerLines = {};
 
     // The journal as its window shows it: the query, the first batch and the view's paint.
