@@ -1,8 +1,10 @@
 #include "data/Database.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
+#include <cstring>
 
 namespace {
 
@@ -107,4 +109,13 @@ void Database::setUserVersion(int version) {
 
 QVariant Database::textOrNull(const QString &text) {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+sqlite3 *Database::handle() {
+    const QVariant handle = m_db.driver()->handle();
+    if (handle.isValid() && std::strcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData()))
+            return connection;
+    }
+    throw DatabaseError(QStringLiteral("数据库连接不可用: %1").arg(m_path));
 }

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
+
 // One open SQLite file. Every statement is prepared and every value bound; failures
 // throw DatabaseError. Not copyable: it owns its Qt connection.
 class Database {
@@ -23,16 +25,19 @@ public:
 
     // Runs a statement with '?' placeholders (QSQLITE rejects Chinese placeholder names).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
-    // First column of the first row, or an invalid QVariant when there is no row.
     // A statement prepared once and run many times (bulk writes).
     QSqlQuery prepare(const QString &sql);
     static void run(QSqlQuery &prepared, const QVariantList &values);
+    // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     bool exists(const QString &sql, const QVariantList &values = {});
 
     bool hasTable(const QString &table);
     int userVersion();
     void setUserVersion(int version);
+
+    // The SQLite connection under the Qt one, for RowReader.
+    sqlite3 *handle();
 
     // A bound NULL for an absent code; stored codes are never empty texts.
     static QVariant textOrNull(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/RowReader.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeNames.h"
 #include "ui/Formatting.h"
@@ -80,31 +81,31 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
                                       values)
                               .toLongLong());
     }
-    QSqlQuery query = m_db.exec(
-        QStringLiteral(
-            "select 入账日期, 凭证编号, 凭证摘要, 科目编码, 借方金额, 贷方金额, 资产编码, "
-            "主项目编码, 次项目编码, 发票, 入库, 出库 from 凭证 where (") +
+    RowReader rows(
+        m_db,
+        QStringLiteral("select 入账日期, 凭证编号, 凭证摘要, 科目编码, 借方金额, 贷方金额, "
+                       "资产编码, 主项目编码, 次项目编码, 发票, 入库, 出库 from 凭证 where (") +
             condition.text + dates + QStringLiteral(" order by 入账日期, 凭证编号, rowid"),
         values);
     QHash<QString, BalanceSide> sides;
-    while (query.next()) {
+    while (rows.next()) {
         // Built in place: a copy per line into a long list costs as much as reading it.
         const std::optional<double> balance = lines.back().balance;
         const std::optional<double> stock = lines.back().stock;
         Line &line = lines.emplace_back();
         line.rowNumber = int(lines.size());
-        line.date = sqlDates::fromText(query.value(0).toString());
-        line.voucherNumber = query.value(1).toInt();
-        line.summary = query.value(2).toString();
-        line.account = query.value(3).toString();
-        line.debit = query.value(4).toDouble();
-        line.credit = query.value(5).toDouble();
-        line.asset = query.value(6).toString();
-        line.mainProject = query.value(7).toString();
-        line.subProject = query.value(8).toString();
-        line.invoice = query.value(9).toString();
-        line.quantityIn = query.value(10).toDouble();
-        line.quantityOut = query.value(11).toDouble();
+        line.date = sqlDates::fromText(rows.text(0));
+        line.voucherNumber = rows.integer(1);
+        line.summary = rows.text(2);
+        line.account = rows.text(3);
+        line.debit = rows.number(4);
+        line.credit = rows.number(5);
+        line.asset = rows.text(6);
+        line.mainProject = rows.text(7);
+        line.subProject = rows.text(8);
+        line.invoice = rows.text(9);
+        line.quantityIn = rows.number(10);
+        line.quantityOut = rows.number(11);
         line.accountName = names.account(line.account);
         line.assetName = names.asset(line.asset);
         line.mainProjectName = names.project(line.mainProject);

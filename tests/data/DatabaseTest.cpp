@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/RowReader.h"
 #include "data/Transaction.h"
 
 #include <QTemporaryDir>
@@ -26,6 +27,27 @@ TEST_F(DatabaseTest, ValuesWithQuotesAreStoredAndFoundAsTheyAre) {
     EXPECT_EQ(m_db->scalar(QStringLiteral("select 项目编码 from 项目 where 项目名称=?"), {name}),
               QStringLiteral("01"));
     EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(DatabaseTest, RowReaderReadsWhatTheQtConnectionWroteWithTheSameBinding) {
+    m_db->exec(QStringLiteral("create table 行 (文字 TEXT, 金额 REAL, 编号 INTEGER)"));
+    Transaction transaction(*m_db); // the reader shares the connection: it sees its own writes
+    const QString text = QStringLiteral("张三's '; --");
+    m_db->exec(QStringLiteral("insert into 行 values (?, ?, ?)"), {text, 1234.56, 7});
+    m_db->exec(QStringLiteral("insert into 行 values (?, ?, ?)"), {QVariant(), QVariant(), 8});
+    RowReader reader(*m_db,
+                     QStringLiteral("select 文字, 金额, 编号 from 行 where 编号 >= ? and ? is null "
+                                    "and ? = 1 order by 编号"),
+                     {qlonglong(7), QVariant(), true});
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.text(0), text);
+    EXPECT_DOUBLE_EQ(reader.number(1), 1234.56);
+    EXPECT_EQ(reader.integer(2), 7);
+    ASSERT_TRUE(reader.next());
+    EXPECT_EQ(reader.text(0), QString()) << "NULL reads empty";
+    EXPECT_EQ(reader.number(1), 0);
+    EXPECT_FALSE(reader.next());
+    EXPECT_THROW(RowReader(*m_db, QStringLiteral("select nothing from 行"), {}), DatabaseError);
 }
 
 TEST_F(DatabaseTest, EmptyCodeIsStoredAsNull) {

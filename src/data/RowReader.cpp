@@ -1,0 +1,71 @@
+#include "data/RowReader.h"
+
+#include "data/Database.h"
+
+#include <sqlite3.h>
+
+RowReader::RowReader(Database &db, const QString &sql, const QVariantList &values) : m_db(db) {
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_statement,
+                           nullptr) != SQLITE_OK)
+        fail(QStringLiteral("数据库操作失败"));
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        int result = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        case QMetaType::UnknownType:
+            result = sqlite3_bind_null(m_statement, i + 1);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            result = sqlite3_bind_int64(m_statement, i + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            result = sqlite3_bind_double(m_statement, i + 1, value.toDouble());
+            break;
+        default: {
+            const QByteArray bound = value.toString().toUtf8();
+            result = sqlite3_bind_text(m_statement, i + 1, bound.constData(), int(bound.size()),
+                                       SQLITE_TRANSIENT);
+        }
+        }
+        if (result != SQLITE_OK)
+            fail(QStringLiteral("数据库操作失败"));
+    }
+}
+
+RowReader::~RowReader() {
+    sqlite3_finalize(m_statement);
+}
+
+void RowReader::fail(const QString &what) const {
+    throw DatabaseError(
+        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
+}
+
+bool RowReader::next() {
+    const int result = sqlite3_step(m_statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result == SQLITE_DONE)
+        return false;
+    fail(QStringLiteral("读取数据失败"));
+}
+
+QString RowReader::text(int column) const {
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (!data)
+        return {};
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
+}
+
+double RowReader::number(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
+
+int RowReader::integer(int column) const {
+    return sqlite3_column_int(m_statement, column);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+class Database;
+struct sqlite3_stmt;
+
+// A forward read over a query's rows straight from SQLite, for the long reads of the
+// ledgers, where converting every value through QVariant costs more than the read itself.
+// Values are bound as Database::exec binds them; failures throw DatabaseError.
+class RowReader {
+public:
+    RowReader(Database &db, const QString &sql, const QVariantList &values);
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Steps to the next row; false after the last.
+    bool next();
+    // A NULL reads as an empty text or 0.
+    QString text(int column) const;
+    double number(int column) const;
+    int integer(int column) const;
+
+private:
+    [[noreturn]] void fail(const QString &what) const;
+
+    Database &m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
