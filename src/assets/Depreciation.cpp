@@ -242,3 +242,69 @@ std::vector<VoucherLine> Depreciation::voucherLines(const std::vector<Line> &lin
     }
     return result;
 }
+
+QStringList Depreciation::titles() {
+    return {QStringLiteral("序号"),          QStringLiteral("资产编码"),
+            QStringLiteral("资产名称"),      QStringLiteral("计量单位"),
+            QStringLiteral("数量"),          QStringLiteral("入账日期"),
+            QStringLiteral("资产原值"),      QStringLiteral("上期累计折旧"),
+            QStringLiteral("总月份/工作量"), QStringLiteral("残值率"),
+            QStringLiteral("折旧码"),        QStringLiteral("上期累计月份/工作量"),
+            QStringLiteral("本月折旧"),      QStringLiteral("备注"),
+            QStringLiteral("剩余折旧")};
+}
+
+QString Depreciation::cellText(const Line &line, int row, int column) {
+    const auto number = [](double value) { return formatting::plainNumber(value); };
+    switch (column) {
+    case 0:
+        return QString::number(row + 1);
+    case 1:
+        return line.code;
+    case 2:
+        return line.name;
+    case 3:
+        return line.unit;
+    case 4:
+        return line.quantity;
+    case 5:
+        return line.entryDate;
+    case 6:
+        return number(line.cost);
+    case 7:
+        return number(line.accumulated);
+    case 8:
+        return number(line.total);
+    case 9:
+        return number(line.rate);
+    case 10:
+        return QString::number(line.method);
+    case 11:
+        return line.used ? number(*line.used) : QString();
+    case 12:
+        return line.amount ? number(*line.amount) : QString();
+    case 13:
+        return line.remark;
+    case 14:
+        return number(line.remaining);
+    default:
+        return {};
+    }
+}
+
+QString Depreciation::totalsCellText(const Totals &totals, int column) {
+    switch (column) {
+    case 1:
+        return QStringLiteral("合计");
+    case 6:
+        return formatting::plainNumber(totals.cost);
+    case 7:
+        return formatting::plainNumber(totals.accumulated);
+    case 12:
+        return formatting::plainNumber(totals.amount);
+    case 14:
+        return formatting::plainNumber(totals.remaining);
+    default:
+        return {};
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -78,6 +79,12 @@ public:
     static double remainingOf(const Line &line);
     static bool isFullyDepreciated(const Line &line);
     static Totals totals(const std::vector<Line> &lines);
+    // The table's column titles, column 0 being the row number, and the cells as shown:
+    // numbers as plain decimals without trailing zeros.
+    static QStringList titles();
+    static QString cellText(const Line &line, int row, int column);
+    // The totals line: "合计" under the code and the four sums, the other cells empty.
+    static QString totalsCellText(const Totals &totals, int column);
     // One credit line on 1602 per asset, "计提折旧-" + name, for the operator to complete.
     static std::vector<VoucherLine> voucherLines(const std::vector<Line> &lines);
 

@@ -116,13 +116,7 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
 
     m_table->setObjectName(QStringLiteral("高级表格1"));
     m_table->setColumnCount(ColumnCount);
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("序号"), QStringLiteral("资产编码"), QStringLiteral("资产名称"),
-         QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("入账日期"),
-         QStringLiteral("资产原值"), QStringLiteral("上期累计折旧"),
-         QStringLiteral("总月份/工作量"), QStringLiteral("残值率"), QStringLiteral("折旧码"),
-         QStringLiteral("上期累计月份/工作量"), QStringLiteral("本月折旧"), QStringLiteral("备注"),
-         QStringLiteral("剩余折旧")});
+    m_table->setHorizontalHeaderLabels(Depreciation::titles());
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(24);
     const std::pair<int, int> widths[] = {{Number, 35},   {Code, 70}, {Unit, 50},
@@ -168,24 +162,9 @@ bool DepreciationWindow::isEditablePeriod() const {
 }
 
 void DepreciationWindow::setLineRow(int row, const Depreciation::Line &line) {
-    const QStringList texts{QString::number(row + 1),
-                            line.code,
-                            line.name,
-                            line.unit,
-                            line.quantity,
-                            line.entryDate,
-                            numberText(line.cost),
-                            numberText(line.accumulated),
-                            numberText(line.total),
-                            numberText(line.rate),
-                            QString::number(line.method),
-                            line.used ? numberText(*line.used) : QString(),
-                            line.amount ? numberText(*line.amount) : QString(),
-                            line.remark,
-                            numberText(line.remaining)};
     const bool editable = isEditablePeriod();
     for (int column = 0; column < ColumnCount; ++column) {
-        auto *item = new QTableWidgetItem(texts.at(column));
+        auto *item = new QTableWidgetItem(Depreciation::cellText(line, row, column));
         item->setFlags(
             Qt::ItemIsEnabled | Qt::ItemIsSelectable |
             (editable && isEditableColumn(column) ? Qt::ItemIsEditable : Qt::NoItemFlags));
@@ -239,17 +218,12 @@ void DepreciationWindow::appendTotals() {
     const int row = m_table->rowCount();
     m_table->insertRow(row);
     for (int column = 0; column < ColumnCount; ++column) {
-        auto *item = new QTableWidgetItem;
+        auto *item = new QTableWidgetItem(Depreciation::totalsCellText(totals, column));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         if (column > 0)
             item->setBackground(kTotalsColour);
         m_table->setItem(row, column, item);
     }
-    m_table->item(row, Code)->setText(QStringLiteral("合计"));
-    m_table->item(row, Cost)->setText(numberText(totals.cost));
-    m_table->item(row, Accumulated)->setText(numberText(totals.accumulated));
-    m_table->item(row, Amount)->setText(numberText(totals.amount));
-    m_table->item(row, Remaining)->setText(numberText(totals.remaining));
     m_hasTotals = true;
     m_filling = wasFilling;
 }

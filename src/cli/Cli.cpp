@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/DataDirectory.h"
 #include "cli/ArgList.h"
+#include "cli/CliReports.h"
 #include "cli/CsvReader.h"
 #include "cli/DemoBooks.h"
 #include "cli/TableOutput.h"
@@ -11,17 +12,12 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "exchange/WorkbookReader.h"
-#include "ledgers/BalanceTable.h"
-#include "ledgers/DetailLedger.h"
-#include "ledgers/Journal.h"
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/LoginService.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CurrentPeriod.h"
 #include "periodend/PeriodClosing.h"
-#include "statements/StatementEngine.h"
-#include "statements/StatementLayoutStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,6 +42,14 @@ const char *const kHelp =
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
     "  report detail-ledger --from P --to P --where 字段 比较符 值 ...\n"
     "  report journal --where 字段 比较符 值 ...   (例如 --where 科目编码 起始于 1002)\n"
+    "  report summary-table --from P --to P --where 字段 比较符 值 ...\n"
+    "                       按科目编码及条件中的资产、主项目、次项目编码汇总\n"
+    "  report account-summary --from-date D --to-date D [--numbers A B] [--all-levels]\n"
+    "                       D 如 2012-3-1; --numbers 只计凭证号 A 到 B; --all-levels 多级显示\n"
+    "  report cash-flow-detail --period P [--item TEXT | --unassigned]\n"
+    "                       各流量项目 (编码或名称含 TEXT) 的凭证行; --unassigned 未分配流量的行\n"
+    "  report depreciation --period P\n"
+    "                       折旧表: 当前期间未保存时为计算结果, 否则为已保存的折旧\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
     "  demo --name N [--lines K] [--seed S]   建立一个演示账套\n";
 
@@ -217,130 +221,12 @@ int Cli::periodEnd(const QString &command) {
 }
 
 int Cli::report(ArgList &args) {
-    const auto name = args.takePositional();
-    if (name == QStringLiteral("balance-table"))
-        return balanceTable(args);
-    if (name == QStringLiteral("journal") || name == QStringLiteral("detail-ledger"))
-        return voucherReport(*name, args);
-    const auto periodText = args.take(QStringLiteral("--period"));
-    if (!args.leftover().isEmpty())
-        return usage(args.leftover());
-    const std::pair<const char *, StatementKind> statements[] = {
-        {"balance-sheet", StatementKind::BalanceSheet},
-        {"income-statement", StatementKind::IncomeStatement},
-        {"cash-flow-statement", StatementKind::CashFlowStatement}};
-    for (const auto &[command, kind] : statements) {
-        if (name != QString::fromUtf8(command))
-            continue;
-        bool ok = false;
-        const int period = periodText.value_or(QString()).toInt(&ok);
-        if (!ok || period < m_session.accountSet.startPeriod || period > m_session.currentPeriod)
-            return usage(QStringLiteral("--period 应在 %1 到 %2 之间")
-                             .arg(m_session.accountSet.startPeriod)
-                             .arg(m_session.currentPeriod));
-        const StatementFormat &format = StatementFormat::of(kind);
-        const auto result = StatementEngine(*m_db, m_session)
-                                .compute(kind, period, StatementLayoutStore(*m_db).load(kind));
-        const int status = printTable(format.table, format.headers, result.rows);
-        if (status != 0)
-            return status;
-        if (kind == StatementKind::BalanceSheet) {
-            m_out << result.message << '\n';
-            return result.message == QStringLiteral("试算平衡") ? 0 : 3;
-        }
-        return 0;
-    }
-    return usage(QStringLiteral("未知报表: %1").arg(name.value_or(QString())));
-}
-
-std::optional<int> Cli::periodOption(ArgList &args, const QString &option) {
-    const auto text = args.take(option);
-    bool ok = false;
-    const int period = text.value_or(QString()).toInt(&ok);
-    if (!ok || period < m_session.accountSet.startPeriod || period > m_session.currentPeriod)
-        return std::nullopt;
-    return period;
-}
-
-int Cli::balanceTable(ArgList &args) {
-    const auto from = periodOption(args, QStringLiteral("--from"));
-    const auto to = periodOption(args, QStringLiteral("--to"));
-    const bool allLevels = args.flag(QStringLiteral("--all-levels"));
-    const QString code = args.take(QStringLiteral("--code")).value_or(QString());
-    if (!args.leftover().isEmpty())
-        return usage(args.leftover());
-    if (!from || !to || *from > *to)
-        return usage(QStringLiteral("--from 和 --to 应在 %1 到 %2 之间")
-                         .arg(m_session.accountSet.startPeriod)
-                         .arg(m_session.currentPeriod));
-    QList<QStringList> rows;
-    for (const BalanceTable::Line &line :
-         BalanceTable(*m_db, m_session).fill(code, allLevels, *from, *to)) {
-        QStringList row;
-        for (int column = 1; column < BalanceTable::titles().size(); ++column)
-            row << BalanceTable::cellText(line, column);
-        rows << row;
-    }
-    return printTable(QStringLiteral("科目余额表"), BalanceTable::titles().mid(1), rows);
-}
-
-std::optional<QueryConditions> Cli::conditions(ArgList &args,
-                                               std::vector<QueryConditions::Field> fields) {
-    QueryConditions result(std::move(fields));
-    for (const QStringList &where : args.takeAll(QStringLiteral("--where"), 3)) {
-        const QString refusal = result.add({where[0], where[1], where[2]});
-        if (!refusal.isEmpty()) {
-            usage(QStringLiteral("--where %1: %2").arg(where.join(QLatin1Char(' ')), refusal));
-            return std::nullopt;
-        }
-    }
-    return result;
-}
-
-int Cli::voucherReport(const QString &name, ArgList &args) {
-    const bool journal = name == QStringLiteral("journal");
-    const auto from =
-        journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--from"));
-    const auto to = journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--to"));
-    const auto filter = conditions(args, journal ? QueryConditions::voucherFields()
-                                                 : QueryConditions::codeFields());
-    if (!filter)
-        return 2;
-    if (!args.leftover().isEmpty())
-        return usage(args.leftover());
-    if (!from || !to || *from > *to)
-        return usage(QStringLiteral("--from 和 --to 应在 %1 到 %2 之间")
-                         .arg(m_session.accountSet.startPeriod)
-                         .arg(m_session.currentPeriod));
-    if (filter->isEmpty())
-        return usage(QStringLiteral("请用 --where 字段 比较符 值 给出查询条件"));
-    const QueryConditions::Sql sql = filter->sql();
-    QList<QStringList> rows;
-    QStringList titles;
-    if (journal) {
-        titles = Journal::titles().mid(1);
-        const auto cursor = Journal(*m_db).open(sql);
-        int number = 0;
-        while (cursor && !cursor->atEnd()) {
-            for (const Journal::Line &line : cursor->next(5000)) {
-                QStringList row;
-                ++number;
-                for (int column = 1; column <= titles.size(); ++column)
-                    row << Journal::cellText(line, number, column, cursor->names());
-                rows << row;
-            }
-        }
-    } else {
-        titles = DetailLedger::titles().mid(1);
-        for (const DetailLedger::Line &line :
-             DetailLedger(*m_db, m_session).fill(sql, *from, *to)) {
-            QStringList row;
-            for (int column = 1; column <= titles.size(); ++column)
-                row << DetailLedger::cellText(line, column);
-            rows << row;
-        }
-    }
-    return printTable(journal ? QStringLiteral("流水账") : QStringLiteral("明细账"), titles, rows);
+    return CliReports(
+               *m_db, m_session, m_out,
+               [this](const QString &title, const QStringList &headers,
+                      const QList<QStringList> &rows) { return printTable(title, headers, rows); },
+               [this](const QString &problem) { return usage(problem); })
+        .run(args);
 }
 
 int Cli::importVouchers(ArgList &args) {

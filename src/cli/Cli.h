@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/Session.h"
-#include "voucher/QueryConditions.h"
 
 #include <QStringList>
 #include <memory>
@@ -29,11 +28,6 @@ private:
     int create(ArgList &args);
     int periodEnd(const QString &command);
     int report(ArgList &args);
-    int balanceTable(ArgList &args);
-    int voucherReport(const QString &name, ArgList &args);
-    std::optional<QueryConditions> conditions(ArgList &args,
-                                              std::vector<QueryConditions::Field> fields);
-    std::optional<int> periodOption(ArgList &args, const QString &option);
     int importVouchers(ArgList &args);
     int demo(ArgList &args);
     int printTable(const QString &title, const QStringList &headers,

@@ -1,6 +1,8 @@
 #include "cli/DemoBooks.h"
 
 #include "app/Session.h"
+#include "assets/Depreciation.h"
+#include "assets/Workload.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
@@ -8,8 +10,6 @@
 #include "periodend/CarryForward.h"
 #include "periodend/PeriodClosing.h"
 #include "ui/Formatting.h"
-
-#include <QRandomGenerator>
 
 namespace {
 
@@ -20,47 +20,172 @@ struct Line {
     const char *cashFlow;
 };
 
+// The fixed assets of the demo company. Opening assets entered the books before the year
+// with their cost, accumulated depreciation and used months or workload; the others are
+// bought in `month` of the year. Method 1 is straight-line over months, 2 by workload.
+struct DemoAsset {
+    const char *code;
+    const char *name;
+    const char *unit;
+    int method;
+    double total; // months or workload over the asset's life
+    double rate;  // residual-value rate
+    double cost;
+    const char *entered; // opening assets: "-MM-DD" of the entry date; null for the others
+    int yearsBefore;     // opening assets: the entry date's year before the account set's
+    double accumulated;  // opening assets
+    double used;         // opening assets
+    int month;           // bought during the year
+    int workLow, workHigh;
+};
+
+const DemoAsset kAssets[] = {
+    {"0001", "办公楼", "栋", 1, 240, 0.05, 200000, "-06-30", 4, 38000, 40, 0, 0, 0},
+    {"0002", "小轿车", "辆", 1, 60, 0.05, 60000, "-06-15", 2, 17100, 18, 0, 0, 0},
+    {"0003", "数控机床", "台", 2, 20000, 0.05, 40000, "-09-01", 1, 3800, 2000, 0, 150, 260},
+    {"0004", "货车", "辆", 1, 60, 0.05, 120000, nullptr, 0, 0, 0, 3, 0, 0},
+    {"0005", "包装机", "台", 2, 10000, 0.04, 30000, nullptr, 0, 0, 0, 5, 300, 500},
+    {"0006", "电脑", "台", 1, 36, 0, 9000, nullptr, 0, 0, 0, 8, 0, 0},
+};
+
+const DemoAsset *assetOf(const QString &code) {
+    for (const DemoAsset &asset : kAssets) {
+        if (code == QString::fromUtf8(asset.code))
+            return &asset;
+    }
+    return nullptr;
+}
+
+const char *const kInsertVoucherLine =
+    "insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, "
+    "资产编码, 流量编码, 附件, 制单编号) values (?,?,?,?,?,?,0,0,?,?,1,?)";
+
 } // namespace
 
 void DemoBooks::openingBalances() {
+    // 1601 and 1602 open per asset with the opening assets' cost and depreciation
+    // (300,000 and 58,900); 3104 evens the sides.
     const struct {
         const char *account;
         double debit;
         double credit;
-    } balances[] = {{"1001", 20000, 0},  {"1002", 500000, 0}, {"1405", 80000, 0},
-                    {"1601", 300000, 0}, {"1602", 0, 60000},  {"2202", 0, 50000},
-                    {"3001", 0, 700000}, {"3104", 0, 90000}};
-    for (const auto &b : balances) {
-        m_db.exec(
-            QStringLiteral("insert into 结账 (结账期间, 科目编码, 借方合计, 贷方合计, 入库合计, "
-                           "出库合计) values (0,?,?,?,0,0)"),
-            {QString::fromUtf8(b.account), b.debit, b.credit});
+    } balances[] = {{"1001", 20000, 0}, {"1002", 500000, 0}, {"1405", 80000, 0},
+                    {"2202", 0, 50000}, {"3001", 0, 700000}, {"3104", 0, 91100}};
+    const QString insert =
+        QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 借方合计, 贷方合计, "
+                       "入库合计, 出库合计) values (0,?,?,?,?,0,0)");
+    for (const auto &b : balances)
+        m_db.exec(insert, {QString::fromUtf8(b.account), QVariant(), b.debit, b.credit});
+    for (const DemoAsset &asset : kAssets) {
+        if (!asset.entered)
+            continue;
+        const QString code = QString::fromUtf8(asset.code);
+        m_db.exec(insert, {Depreciation::kCostAccount, code, asset.cost, 0.0});
+        m_db.exec(insert, {Depreciation::kAccumulatedAccount, code, 0.0, asset.accumulated});
     }
 }
 
+void DemoBooks::assets() {
+    const int year = m_session.accountSet.startYear;
+    for (const DemoAsset &asset : kAssets) {
+        const bool opening = asset.entered != nullptr;
+        m_db.exec(QStringLiteral("insert into 资产 (资产编码, 资产名称, 计量单位, 数量, 入账日期, "
+                                 "年初原值, 年初折旧, 年初月份工作量, 总月份工作量, 残值率, "
+                                 "折旧码, 备注) values (?,?,?,1,?,?,?,?,?,?,?,'')"),
+                  {QString::fromUtf8(asset.code), QString::fromUtf8(asset.name),
+                   QString::fromUtf8(asset.unit),
+                   opening ? QVariant(QString::number(year - asset.yearsBefore) +
+                                      QString::fromUtf8(asset.entered))
+                           : QVariant(),
+                   opening ? asset.cost : 0.0, asset.accumulated, asset.used, asset.total,
+                   asset.rate, asset.method});
+    }
+}
+
+void DemoBooks::buyAssets(int month, int number) {
+    QSqlQuery insert = m_db.prepare(QString::fromUtf8(kInsertVoucherLine));
+    const QString date = sqlDates::toText(QDate(m_session.accountSet.startYear, month, 10));
+    for (const DemoAsset &asset : kAssets) {
+        if (asset.entered || asset.month != month)
+            continue;
+        const QString summary = QStringLiteral("购入") + QString::fromUtf8(asset.name);
+        const QString code = QString::fromUtf8(asset.code);
+        Database::run(insert, {number, date, summary, Depreciation::kCostAccount, asset.cost, 0.0,
+                               code, QVariant(), m_session.user.number});
+        Database::run(insert, {number, date, summary, QStringLiteral("1002"), 0.0, asset.cost,
+                               QVariant(), QStringLiteral("205"), m_session.user.number});
+        ++number;
+    }
+}
+
+void DemoBooks::enterWorkloads(int month) {
+    Workload workload(m_db, m_session);
+    std::vector<Workload::Line> lines = workload.load(month);
+    for (Workload::Line &line : lines) {
+        const DemoAsset *asset = assetOf(line.code);
+        // Work starts the month after the asset is bought.
+        if (asset && (asset->entered || asset->month < month))
+            line.workload = std::min(
+                line.remaining,
+                double(asset->workLow + m_random.bounded(asset->workHigh - asset->workLow)));
+    }
+    workload.save(month, lines);
+}
+
+void DemoBooks::depreciate(int month) {
+    Depreciation depreciation(m_db, m_session);
+    std::vector<Depreciation::Line> lines = depreciation.load(month);
+    depreciation.compute(lines, month);
+    depreciation.save(month, lines);
+    const double total = Depreciation::totals(lines).amount;
+    if (formatting::isZero(total))
+        return;
+    const QVariantList bounds = sqlDates::monthBounds(m_session.accountSet.startYear, month);
+    const int number =
+        m_db.scalar(QStringLiteral("select ifnull(max(凭证编号), 0) + 1 from 凭证 where 入账日期 "
+                                   "between ? and ?"),
+                    bounds)
+            .toInt();
+    const QString date = bounds.last().toString();
+    Transaction transaction(m_db);
+    QSqlQuery insert = m_db.prepare(QString::fromUtf8(kInsertVoucherLine));
+    Database::run(insert, {number, date, QStringLiteral("计提折旧"), QStringLiteral("5602"), total,
+                           0.0, QVariant(), QVariant(), m_session.user.number});
+    for (const Depreciation::Line &line : lines) {
+        if (!line.amount || formatting::isZero(*line.amount))
+            continue;
+        Database::run(insert, {number, date, QStringLiteral("计提折旧-") + line.name,
+                               Depreciation::kAccumulatedAccount, 0.0, *line.amount, line.code,
+                               QVariant(), m_session.user.number});
+    }
+    transaction.commit();
+}
+
 void DemoBooks::fill(int lines, unsigned seed) {
-    QRandomGenerator random(seed);
-    auto amount = [&](int low, int high) { return random.bounded(low * 100, high * 100) / 100.0; };
+    m_random.seed(seed);
+    auto amount = [&](int low, int high) {
+        return m_random.bounded(low * 100, high * 100) / 100.0;
+    };
     const int year = m_session.accountSet.startYear;
     const int perMonth = std::max(1, lines / 12);
     {
         Transaction transaction(m_db);
         openingBalances();
-        QSqlQuery insert = m_db.prepare(
-            QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
-                           "贷方金额, 入库, 出库, "
-                           "流量编码, 附件, 制单编号) values (?,?,?,?,?,?,0,0,?,1,?)"));
+        assets();
+        QSqlQuery insert = m_db.prepare(QString::fromUtf8(kInsertVoucherLine));
         for (int month = 1; month <= 12; ++month) {
             const int days = QDate(year, month, 1).daysInMonth();
             int written = 0;
-            for (int number = 1; written < perMonth; ++number) {
-                const QString date = sqlDates::toText(QDate(year, month, 1 + random.bounded(days)));
+            int number = 1;
+            for (; written < perMonth; ++number) {
+                const QString date =
+                    sqlDates::toText(QDate(year, month, 1 + m_random.bounded(days)));
                 std::vector<Line> voucher;
                 QString summary;
                 const double base = amount(100, 50000);
                 const double tax = formatting::roundToCents(base * 0.13);
                 // Sales lead, so the bank balance grows as in a going business.
-                const int kind = random.bounded(10);
+                const int kind = m_random.bounded(10);
                 if (kind < 4) {
                     summary = QStringLiteral("销售商品");
                     voucher = {{"1002", base + tax, 0, "101"},
@@ -87,18 +212,24 @@ void DemoBooks::fill(int lines, unsigned seed) {
                 for (const Line &l : voucher) {
                     Database::run(insert, {number, date, summary, QString::fromUtf8(l.account),
                                            formatting::roundToCents(l.debit),
-                                           formatting::roundToCents(l.credit),
+                                           formatting::roundToCents(l.credit), QVariant(),
                                            Database::textOrNull(QString::fromUtf8(l.cashFlow)),
                                            m_session.user.number});
                 }
                 written += int(voucher.size());
             }
+            buyAssets(month, number);
         }
         transaction.commit();
     }
-    // Month end: carry the profit forward, post, audit and close; December stays open.
+    // Month end: workloads, depreciation with its voucher, then carry the profit forward,
+    // post, audit and close; December stays open with its workloads entered and its
+    // depreciation left for the operator.
     for (int month = 1; month <= 12; ++month) {
         m_session.currentPeriod = month;
+        enterWorkloads(month);
+        if (month < 12)
+            depreciate(month);
         CarryForward(m_db, m_session).generate(31);
         BatchMarking batch(m_db, m_session);
         batch.run(BatchMarking::Command::Post);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QRandomGenerator>
+
 class Database;
 class Session;
 
-// Fills a new account set with a reproducible year of business: opening balances, sales,
-// purchases, payroll and expenses with cash-flow items, each month carried forward, posted,
-// audited and closed up to December, which stays open.
+// Fills a new account set with a reproducible year of business: opening balances and opening
+// fixed assets, sales, purchases, payroll and expenses with cash-flow items, fixed assets
+// bought during the year, monthly workloads, and each month's depreciation with its voucher;
+// each month carried forward, posted, audited and closed up to December, which stays open.
 class DemoBooks {
 public:
     DemoBooks(Database &db, Session &session) : m_db(db), m_session(session) {}
@@ -15,7 +18,16 @@ public:
 
 private:
     void openingBalances();
+    void assets();
+    // The fixed assets bought in the month, one voucher each numbered from `number`: debit
+    // 1601, credit the bank.
+    void buyAssets(int month, int number);
+    void enterWorkloads(int month);
+    // Computes and saves the month's depreciation and books it: debit 5602, credit 1602 per
+    // asset.
+    void depreciate(int month);
 
     Database &m_db;
     Session &m_session;
+    QRandomGenerator m_random;
 };

@@ -1,7 +1,13 @@
 #include "cli/Cli.h"
+#include "assets/Depreciation.h"
 #include "cli/CsvReader.h"
+#include "cli/DemoBooks.h"
 #include "cli/VoucherImport.h"
 #include "data/Database.h"
+#include "exchange/WorkbookReader.h"
+#include "ledgers/AccountSummary.h"
+#include "ledgers/CashFlowDetail.h"
+#include "ledgers/SummaryTable.h"
 #include "support/TestBooks.h"
 
 #include <QFile>
@@ -180,6 +186,181 @@ TEST_F(CliTest, DemoBooksBalanceAndReportThroughTheStatements) {
                                        QStringLiteral("--period"), QStringLiteral("12")})
                   .status,
               0);
+}
+
+// The report commands on the test books filled with a small demo year.
+class CliReportTest : public CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        DemoBooks(*m_db, m_session).fill(600, 5);
+        m_session.currentPeriod = 12;
+    }
+    Run report(const QStringList &words) {
+        return cli(asUser(QStringLiteral("超级管理员"),
+                          QStringList{QStringLiteral("--format"), QStringLiteral("csv"),
+                                      QStringLiteral("report")} +
+                              words));
+    }
+    // The window's titles and cells without column 0.
+    template <typename Lines, typename Cell>
+    static QList<QStringList> grid(const QStringList &titles, const Lines &lines, Cell cell) {
+        QList<QStringList> rows{titles.mid(1)};
+        for (const auto &line : lines) {
+            QStringList row;
+            for (int column = 1; column < titles.size(); ++column)
+                row << cell(line, column);
+            rows << row;
+        }
+        return rows;
+    }
+    QList<QStringList> depreciationGrid(int period, bool compute) {
+        const Depreciation depreciation(*m_db, m_session);
+        std::vector<Depreciation::Line> lines = depreciation.load(period);
+        if (compute)
+            depreciation.compute(lines, period);
+        const QStringList titles = Depreciation::titles();
+        QList<QStringList> rows{titles.mid(1)};
+        for (int index = 0; index < int(lines.size()); ++index) {
+            QStringList row;
+            for (int column = 1; column < titles.size(); ++column)
+                row << Depreciation::cellText(lines[size_t(index)], index, column);
+            rows << row;
+        }
+        QStringList totals;
+        for (int column = 1; column < Depreciation::titles().size(); ++column)
+            totals << Depreciation::totalsCellText(Depreciation::totals(lines), column);
+        rows << totals;
+        return rows;
+    }
+};
+
+TEST_F(CliReportTest, ReportsPrintTheLogicRowsAsTheWindowsShowThem) {
+    QueryConditions byAsset(QueryConditions::codeFields());
+    byAsset.add({QStringLiteral("科目编码"), QStringLiteral("起始于"), QStringLiteral("160")});
+    byAsset.add({QStringLiteral("资产编码"), QStringLiteral("起始于"), QStringLiteral("000")});
+    CashFlowDetail cashFlow(*m_db, m_session);
+    const struct {
+        QStringList words;
+        QList<QStringList> expected;
+    } cases[] = {
+        {{QStringLiteral("summary-table"), QStringLiteral("--from"), QStringLiteral("2"),
+          QStringLiteral("--to"), QStringLiteral("4"), QStringLiteral("--where"),
+          QStringLiteral("科目编码"), QStringLiteral("起始于"), QStringLiteral("160"),
+          QStringLiteral("--where"), QStringLiteral("资产编码"), QStringLiteral("起始于"),
+          QStringLiteral("000")},
+         grid(SummaryTable::titles(), SummaryTable(*m_db, m_session).fill(byAsset, 2, 4).lines,
+              &SummaryTable::cellText)},
+        {{QStringLiteral("account-summary"), QStringLiteral("--from-date"),
+          QStringLiteral("2012-2-1"), QStringLiteral("--to-date"), QStringLiteral("2012-3-15"),
+          QStringLiteral("--numbers"), QStringLiteral("2"), QStringLiteral("6")},
+         grid(AccountSummary::titles(),
+              AccountSummary(*m_db, m_session)
+                  .fill(QDate(2012, 2, 1), QDate(2012, 3, 15), false,
+                        AccountSummary::NumberRange{2, 6}),
+              &AccountSummary::cellText)},
+        {{QStringLiteral("account-summary"), QStringLiteral("--from-date"),
+          QStringLiteral("2012-01-01"), QStringLiteral("--to-date"), QStringLiteral("2012-12-31"),
+          QStringLiteral("--all-levels")},
+         grid(AccountSummary::titles(),
+              AccountSummary(*m_db, m_session).fill(QDate(2012, 1, 1), QDate(2012, 12, 31), true),
+              &AccountSummary::cellText)},
+        {{QStringLiteral("cash-flow-detail"), QStringLiteral("--period"), QStringLiteral("3")},
+         grid(CashFlowDetail::titles(), cashFlow.search(QString(), 3), &CashFlowDetail::cellText)},
+        {{QStringLiteral("cash-flow-detail"), QStringLiteral("--period"), QStringLiteral("3"),
+          QStringLiteral("--item"), QStringLiteral("购建")},
+         grid(CashFlowDetail::titles(), cashFlow.search(QStringLiteral("购建"), 3),
+              &CashFlowDetail::cellText)},
+        {{QStringLiteral("cash-flow-detail"), QStringLiteral("--period"), QStringLiteral("3"),
+          QStringLiteral("--unassigned")},
+         grid(CashFlowDetail::titles(), cashFlow.unassigned(3), &CashFlowDetail::cellText)},
+        // A closed month shows what was saved; the open month what "计算" gives.
+        {{QStringLiteral("depreciation"), QStringLiteral("--period"), QStringLiteral("11")},
+         depreciationGrid(11, false)},
+        {{QStringLiteral("depreciation"), QStringLiteral("--period"), QStringLiteral("12")},
+         depreciationGrid(12, true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words.join(' ').toStdString());
+        const Run run = report(c.words);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(CsvReader::parse(run.out).rows, c.expected);
+        EXPECT_GT(c.expected.size(), 2); // the case has rows to compare
+    }
+
+    // Figures the logic rows must hold, so the comparison above is not between two empties.
+    const QList<QStringList> purchases = cases[4].expected;
+    EXPECT_TRUE(std::any_of(purchases.begin(), purchases.end(), [](const QStringList &row) {
+        return row[4] == QStringLiteral("购入货车") && row[6] == QStringLiteral("120,000");
+    }));
+    const QList<QStringList> open = cases[7].expected;
+    EXPECT_EQ(open[1][0], QStringLiteral("0001"));
+    EXPECT_EQ(open[1][11], QStringLiteral("760")); // (190000 − 38000 − 11 × 760) / (240 − 51)
+    EXPECT_EQ(open.last()[0], QStringLiteral("合计"));
+
+    // --output writes the same sheet.
+    const QString path = m_dir.path() + QStringLiteral("/折旧表.xlsx");
+    const Run written = cli(
+        asUser(QStringLiteral("超级管理员"),
+               {QStringLiteral("--output"), path, QStringLiteral("report"),
+                QStringLiteral("depreciation"), QStringLiteral("--period"), QStringLiteral("11")}));
+    ASSERT_EQ(written.status, 0) << written.err.toStdString();
+    const SheetReadResult read = WorkbookReader::read(path);
+    ASSERT_TRUE(read.sheet.has_value()) << read.error.toStdString();
+    ASSERT_EQ(read.sheet->rowCount(), cases[6].expected.size());
+    for (int row = 0; row < read.sheet->rowCount(); ++row) {
+        for (int column = 0; column < cases[6].expected[row].size(); ++column)
+            EXPECT_EQ(read.sheet->cell(row, column), cases[6].expected[row][column]);
+    }
+}
+
+TEST_F(CliReportTest, ReportUsageErrorsExitTwoWithTheReason) {
+    const struct {
+        QStringList words;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("summary-table"), QStringLiteral("--from"), QStringLiteral("1"),
+          QStringLiteral("--to"), QStringLiteral("3")},
+         "没有查询条件，请用 --where 字段 比较符 值 添加至少一个条件"},
+        {{QStringLiteral("summary-table"), QStringLiteral("--from"), QStringLiteral("3"),
+          QStringLiteral("--to"), QStringLiteral("1"), QStringLiteral("--where"),
+          QStringLiteral("科目编码"), QStringLiteral("="), QStringLiteral("1002")},
+         "--from 和 --to 应在 1 到 12 之间"},
+        {{QStringLiteral("summary-table"), QStringLiteral("--from"), QStringLiteral("1"),
+          QStringLiteral("--to"), QStringLiteral("3"), QStringLiteral("--where"),
+          QStringLiteral("凭证摘要"), QStringLiteral("="), QStringLiteral("x")},
+         "--where 凭证摘要 = x: "},
+        {{QStringLiteral("account-summary"), QStringLiteral("--from-date"),
+          QStringLiteral("2012-13-1"), QStringLiteral("--to-date"), QStringLiteral("2012-2-1")},
+         "--from-date 和 --to-date 应为日期 (例如 2012-3-1), 且起始日期不晚于截止日期"},
+        {{QStringLiteral("account-summary"), QStringLiteral("--from-date"),
+          QStringLiteral("2012-3-1"), QStringLiteral("--to-date"), QStringLiteral("2012-2-1")},
+         "--from-date 和 --to-date 应为日期 (例如 2012-3-1), 且起始日期不晚于截止日期"},
+        {{QStringLiteral("account-summary"), QStringLiteral("--from-date"),
+          QStringLiteral("2012-1-1"), QStringLiteral("--to-date"), QStringLiteral("2012-2-1"),
+          QStringLiteral("--numbers"), QStringLiteral("5"), QStringLiteral("1")},
+         "--numbers 需要两个凭证号 A B, 1 ≤ A ≤ B"},
+        {{QStringLiteral("account-summary"), QStringLiteral("--from-date"),
+          QStringLiteral("2012-1-1"), QStringLiteral("--to-date"), QStringLiteral("2012-2-1"),
+          QStringLiteral("--numbers"), QStringLiteral("5")},
+         "--numbers 需要 2 个取值"},
+        {{QStringLiteral("cash-flow-detail"), QStringLiteral("--period"), QStringLiteral("13")},
+         "--period 应在 1 到 12 之间"},
+        {{QStringLiteral("cash-flow-detail"), QStringLiteral("--period"), QStringLiteral("3"),
+          QStringLiteral("--item"), QStringLiteral("101"), QStringLiteral("--unassigned")},
+         "--item 和 --unassigned 不能同时使用"},
+        {{QStringLiteral("depreciation")}, "--period 应在 1 到 12 之间"},
+        {{QStringLiteral("depreciation"), QStringLiteral("--period"), QStringLiteral("3"),
+          QStringLiteral("--search"), QStringLiteral("车")},
+         "无法识别: --search 车"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words.join(' ').toStdString());
+        const Run run = report(c.words);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
 }
 
 } // namespace

@@ -1,0 +1,256 @@
+#include "cli/CliReports.h"
+
+#include "app/Session.h"
+#include "assets/Depreciation.h"
+#include "cli/ArgList.h"
+#include "data/Database.h"
+#include "ledgers/AccountSummary.h"
+#include "ledgers/BalanceTable.h"
+#include "ledgers/CashFlowDetail.h"
+#include "ledgers/DetailLedger.h"
+#include "ledgers/Journal.h"
+#include "ledgers/SummaryTable.h"
+#include "statements/StatementEngine.h"
+#include "statements/StatementLayoutStore.h"
+#include "ui/Formatting.h"
+
+#include <QTextStream>
+
+namespace {
+
+// The cells of columns 1 … of each line, as the window's grid shows them.
+template <typename Lines, typename Cell>
+QList<QStringList> rowsOf(const Lines &lines, int columns, Cell cell) {
+    QList<QStringList> rows;
+    rows.reserve(qsizetype(lines.size()));
+    for (const auto &line : lines) {
+        QStringList row;
+        for (int column = 1; column < columns; ++column)
+            row << cell(line, column);
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+int CliReports::run(ArgList &args) {
+    const QString name = args.takePositional().value_or(QString());
+    if (name == QStringLiteral("balance-table"))
+        return balanceTable(args);
+    if (name == QStringLiteral("journal") || name == QStringLiteral("detail-ledger"))
+        return voucherReport(name, args);
+    if (name == QStringLiteral("summary-table"))
+        return summaryTable(args);
+    if (name == QStringLiteral("account-summary"))
+        return accountSummary(args);
+    if (name == QStringLiteral("cash-flow-detail"))
+        return cashFlowDetail(args);
+    if (name == QStringLiteral("depreciation"))
+        return depreciation(args);
+    return statement(name, args);
+}
+
+std::optional<int> CliReports::periodOption(ArgList &args, const QString &option) const {
+    const auto text = args.take(option);
+    bool ok = false;
+    const int period = text.value_or(QString()).toInt(&ok);
+    if (!ok || period < m_session.accountSet.startPeriod || period > m_session.currentPeriod)
+        return std::nullopt;
+    return period;
+}
+
+int CliReports::periodProblem(const QString &options) const {
+    return m_usage(QStringLiteral("%1 应在 %2 到 %3 之间")
+                       .arg(options)
+                       .arg(m_session.accountSet.startPeriod)
+                       .arg(m_session.currentPeriod));
+}
+
+int CliReports::statement(const QString &name, ArgList &args) {
+    const auto period = periodOption(args, QStringLiteral("--period"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    const std::pair<const char *, StatementKind> statements[] = {
+        {"balance-sheet", StatementKind::BalanceSheet},
+        {"income-statement", StatementKind::IncomeStatement},
+        {"cash-flow-statement", StatementKind::CashFlowStatement}};
+    for (const auto &[command, kind] : statements) {
+        if (name != QString::fromUtf8(command))
+            continue;
+        if (!period)
+            return periodProblem(QStringLiteral("--period"));
+        const StatementFormat &format = StatementFormat::of(kind);
+        const auto result = StatementEngine(m_db, m_session)
+                                .compute(kind, *period, StatementLayoutStore(m_db).load(kind));
+        const int status = m_print(format.table, format.headers, result.rows);
+        if (status != 0)
+            return status;
+        if (kind == StatementKind::BalanceSheet) {
+            m_out << result.message << '\n';
+            return result.message == QStringLiteral("试算平衡") ? 0 : 3;
+        }
+        return 0;
+    }
+    return m_usage(QStringLiteral("未知报表: %1").arg(name));
+}
+
+int CliReports::balanceTable(ArgList &args) {
+    const auto from = periodOption(args, QStringLiteral("--from"));
+    const auto to = periodOption(args, QStringLiteral("--to"));
+    const bool allLevels = args.flag(QStringLiteral("--all-levels"));
+    const QString code = args.take(QStringLiteral("--code")).value_or(QString());
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!from || !to || *from > *to)
+        return periodProblem(QStringLiteral("--from 和 --to"));
+    const int columns = int(BalanceTable::titles().size());
+    return m_print(QStringLiteral("科目余额表"), BalanceTable::titles().mid(1),
+                   rowsOf(BalanceTable(m_db, m_session).fill(code, allLevels, *from, *to), columns,
+                          &BalanceTable::cellText));
+}
+
+std::optional<QueryConditions> CliReports::conditions(ArgList &args,
+                                                      std::vector<QueryConditions::Field> fields) {
+    QueryConditions result(std::move(fields));
+    for (const QStringList &where : args.takeAll(QStringLiteral("--where"), 3)) {
+        const QString refusal = result.add({where[0], where[1], where[2]});
+        if (!refusal.isEmpty()) {
+            m_usage(QStringLiteral("--where %1: %2").arg(where.join(QLatin1Char(' ')), refusal));
+            return std::nullopt;
+        }
+    }
+    return result;
+}
+
+int CliReports::voucherReport(const QString &name, ArgList &args) {
+    const bool journal = name == QStringLiteral("journal");
+    const auto from =
+        journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--from"));
+    const auto to = journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--to"));
+    const auto filter = conditions(args, journal ? QueryConditions::voucherFields()
+                                                 : QueryConditions::codeFields());
+    if (!filter)
+        return 2;
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!from || !to || *from > *to)
+        return periodProblem(QStringLiteral("--from 和 --to"));
+    if (filter->isEmpty())
+        return m_usage(QStringLiteral("请用 --where 字段 比较符 值 给出查询条件"));
+    const QueryConditions::Sql sql = filter->sql();
+    if (!journal) {
+        const QStringList titles = DetailLedger::titles();
+        return m_print(QStringLiteral("明细账"), titles.mid(1),
+                       rowsOf(DetailLedger(m_db, m_session).fill(sql, *from, *to),
+                              int(titles.size()), &DetailLedger::cellText));
+    }
+    const QStringList titles = Journal::titles().mid(1);
+    QList<QStringList> rows;
+    const auto cursor = Journal(m_db).open(sql);
+    int number = 0;
+    while (cursor && !cursor->atEnd()) {
+        for (const Journal::Line &line : cursor->next(5000)) {
+            QStringList row;
+            ++number;
+            for (int column = 1; column <= titles.size(); ++column)
+                row << Journal::cellText(line, number, column, cursor->names());
+            rows << row;
+        }
+    }
+    return m_print(QStringLiteral("流水账"), titles, rows);
+}
+
+int CliReports::summaryTable(ArgList &args) {
+    const auto from = periodOption(args, QStringLiteral("--from"));
+    const auto to = periodOption(args, QStringLiteral("--to"));
+    const auto filter = conditions(args, QueryConditions::codeFields());
+    if (!filter)
+        return 2;
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!from || !to || *from > *to)
+        return periodProblem(QStringLiteral("--from 和 --to"));
+    if (filter->isEmpty())
+        return m_usage(
+            QStringLiteral("没有查询条件，请用 --where 字段 比较符 值 添加至少一个条件"));
+    const QStringList titles = SummaryTable::titles();
+    return m_print(QStringLiteral("汇总表"), titles.mid(1),
+                   rowsOf(SummaryTable(m_db, m_session).fill(*filter, *from, *to).lines,
+                          int(titles.size()), &SummaryTable::cellText));
+}
+
+int CliReports::accountSummary(ArgList &args) {
+    const auto fromText = args.take(QStringLiteral("--from-date"));
+    const auto toText = args.take(QStringLiteral("--to-date"));
+    const auto numbers = args.takeAll(QStringLiteral("--numbers"), 2);
+    const bool allLevels = args.flag(QStringLiteral("--all-levels"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    const QDate from = formatting::parseDate(fromText.value_or(QString()));
+    const QDate to = formatting::parseDate(toText.value_or(QString()));
+    if (!from.isValid() || !to.isValid() || from > to)
+        return m_usage(QStringLiteral("--from-date 和 --to-date 应为日期 (例如 2012-3-1), "
+                                      "且起始日期不晚于截止日期"));
+    std::optional<AccountSummary::NumberRange> range;
+    if (!numbers.empty()) {
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = numbers.back().at(0).toInt(&firstOk);
+        const int last = numbers.back().at(1).toInt(&lastOk);
+        if (numbers.size() > 1 || !firstOk || !lastOk || first < 1 || last < first)
+            return m_usage(QStringLiteral("--numbers 需要两个凭证号 A B, 1 ≤ A ≤ B"));
+        range = AccountSummary::NumberRange{first, last};
+    }
+    const QStringList titles = AccountSummary::titles();
+    return m_print(QStringLiteral("科目汇总表"), titles.mid(1),
+                   rowsOf(AccountSummary(m_db, m_session).fill(from, to, allLevels, range),
+                          int(titles.size()), &AccountSummary::cellText));
+}
+
+int CliReports::cashFlowDetail(ArgList &args) {
+    const auto period = periodOption(args, QStringLiteral("--period"));
+    const auto item = args.take(QStringLiteral("--item"));
+    const bool unassigned = args.flag(QStringLiteral("--unassigned"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!period)
+        return periodProblem(QStringLiteral("--period"));
+    if (unassigned && item)
+        return m_usage(QStringLiteral("--item 和 --unassigned 不能同时使用"));
+    CashFlowDetail detail(m_db, m_session);
+    const QStringList titles = CashFlowDetail::titles();
+    return m_print(QStringLiteral("流量明细表"), titles.mid(1),
+                   rowsOf(unassigned ? detail.unassigned(*period)
+                                     : detail.search(item.value_or(QString()), *period),
+                          int(titles.size()), &CashFlowDetail::cellText));
+}
+
+int CliReports::depreciation(ArgList &args) {
+    const auto period = periodOption(args, QStringLiteral("--period"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!period)
+        return periodProblem(QStringLiteral("--period"));
+    const Depreciation depreciation(m_db, m_session);
+    std::vector<Depreciation::Line> lines = depreciation.load(*period);
+    // What the operator gets from "计算" while the current month is not saved yet; saved and
+    // past months show what is stored.
+    if (*period == m_session.currentPeriod &&
+        !m_db.exists(QStringLiteral("select 1 from 折旧 where 折旧期间=? limit 1"), {*period}))
+        depreciation.compute(lines, *period);
+    const int columns = int(Depreciation::titles().size());
+    QList<QStringList> rows;
+    for (int index = 0; index < int(lines.size()); ++index) {
+        QStringList row;
+        for (int column = 1; column < columns; ++column)
+            row << Depreciation::cellText(lines[size_t(index)], index, column);
+        rows << row;
+    }
+    const Depreciation::Totals totals = Depreciation::totals(lines);
+    QStringList totalsRow;
+    for (int column = 1; column < columns; ++column)
+        totalsRow << Depreciation::totalsCellText(totals, column);
+    rows << totalsRow;
+    return m_print(QStringLiteral("折旧表"), Depreciation::titles().mid(1), rows);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "voucher/QueryConditions.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class ArgList;
+class Database;
+class QTextStream;
+class Session;
+
+// The `report` commands of qorvan-cli: each runs the logic class of its window and prints
+// the rows with the window's column titles (without column 0) and cells as the window
+// shows them.
+class CliReports {
+public:
+    using Print = std::function<int(const QString &title, const QStringList &headers,
+                                    const QList<QStringList> &rows)>;
+    using Usage = std::function<int(const QString &problem)>;
+
+    CliReports(Database &db, const Session &session, QTextStream &out, Print print, Usage usage)
+        : m_db(db), m_session(session), m_out(out), m_print(std::move(print)),
+          m_usage(std::move(usage)) {}
+
+    // The words after `report`: the report's name, then its options.
+    int run(ArgList &args);
+
+private:
+    int statement(const QString &name, ArgList &args);
+    int balanceTable(ArgList &args);
+    int voucherReport(const QString &name, ArgList &args);
+    int summaryTable(ArgList &args);
+    int accountSummary(ArgList &args);
+    int cashFlowDetail(ArgList &args);
+    int depreciation(ArgList &args);
+
+    std::optional<QueryConditions> conditions(ArgList &args,
+                                              std::vector<QueryConditions::Field> fields);
+    // A period from the start period to the current one; nullopt when absent or outside.
+    std::optional<int> periodOption(ArgList &args, const QString &option) const;
+    int periodProblem(const QString &options) const;
+
+    Database &m_db;
+    const Session &m_session;
+    QTextStream &m_out;
+    Print m_print;
+    Usage m_usage;
+};
