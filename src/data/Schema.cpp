@@ -55,6 +55,8 @@ const char *const kAccountSetIndexes[] = {
     "凭证_科目日期 ON 凭证(科目编码, 入账日期, 借方金额, 贷方金额)",
     "凭证_日期编号 ON 凭证(入账日期, 凭证编号)",
     "凭证_编号日期 ON 凭证(凭证编号, 入账日期)",
+    // Few lines carry an asset: a partial index finds them without reading the year.
+    "凭证_资产 ON 凭证(资产编码, 入账日期) where 资产编码 is not null",
     "结账_期间科目 ON 结账(结账期间, 科目编码)",
     "结账_科目 ON 结账(科目编码)",
     "科目_编码 ON 科目(科目编码)",

@@ -13,7 +13,8 @@ constexpr int kIndexVersion = 1;
 // 2: index for loading one voucher by number and month.
 // 3: preset carry-forward template.
 // 4: preset statement layouts and cash-flow items (new account sets only).
-constexpr int kAccountSetVersion = 4;
+// 5: index of the voucher lines that carry an asset.
+constexpr int kAccountSetVersion = 5;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);
