@@ -7,6 +7,7 @@
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
+#include "ui/SearchChain.h"
 #include "voucher/VoucherWindow.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -95,10 +95,7 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
     prompt->setObjectName(QStringLiteral("透明标签1"));
     m_searchEdit->setObjectName(QStringLiteral("折旧编辑框"));
     m_searchButton->setObjectName(QStringLiteral("折旧搜索按钮"));
-    m_searchButton->setAutoDefault(false);
-    m_searchEdit->installEventFilter(this);
-    m_searchButton->installEventFilter(this);
-    connect(m_searchButton, &QPushButton::clicked, this, &DepreciationWindow::search);
+    new SearchChain(m_searchEdit, m_searchButton, [this] { search(); });
     m_periods->setObjectName(QStringLiteral("折旧组合框"));
     for (int p = m_session.accountSet.startPeriod; p <= m_session.currentPeriod; ++p)
         m_periods->addItem(QString::number(p));
@@ -126,7 +123,6 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
     for (int column : {Cost, Accumulated, Total, Rate, Used, Amount})
         m_table->setItemDelegateForColumn(column, new AmountDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->installEventFilter(this);
     connect(m_table, &QTableWidget::itemChanged, this, &DepreciationWindow::onItemChanged);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &DepreciationWindow::onDoubleClicked);
 
@@ -355,20 +351,4 @@ void DepreciationWindow::commitEdit() {
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus != m_table && m_table->isAncestorOf(focus))
         m_table->setFocus();
-}
-
-bool DepreciationWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == m_searchEdit && enter) {
-        m_searchButton->setFocus();
-        return true;
-    }
-    if (watched == m_searchButton && enter) {
-        search();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

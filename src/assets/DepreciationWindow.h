@@ -42,9 +42,6 @@ public:
     static const QColor kFullColour;
     static const QColor kTotalsColour;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     static int tableRow(int gridRow) { return gridRow - 1; }
     int assetRowCount() const;

@@ -6,13 +6,13 @@
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
+#include "ui/SearchChain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,10 +49,7 @@ WorkloadWindow::WorkloadWindow(Database &db, const Session &session, Messages &m
     prompt->setObjectName(QStringLiteral("透明标签3"));
     m_searchEdit->setObjectName(QStringLiteral("工作量编辑框"));
     m_searchButton->setObjectName(QStringLiteral("工作量搜索按钮"));
-    m_searchButton->setAutoDefault(false);
-    m_searchEdit->installEventFilter(this);
-    m_searchButton->installEventFilter(this);
-    connect(m_searchButton, &QPushButton::clicked, this, &WorkloadWindow::search);
+    new SearchChain(m_searchEdit, m_searchButton, [this] { search(); });
     m_periods->setObjectName(QStringLiteral("工作量组合框"));
     for (int p = m_session.accountSet.startPeriod; p <= m_session.currentPeriod; ++p)
         m_periods->addItem(QString::number(p));
@@ -179,20 +176,4 @@ void WorkloadWindow::commitEdit() {
     QWidget *focus = QApplication::focusWidget();
     if (focus && focus != m_table && m_table->isAncestorOf(focus))
         m_table->setFocus();
-}
-
-bool WorkloadWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == m_searchEdit && enter) {
-        m_searchButton->setFocus();
-        return true;
-    }
-    if (watched == m_searchButton && enter) {
-        search();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -33,9 +33,6 @@ public:
 
     static const QColor kReadColour;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void commitEdit();
 

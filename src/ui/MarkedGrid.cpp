@@ -1,5 +1,7 @@
 #include "ui/MarkedGrid.h"
 
+#include "ui/SearchChain.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -51,13 +53,7 @@ MarkedGrid::MarkedGrid(QTableWidget *table, int dataColumns, std::function<void(
 }
 
 void MarkedGrid::watchSearch(QLineEdit *edit, QPushButton *button, std::function<void()> search) {
-    m_searchEdit = edit;
-    m_searchButton = button;
-    m_search = std::move(search);
-    m_searchButton->setAutoDefault(false);
-    m_searchEdit->installEventFilter(this);
-    m_searchButton->installEventFilter(this);
-    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_search(); });
+    new SearchChain(edit, button, std::move(search));
 }
 
 QString MarkedGrid::changedMarker(const QString &marker) {
@@ -151,13 +147,5 @@ bool MarkedGrid::eventFilter(QObject *watched, QEvent *event) {
     // Keys an open cell editor does not take reach the grid as well.
     if (watched == m_table)
         return tableKey(key);
-    if (watched == m_searchEdit && isEnter(key)) {
-        m_searchButton->setFocus();
-        return true;
-    }
-    if (watched == m_searchButton && isEnter(key)) {
-        m_search();
-        return true;
-    }
     return QObject::eventFilter(watched, event);
 }

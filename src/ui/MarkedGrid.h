@@ -54,7 +54,4 @@ private:
     QMenu *m_fileMenu;
     QAction *m_insert;
     QAction *m_delete;
-    QLineEdit *m_searchEdit = nullptr;
-    QPushButton *m_searchButton = nullptr;
-    std::function<void()> m_search;
 };
