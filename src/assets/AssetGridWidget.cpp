@@ -48,8 +48,9 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
     auto *layoutBox = new QVBoxLayout(this);
     layoutBox->setContentsMargins(0, 0, 0, 0);
 
-    auto *toolBar = namedToolBar(this);
-    buildToolBar(toolBar);
+    QToolBar *toolBar = m_grid->toolBar({[this] { save(); }, [this] { deleteSelected(); },
+                                         [this] { importSheet(); }, [this] { exportSheet(); }},
+                                        this);
     layoutBox->addWidget(toolBar);
 
     auto *prompt = new QLabel(QStringLiteral("资产编码或名称"), this);
@@ -96,29 +97,6 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
             });
 
     search();
-}
-
-void AssetGridWidget::buildToolBar(QToolBar *toolBar) {
-    const struct {
-        const char *caption;
-        const char *tip;
-        void (AssetGridWidget::*handler)();
-    } buttons[] = {
-        {"保存", "保存", &AssetGridWidget::save},
-        {"删除", "删除", &AssetGridWidget::deleteSelected},
-        {"导入", "寻入excel", &AssetGridWidget::importSheet},
-        {"导出", "导出excel", &AssetGridWidget::exportSheet},
-    };
-    for (const auto &button : buttons) {
-        QAction *action = toolBar->addAction(QString::fromUtf8(button.caption));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        connect(action, &QAction::triggered, this, button.handler);
-        if (action->text() == QStringLiteral("保存")) {
-            action->setShortcut(QKeySequence::Save);
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(action);
-        }
-    }
 }
 
 int AssetGridWidget::gridRowCount() const {

@@ -49,7 +49,6 @@ private:
     // The one place where grid rows (header = 0) become table rows.
     static int tableRow(int gridRow) { return gridRow - 1; }
 
-    void buildToolBar(QToolBar *toolBar);
     void setHeaders(const QStringList &texts);
     void setRowItems(int row, const QStringList &cells, const QString &marker,
                      const QString &loadedCode);

@@ -53,8 +53,9 @@ void MasterDataWidget::build() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *toolBar = namedToolBar(this);
-    buildToolBar(toolBar);
+    QToolBar *toolBar = m_grid->toolBar({[this] { save(); }, [this] { deleteSelected(); },
+                                         [this] { importSheet(); }, [this] { exportSheet(); }},
+                                        this);
     layout->addWidget(toolBar);
 
     if (!m_definition.searchPrompt.isEmpty()) {
@@ -92,29 +93,6 @@ void MasterDataWidget::build() {
     connect(m_table, &QTableWidget::itemChanged, this, &MasterDataWidget::markChanged);
 
     search();
-}
-
-void MasterDataWidget::buildToolBar(QToolBar *toolBar) {
-    const struct {
-        const char *caption;
-        const char *tip;
-        void (MasterDataWidget::*handler)();
-    } buttons[] = {
-        {"保存", "保存", &MasterDataWidget::save},
-        {"删除", "删除", &MasterDataWidget::deleteSelected},
-        {"导入", "寻入excel", &MasterDataWidget::importSheet},
-        {"导出", "导出excel", &MasterDataWidget::exportSheet},
-    };
-    for (const auto &button : buttons) {
-        QAction *action = toolBar->addAction(QString::fromUtf8(button.caption));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        connect(action, &QAction::triggered, this, button.handler);
-        if (action->text() == QStringLiteral("保存")) {
-            action->setShortcut(QKeySequence::Save);
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(action);
-        }
-    }
 }
 
 int MasterDataWidget::fillerRowCount(int deskHeight, int dataRows) {

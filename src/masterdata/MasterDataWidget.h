@@ -64,7 +64,6 @@ private:
     static int tableRow(int gridRow) { return gridRow - 1; }
 
     void build();
-    void buildToolBar(QToolBar *toolBar);
     void setHeaders(const QStringList &texts);
     void setRowItems(int row, const QStringList &cells, const QString &marker,
                      const QStringList &loadedKey);

@@ -1,5 +1,6 @@
 #include "ui/MarkedGrid.h"
 
+#include "ui/NamedWidgets.h"
 #include "ui/SearchChain.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
+#include <QToolBar>
 #include <algorithm>
 
 namespace {
@@ -54,6 +56,32 @@ MarkedGrid::MarkedGrid(QTableWidget *table, int dataColumns, std::function<void(
 
 void MarkedGrid::watchSearch(QLineEdit *edit, QPushButton *button, std::function<void()> search) {
     new SearchChain(edit, button, std::move(search));
+}
+
+QToolBar *MarkedGrid::toolBar(const Commands &commands, QWidget *parent) {
+    QToolBar *bar = namedToolBar(parent);
+    const struct {
+        const char *caption;
+        const char *tip;
+        const std::function<void()> &handler;
+    } buttons[] = {
+        {"保存", "保存", commands.save},
+        {"删除", "删除", commands.remove},
+        {"导入", "寻入excel", commands.import},
+        {"导出", "导出excel", commands.exportSheet},
+    };
+    for (const auto &button : buttons) {
+        // Unnamed: the 文件 menu's 删除 carries that name.
+        QAction *action = bar->addAction(QString::fromUtf8(button.caption));
+        action->setToolTip(QString::fromUtf8(button.tip));
+        connect(action, &QAction::triggered, this, button.handler);
+    }
+    // The save key works wherever the focus is in the window, an open cell editor included.
+    QAction *save = bar->actions().first();
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    parent->addAction(save);
+    return bar;
 }
 
 QString MarkedGrid::changedMarker(const QString &marker) {

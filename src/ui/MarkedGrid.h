@@ -10,6 +10,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QToolBar;
 
 // The editing conventions of the list grids whose column 0 marks each row ("n#" loaded,
 // "#" changed, "*" new): the table's look, its keys (Enter walks the cells and adds a row
@@ -30,6 +31,12 @@ public:
     QAction *deleteAction() const { return m_delete; }
 
     void watchSearch(QLineEdit *edit, QPushButton *button, std::function<void()> search);
+
+    struct Commands {
+        std::function<void()> save, remove, import, exportSheet;
+    };
+    // The toolbar 保存/删除/导入/导出 of the grid windows; Ctrl+S saves.
+    QToolBar *toolBar(const Commands &commands, QWidget *parent);
 
     // A blank row above the cursor row (at the end without one), the cursor on it.
     void insertRow();
