@@ -2,7 +2,6 @@
 
 #include "app/Clock.h"
 #include "app/Session.h"
-#include "exchange/SheetExchange.h"
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
@@ -11,19 +10,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messages &messages,
                                            FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs) {
-    setObjectName(QStringLiteral("科目汇总表"));
-    setWindowTitle(QStringLiteral("科目汇总表"));
+    : ReportWindow(session, db, messages, dialogs, QStringLiteral("科目汇总表"),
+                   AccountSummary::titles(), 1, parent) {
     resize(920, 500);
 
     auto label = [this](const QString &name, const QString &text) {
@@ -59,31 +55,15 @@ AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messa
     searchButton->setObjectName(QStringLiteral("搜索科目汇总表"));
     connect(searchButton, &QPushButton::clicked, this, &AccountSummaryWindow::search);
 
-    auto *toolBar = namedToolBar(this);
-    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
-            &QAction::triggered, this, &AccountSummaryWindow::exportSheet);
+    addExportTool();
 
-    m_model = new ReportTableModel(AccountSummary::titles(), this);
-    m_grid = new ReportGridWidget(m_model, this);
-    m_grid->setColumnWidth(0, 35);
-    m_grid->setColumnWidth(1, 70);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(label(QStringLiteral("透明标签1"), QStringLiteral("日期")));
-    top->addWidget(m_from);
-    top->addWidget(label(QStringLiteral("透明标签2"), QStringLiteral("->")));
-    top->addWidget(m_to);
-    top->addWidget(label(QStringLiteral("透明标签3"), QStringLiteral("凭证号")));
-    top->addWidget(m_firstNumber);
-    top->addWidget(label(QStringLiteral("透明标签4"), QStringLiteral("->")));
-    top->addWidget(m_lastNumber);
-    top->addWidget(m_multiLevel);
-    top->addWidget(searchButton);
-    top->addWidget(toolBar);
-    top->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
+    grid()->setColumnWidth(0, 35);
+    grid()->setColumnWidth(1, 70);
+    layOut({label(QStringLiteral("透明标签1"), QStringLiteral("日期")), m_from,
+            label(QStringLiteral("透明标签2"), QStringLiteral("->")), m_to,
+            label(QStringLiteral("透明标签3"), QStringLiteral("凭证号")), m_firstNumber,
+            label(QStringLiteral("透明标签4"), QStringLiteral("->")), m_lastNumber, m_multiLevel,
+            searchButton, toolBar()});
 }
 
 void AccountSummaryWindow::search() {
@@ -100,12 +80,7 @@ void AccountSummaryWindow::search() {
         }))
         return;
     m_lines = std::move(lines);
-    m_model->setRows(int(m_lines.size()), [this](int row, int column) {
+    model()->setRows(int(m_lines.size()), [this](int row, int column) {
         return AccountSummary::cellText(m_lines[row], column);
     });
-}
-
-void AccountSummaryWindow::exportSheet() {
-    SheetExchange(m_messages, m_dialogs)
-        .exportSheet(m_model->toSheet(QStringLiteral("科目汇总表"), 1));
 }

@@ -1,7 +1,6 @@
 #include "ledgers/CashFlowDetailWindow.h"
 
 #include "app/Session.h"
-#include "exchange/SheetExchange.h"
 #include "ledgers/LookupEditWidget.h"
 #include "ledgers/OpenVoucherWindow.h"
 #include "ledgers/ReportGridWidget.h"
@@ -11,18 +10,14 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 CashFlowDetailWindow::CashFlowDetailWindow(Session &session, Database &db, Messages &messages,
                                            FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs) {
-    setObjectName(QStringLiteral("流量明细表"));
-    setWindowTitle(QStringLiteral("流量明细表"));
-    resize(799, 500);
+    : ReportWindow(session, db, messages, dialogs, QStringLiteral("流量明细表"),
+                   CashFlowDetail::titles(), 1, parent) {
 
     m_period = new QComboBox(this);
     m_period->setObjectName(QStringLiteral("期间组合框"));
@@ -41,27 +36,13 @@ CashFlowDetailWindow::CashFlowDetailWindow(Session &session, Database &db, Messa
     connect(m_filter, &LookupEditWidget::submitted, searchButton,
             [searchButton] { searchButton->setFocus(); });
 
-    auto *toolBar = namedToolBar(this);
-    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
-            &QAction::triggered, this, &CashFlowDetailWindow::exportSheet);
+    addExportTool();
 
-    m_model = new ReportTableModel(CashFlowDetail::titles(), this);
-    m_grid = new ReportGridWidget(m_model, this);
     for (const auto &[column, width] : {std::pair{0, 35}, std::pair{1, 35}, std::pair{2, 180},
                                         std::pair{3, 65}, std::pair{4, 40}, std::pair{5, 120}})
-        m_grid->setColumnWidth(column, width);
-    connect(m_grid, &ReportGridWidget::lineChosen, this, &CashFlowDetailWindow::openVoucherOf);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_period);
-    top->addWidget(filterLabel);
-    top->addWidget(m_filter);
-    top->addWidget(searchButton);
-    top->addWidget(toolBar);
-    top->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
+        grid()->setColumnWidth(column, width);
+    connect(grid(), &ReportGridWidget::lineChosen, this, &CashFlowDetailWindow::openVoucherOf);
+    layOut({m_period, filterLabel, m_filter, searchButton, toolBar()});
 
     std::vector<CashFlowDetail::Line> lines;
     if (m_messages.guard([&] { lines = CashFlowDetail(m_db, m_session).unassigned(period()); }))
@@ -74,7 +55,7 @@ int CashFlowDetailWindow::period() const {
 
 void CashFlowDetailWindow::showLines(std::vector<CashFlowDetail::Line> lines) {
     m_lines = std::move(lines);
-    m_model->setRows(
+    model()->setRows(
         int(m_lines.size()),
         [this](int row, int column) { return CashFlowDetail::cellText(m_lines[row], column); },
         [this](int row, int column) { return CashFlowDetail::highlight(m_lines[row], column); });
@@ -85,11 +66,6 @@ void CashFlowDetailWindow::search() {
     if (m_messages.guard(
             [&] { lines = CashFlowDetail(m_db, m_session).search(m_filter->text(), period()); }))
         showLines(std::move(lines));
-}
-
-void CashFlowDetailWindow::exportSheet() {
-    SheetExchange(m_messages, m_dialogs)
-        .exportSheet(m_model->toSheet(QStringLiteral("流量明细表"), 1));
 }
 
 void CashFlowDetailWindow::openVoucherOf(int row) {

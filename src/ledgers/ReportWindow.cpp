@@ -1,0 +1,50 @@
+#include "ledgers/ReportWindow.h"
+
+#include "exchange/SheetExchange.h"
+#include "ledgers/ReportGridWidget.h"
+#include "ledgers/ReportTableModel.h"
+#include "ui/NamedWidgets.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+ReportWindow::ReportWindow(Session &session, Database &db, Messages &messages, FileDialogs &dialogs,
+                           const QString &name, const QStringList &titles, int exportFirstColumn,
+                           QWidget *parent)
+    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs),
+      m_name(name), m_exportFirstColumn(exportFirstColumn), m_toolBar(namedToolBar(this)),
+      m_model(new ReportTableModel(titles, this)), m_grid(new ReportGridWidget(m_model, this)) {
+    setObjectName(name);
+    setWindowTitle(name);
+    resize(799, 500);
+}
+
+QAction *ReportWindow::addToolAction(const QString &caption, const QString &tip) {
+    return addNamedAction(m_toolBar, caption, tip);
+}
+
+QAction *ReportWindow::addExportTool() {
+    return addTool(QStringLiteral("导出"), QStringLiteral("导出excel"), &ReportWindow::exportSheet);
+}
+
+void ReportWindow::layOut(const QList<QWidget *> &topRow, const QList<QBoxLayout *> &moreRows,
+                          const QList<QWidget *> &aboveGrid, QWidget *stretching) {
+    auto *top = new QHBoxLayout;
+    for (QWidget *widget : topRow)
+        top->addWidget(widget, widget == stretching ? 1 : 0);
+    if (!stretching)
+        top->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    for (QBoxLayout *row : moreRows)
+        layout->addLayout(row);
+    for (QWidget *widget : aboveGrid)
+        layout->addWidget(widget);
+    layout->addWidget(m_grid, 1);
+}
+
+void ReportWindow::exportSheet() {
+    SheetExchange(m_messages, m_dialogs).exportSheet(m_model->toSheet(m_name, m_exportFirstColumn));
+}
