@@ -1,7 +1,6 @@
 #include "ledgers/DetailLedgerWindow.h"
 
 #include "app/Session.h"
-#include "exchange/SheetExchange.h"
 #include "ledgers/OpenVoucherWindow.h"
 #include "ledgers/PeriodRangeWidget.h"
 #include "ledgers/ReportGridWidget.h"
@@ -17,56 +16,33 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 DetailLedgerWindow::DetailLedgerWindow(Session &session, Database &db, Messages &messages,
                                        FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs),
+    // Every column, 序号 included, lands one sheet column further right.
+    : ReportWindow(session, db, messages, dialogs, QStringLiteral("明细账"), DetailLedger::titles(),
+                   0, parent),
       m_ledger(db, session) {
-    setObjectName(QStringLiteral("明细账"));
-    setWindowTitle(QStringLiteral("明细账"));
-    resize(799, 500);
-
-    auto *toolBar = namedToolBar(this);
-    auto addAction = [&](const QString &caption, const QString &tip,
-                         void (DetailLedgerWindow::*handler)()) {
-        QAction *action = addNamedAction(toolBar, caption, tip);
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    m_query = addAction(QStringLiteral("查询"), QStringLiteral("查询"), &DetailLedgerWindow::query);
-    addAction(QStringLiteral("导出"), QStringLiteral("导出excel"),
-              &DetailLedgerWindow::exportSheet);
-    addAction(QStringLiteral("小计"), QStringLiteral("小计"), &DetailLedgerWindow::addSubtotals);
+    m_query = addTool(QStringLiteral("查询"), QStringLiteral("查询"), &DetailLedgerWindow::query);
+    addExportTool();
+    addTool(QStringLiteral("小计"), QStringLiteral("小计"), &DetailLedgerWindow::addSubtotals);
 
     m_periods = new PeriodRangeWidget(session.accountSet.startPeriod, session.currentPeriod, this);
-    m_conditionLabel = new QLabel(QStringLiteral("条件"), this);
-    m_conditionLabel->setObjectName(QStringLiteral("条件透明标签"));
-    m_fieldsLabel = new QLabel(QStringLiteral("字段条件"), this);
-    m_fieldsLabel->setObjectName(QStringLiteral("字段条件透明标签"));
+    m_conditionLabel = namedLabel(QStringLiteral("条件透明标签"), QStringLiteral("条件"), this);
+    m_fieldsLabel =
+        namedLabel(QStringLiteral("字段条件透明标签"), QStringLiteral("字段条件"), this);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("进度条1"));
     m_progress->setVisible(false);
 
-    m_model = new ReportTableModel(DetailLedger::titles(), this);
-    m_grid = new ReportGridWidget(m_model, this);
-    m_grid->setColumnWidth(0, 35);
-    m_grid->setColumnWidth(2, 45);
-    m_grid->setColumnWidth(15, 45);
-    connect(m_grid, &ReportGridWidget::lineChosen, this, &DetailLedgerWindow::openVoucherOf);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(toolBar);
-    top->addWidget(m_periods);
-    top->addStretch();
+    grid()->setColumnWidth(0, 35);
+    grid()->setColumnWidth(2, 45);
+    grid()->setColumnWidth(15, 45);
+    connect(grid(), &ReportGridWidget::lineChosen, this, &DetailLedgerWindow::openVoucherOf);
     auto *labels = new QHBoxLayout;
     labels->addWidget(m_conditionLabel, 1);
     labels->addWidget(m_fieldsLabel, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(labels);
-    layout->addWidget(m_progress);
-    layout->addWidget(m_grid, 1);
+    layOut({toolBar(), m_periods}, {labels}, {m_progress});
 }
 
 void DetailLedgerWindow::drillDown(const LedgerCodes &codes, int fromPeriod, int toPeriod) {
@@ -116,7 +92,7 @@ void DetailLedgerWindow::fill() {
 }
 
 void DetailLedgerWindow::showLines() {
-    m_model->setRows(
+    model()->setRows(
         int(m_lines.size()),
         [this](int row, int column) { return DetailLedger::cellText(m_lines[row], column); },
         [this](int row, int column) { return DetailLedger::highlight(m_lines[row], column); });
@@ -132,11 +108,6 @@ void DetailLedgerWindow::addSubtotals() {
         return;
     if (added)
         showLines();
-}
-
-void DetailLedgerWindow::exportSheet() {
-    // Every column, 序号 included, lands one sheet column further right.
-    SheetExchange(m_messages, m_dialogs).exportSheet(m_model->toSheet(QStringLiteral("明细账"), 0));
 }
 
 void DetailLedgerWindow::openVoucherOf(int row) {

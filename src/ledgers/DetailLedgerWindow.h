@@ -3,22 +3,15 @@
 #include "ledgers/DetailLedger.h"
 #include "ledgers/LedgerCodes.h"
 
-#include <QDialog>
+#include "ledgers/ReportWindow.h"
 
-class Database;
-class FileDialogs;
-class Messages;
 class PeriodRangeWidget;
-class QAction;
 class QLabel;
 class QProgressBar;
-class ReportGridWidget;
-class ReportTableModel;
-class Session;
 
 // 明细账: in query mode the operator sets code conditions with "查询"; opened from a summary
 // line (drill-down) it shows that group's codes and periods and cannot be re-queried.
-class DetailLedgerWindow : public QDialog {
+class DetailLedgerWindow : public ReportWindow {
     Q_OBJECT
 public:
     DetailLedgerWindow(Session &session, Database &db, Messages &messages, FileDialogs &dialogs,
@@ -29,20 +22,14 @@ public:
 
     void query();
     void addSubtotals();
-    void exportSheet();
     void openVoucherOf(int row);
 
     const std::vector<DetailLedger::Line> &lines() const { return m_lines; }
-    ReportTableModel *model() const { return m_model; }
 
 private:
     void fill();
     void showLines();
 
-    Session &m_session;
-    Database &m_db;
-    Messages &m_messages;
-    FileDialogs &m_dialogs;
     DetailLedger m_ledger;
     QueryConditions::Sql m_condition;
     int m_filledFrom = 0;
@@ -53,6 +40,4 @@ private:
     QLabel *m_conditionLabel = nullptr;
     QLabel *m_fieldsLabel = nullptr;
     QProgressBar *m_progress = nullptr;
-    ReportTableModel *m_model = nullptr;
-    ReportGridWidget *m_grid = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "ledgers/JournalWindow.h"
 
 #include "app/Session.h"
-#include "exchange/SheetExchange.h"
 #include "ledgers/OpenVoucherWindow.h"
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
@@ -11,10 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 // Enough for a few screens; the rest comes as the operator scrolls.
@@ -23,31 +20,16 @@ constexpr int kBatch = 2000;
 
 JournalWindow::JournalWindow(Session &session, Database &db, Messages &messages,
                              FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs) {
-    setObjectName(QStringLiteral("流水账"));
-    setWindowTitle(QStringLiteral("流水账"));
-    resize(799, 500);
+    : ReportWindow(session, db, messages, dialogs, QStringLiteral("流水账"), Journal::titles(), 1,
+                   parent) {
+    addTool(QStringLiteral("查询"), QStringLiteral("查询"), &JournalWindow::query);
+    addExportTool();
 
-    auto *toolBar = namedToolBar(this);
-    connect(addNamedAction(toolBar, QStringLiteral("查询"), QStringLiteral("查询")),
-            &QAction::triggered, this, &JournalWindow::query);
-    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
-            &QAction::triggered, this, &JournalWindow::exportSheet);
-
-    m_conditionLabel = new QLabel(QStringLiteral("条件"), this);
-    m_conditionLabel->setObjectName(QStringLiteral("条件透明标签"));
-    m_model = new ReportTableModel(Journal::titles(), this);
-    m_grid = new ReportGridWidget(m_model, this);
-    m_grid->setColumnWidth(0, 35);
-    m_grid->setColumnWidth(2, 45);
-    connect(m_grid, &ReportGridWidget::lineChosen, this, &JournalWindow::openVoucherOf);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(toolBar);
-    top->addWidget(m_conditionLabel, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
+    m_conditionLabel = namedLabel(QStringLiteral("条件透明标签"), QStringLiteral("条件"), this);
+    grid()->setColumnWidth(0, 35);
+    grid()->setColumnWidth(2, 45);
+    connect(grid(), &ReportGridWidget::lineChosen, this, &JournalWindow::openVoucherOf);
+    layOut({toolBar(), m_conditionLabel}, {}, {}, m_conditionLabel);
 }
 
 void JournalWindow::query() {
@@ -64,7 +46,7 @@ void JournalWindow::query() {
 }
 
 void JournalWindow::fill(const QueryConditions::Sql &condition) {
-    m_model->clear();
+    model()->clear();
     m_cursor.reset();
     m_lines.clear();
     m_staged.clear();
@@ -73,10 +55,10 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
     if (!m_messages.guard([&] { cursor = Journal(m_db).open(condition); }) || !cursor)
         return;
     m_cursor = std::move(cursor);
-    m_model->setRows(0, [this](int row, int column) {
+    model()->setRows(0, [this](int row, int column) {
         return Journal::cellText(m_lines[row], row + 1, column, m_cursor->names());
     });
-    m_model->setFetcher({[this] {
+    model()->setFetcher({[this] {
                              // A failed read ends the list rather than being retried on every
                              // scroll.
                              if (!m_messages.guard([&] { m_staged = m_cursor->next(kBatch); }))
@@ -89,14 +71,13 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
                              m_staged.clear();
                          },
                          [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }});
-    m_model->fetchMore({});
+    model()->fetchMore({});
 }
 
 void JournalWindow::exportSheet() {
-    // An export holds every line: read the rest first.
-    while (m_model->canFetchMore({}))
-        m_model->fetchMore({});
-    SheetExchange(m_messages, m_dialogs).exportSheet(m_model->toSheet(QStringLiteral("流水账"), 1));
+    while (model()->canFetchMore({}))
+        model()->fetchMore({});
+    ReportWindow::exportSheet();
 }
 
 void JournalWindow::openVoucherOf(int row) {

@@ -25,8 +25,8 @@ QAction *ReportWindow::addToolAction(const QString &caption, const QString &tip)
     return addNamedAction(m_toolBar, caption, tip);
 }
 
-QAction *ReportWindow::addExportTool() {
-    return addTool(QStringLiteral("导出"), QStringLiteral("导出excel"), &ReportWindow::exportSheet);
+QAction *ReportWindow::addExportTool(const QString &tip) {
+    return addTool(QStringLiteral("导出"), tip, &ReportWindow::exportSheet);
 }
 
 void ReportWindow::layOut(const QList<QWidget *> &topRow, const QList<QBoxLayout *> &moreRows,

@@ -37,7 +37,7 @@ protected:
         connect(action, &QAction::triggered, static_cast<Window *>(this), slot);
         return action;
     }
-    QAction *addExportTool();
+    QAction *addExportTool(const QString &tip = QStringLiteral("导出excel"));
     // The window's rows: the top row of controls (the toolbar wherever it is listed; a
     // stretch after them unless one control stretches), then any further rows, then the grid.
     void layOut(const QList<QWidget *> &topRow, const QList<QBoxLayout *> &moreRows = {},

@@ -1,7 +1,6 @@
 #include "ledgers/SummaryTableWindow.h"
 
 #include "app/Session.h"
-#include "exchange/SheetExchange.h"
 #include "ledgers/DetailLedgerWindow.h"
 #include "ledgers/PeriodRangeWidget.h"
 #include "ledgers/ReportGridWidget.h"
@@ -16,53 +15,31 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 SummaryTableWindow::SummaryTableWindow(Session &session, Database &db, Messages &messages,
                                        FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_session(session), m_db(db), m_messages(messages), m_dialogs(dialogs),
+    : ReportWindow(session, db, messages, dialogs, QStringLiteral("汇总表"), SummaryTable::titles(),
+                   1, parent),
       m_table(db, session) {
-    setObjectName(QStringLiteral("汇总表"));
-    setWindowTitle(QStringLiteral("汇总表"));
-    resize(799, 500);
-
-    auto *toolBar = namedToolBar(this);
-    connect(addNamedAction(toolBar, QStringLiteral("查询"), QStringLiteral("查询")),
-            &QAction::triggered, this, &SummaryTableWindow::query);
-    connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出")),
-            &QAction::triggered, this, &SummaryTableWindow::exportSheet);
+    addTool(QStringLiteral("查询"), QStringLiteral("查询"), &SummaryTableWindow::query);
+    addExportTool(QStringLiteral("导出"));
 
     m_periods = new PeriodRangeWidget(session.accountSet.startPeriod, session.currentPeriod, this);
-    auto label = [this](const QString &name, const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(name);
-        return l;
-    };
-    m_conditionLabel = label(QStringLiteral("条件透明标签"), QStringLiteral("条件"));
-    m_fieldsLabel = label(QStringLiteral("字段条件透明标签"), QStringLiteral("字段条件"));
-    m_groupLabel = label(QStringLiteral("汇总条件透明标签"), QStringLiteral("汇总条件"));
+    m_conditionLabel = namedLabel(QStringLiteral("条件透明标签"), QStringLiteral("条件"), this);
+    m_fieldsLabel =
+        namedLabel(QStringLiteral("字段条件透明标签"), QStringLiteral("字段条件"), this);
+    m_groupLabel = namedLabel(QStringLiteral("汇总条件透明标签"), QStringLiteral("汇总条件"), this);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("进度条1"));
     m_progress->setVisible(false);
 
-    m_model = new ReportTableModel(SummaryTable::titles(), this);
-    m_grid = new ReportGridWidget(m_model, this);
-    m_grid->setColumnWidth(0, 35);
-    connect(m_grid, &ReportGridWidget::lineChosen, this, &SummaryTableWindow::openLedgerOf);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(toolBar);
-    top->addWidget(m_periods);
-    top->addStretch();
+    grid()->setColumnWidth(0, 35);
+    connect(grid(), &ReportGridWidget::lineChosen, this, &SummaryTableWindow::openLedgerOf);
     auto *labels = new QHBoxLayout;
     labels->addWidget(m_conditionLabel, 1);
     labels->addWidget(m_fieldsLabel, 1);
     labels->addWidget(m_groupLabel, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(labels);
-    layout->addWidget(m_progress);
-    layout->addWidget(m_grid, 1);
+    layOut({toolBar(), m_periods}, {labels}, {m_progress});
 }
 
 void SummaryTableWindow::query() {
@@ -99,13 +76,9 @@ void SummaryTableWindow::fill(const QueryConditions &conditions) {
     m_filledFrom = from;
     m_filledTo = to;
     m_groupLabel->setText(QStringLiteral("汇总查询条件：") + result.lastGroupCondition);
-    m_model->setRows(int(m_lines.size()), [this](int row, int column) {
+    model()->setRows(int(m_lines.size()), [this](int row, int column) {
         return SummaryTable::cellText(m_lines[row], column);
     });
-}
-
-void SummaryTableWindow::exportSheet() {
-    SheetExchange(m_messages, m_dialogs).exportSheet(m_model->toSheet(QStringLiteral("汇总表"), 1));
 }
 
 void SummaryTableWindow::openLedgerOf(int row) {
