@@ -9,13 +9,13 @@
 #include "printing/VoucherPrintTable.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
-#include "voucher/ConditionEditor.h"
+#include "voucher/ConditionEditorWidget.h"
 #include "voucher/VoucherStore.h"
 
-#include <QGridLayout>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,7 +26,8 @@ const QString kTitle = QStringLiteral("温馨提示");
 VoucherPrintWindow::VoucherPrintWindow(Database &db, const Session &session, Messages &messages,
                                        QWidget *parent)
     : QDialog(parent), m_db(db), m_session(session), m_messages(messages),
-      m_editor(new ConditionEditor(db, session, messages, QueryConditions::voucherFields(), this)),
+      m_editor(new ConditionEditorWidget(db, session, messages, QueryConditions::voucherFields(), 4,
+                                         this)),
       m_progress(new QProgressBar(this)) {
     setObjectName(QStringLiteral("凭证打印"));
     setWindowTitle(QStringLiteral("凭证打印"));
@@ -39,12 +40,11 @@ VoucherPrintWindow::VoucherPrintWindow(Database &db, const Session &session, Mes
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     auto *settings = namedButton(QStringLiteral("打印设置按钮"), QStringLiteral("打印设置"), this);
 
-    auto *grid = new QGridLayout(this);
-    m_editor->placeIn(grid, 4);
-    grid->addWidget(print, 3, 3);
-    grid->addWidget(settings, 4, 3, Qt::AlignTop);
-    grid->addWidget(m_progress, 5, 0, 1, 4);
-    grid->setRowStretch(4, 1);
+    m_editor->addBeside(print, 3);
+    m_editor->addBeside(settings, 4, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_editor, 1);
+    layout->addWidget(m_progress);
     resize(480, 280);
 
     connect(print, &QPushButton::clicked, this, &VoucherPrintWindow::printVouchers);

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-class ConditionEditor;
+class ConditionEditorWidget;
 class Database;
 class Messages;
 class QProgressBar;
@@ -38,6 +38,6 @@ private:
     Database &m_db;
     const Session &m_session;
     Messages &m_messages;
-    ConditionEditor *m_editor;
+    ConditionEditorWidget *m_editor;
     QProgressBar *m_progress;
 };

@@ -1,25 +1,24 @@
 #include "voucher/QueryDialog.h"
 
 #include "ui/NamedWidgets.h"
-#include "voucher/ConditionEditor.h"
+#include "voucher/ConditionEditorWidget.h"
 
-#include <QGridLayout>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 QueryDialog::QueryDialog(Database &db, const Session &session, Messages &messages,
                          std::vector<QueryConditions::Field> fields, QWidget *parent)
     : QDialog(parent),
-      m_editor(new ConditionEditor(db, session, messages, std::move(fields), this)) {
+      m_editor(new ConditionEditorWidget(db, session, messages, std::move(fields), 3, this)) {
     setObjectName(QStringLiteral("查询"));
     setWindowTitle(QStringLiteral("查询"));
     auto *run = namedButton(QStringLiteral("查询按钮"), QStringLiteral("查询"), this);
     run->setToolTip(QStringLiteral("Ctrl+回车"));
 
-    auto *grid = new QGridLayout(this);
-    m_editor->placeIn(grid, 3);
-    grid->addWidget(run, 3, 3, Qt::AlignTop);
-    grid->setRowStretch(3, 1);
+    m_editor->addBeside(run, 3, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_editor);
     resize(480, 260);
 
     connect(run, &QPushButton::clicked, this, &QDialog::accept);

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <optional>
 
-class ConditionEditor;
+class ConditionEditorWidget;
 class Database;
 class Messages;
 class Session;
@@ -28,5 +28,5 @@ public:
     void deleteCondition();
 
 private:
-    ConditionEditor *m_editor;
+    ConditionEditorWidget *m_editor;
 };

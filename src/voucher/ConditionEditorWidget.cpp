@@ -1,4 +1,4 @@
-#include "voucher/ConditionEditor.h"
+#include "voucher/ConditionEditorWidget.h"
 
 #include "app/Session.h"
 #include "ui/Formatting.h"
@@ -20,14 +20,17 @@ const QString kTitle = QStringLiteral("温馨提示");
 
 } // namespace
 
-ConditionEditor::ConditionEditor(Database &db, const Session &session, Messages &messages,
-                                 std::vector<QueryConditions::Field> fields, QWidget *owner)
-    : QObject(owner), m_db(db), m_session(session), m_messages(messages), m_owner(owner),
-      m_conditions(std::move(fields)), m_field(new QComboBox(owner)),
-      m_comparison(new QComboBox(owner)), m_value(new QLineEdit(owner)),
-      m_list(new QListWidget(owner)),
-      m_add(namedButton(QStringLiteral("添加条件按钮"), QStringLiteral("添加条件"), owner)),
-      m_remove(namedButton(QStringLiteral("删除条件按钮"), QStringLiteral("删除条件"), owner)) {
+ConditionEditorWidget::ConditionEditorWidget(Database &db, const Session &session,
+                                             Messages &messages,
+                                             std::vector<QueryConditions::Field> fields,
+                                             int listRows, QWidget *parent)
+    : QWidget(parent), m_db(db), m_session(session), m_messages(messages),
+      m_conditions(std::move(fields)), m_field(new QComboBox(this)),
+      m_comparison(new QComboBox(this)), m_value(new QLineEdit(this)),
+      m_list(new QListWidget(this)),
+      m_add(namedButton(QStringLiteral("添加条件按钮"), QStringLiteral("添加条件"), this)),
+      m_remove(namedButton(QStringLiteral("删除条件按钮"), QStringLiteral("删除条件"), this)),
+      m_grid(new QGridLayout(this)) {
     m_field->setObjectName(QStringLiteral("字段名组合框"));
     m_comparison->setObjectName(QStringLiteral("比较符组合框"));
     m_value->setObjectName(QStringLiteral("字段值编辑框"));
@@ -37,31 +40,34 @@ ConditionEditor::ConditionEditor(Database &db, const Session &session, Messages 
         m_field->addItem(field.name);
     m_field->setCurrentIndex(-1);
 
-    connect(m_field, &QComboBox::currentIndexChanged, this, &ConditionEditor::onFieldChosen);
-    connect(m_add, &QPushButton::clicked, this, &ConditionEditor::addCondition);
-    connect(m_remove, &QPushButton::clicked, this, &ConditionEditor::deleteCondition);
-    connect(m_value, &QLineEdit::returnPressed, this, &ConditionEditor::addCondition);
+    connect(m_field, &QComboBox::currentIndexChanged, this, &ConditionEditorWidget::onFieldChosen);
+    connect(m_add, &QPushButton::clicked, this, &ConditionEditorWidget::addCondition);
+    connect(m_remove, &QPushButton::clicked, this, &ConditionEditorWidget::deleteCondition);
+    connect(m_value, &QLineEdit::returnPressed, this, &ConditionEditorWidget::addCondition);
     m_value->installEventFilter(this);
+
+    auto *hint = namedLabel(QStringLiteral("单位透明标签1"), QStringLiteral("F3模糊搜索"), this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->addWidget(m_field, 0, 0);
+    m_grid->addWidget(m_comparison, 0, 1);
+    m_grid->addWidget(m_value, 0, 2);
+    m_grid->addWidget(hint, 0, 3);
+    m_grid->addWidget(m_list, 1, 0, listRows, 3);
+    m_grid->addWidget(m_add, 1, 3);
+    m_grid->addWidget(m_remove, 2, 3);
+    m_grid->setColumnStretch(2, 1);
+    m_grid->setRowStretch(listRows, 1);
 }
 
-void ConditionEditor::placeIn(QGridLayout *grid, int listRows) {
-    auto *hint = new QLabel(QStringLiteral("F3模糊搜索"), m_owner);
-    hint->setObjectName(QStringLiteral("单位透明标签1"));
-    grid->addWidget(m_field, 0, 0);
-    grid->addWidget(m_comparison, 0, 1);
-    grid->addWidget(m_value, 0, 2);
-    grid->addWidget(hint, 0, 3);
-    grid->addWidget(m_list, 1, 0, listRows, 3);
-    grid->addWidget(m_add, 1, 3);
-    grid->addWidget(m_remove, 2, 3);
-    grid->setColumnStretch(2, 1);
+void ConditionEditorWidget::addBeside(QWidget *widget, int listRow, Qt::Alignment alignment) {
+    m_grid->addWidget(widget, listRow, 3, alignment);
 }
 
-void ConditionEditor::focusField() {
+void ConditionEditorWidget::focusField() {
     m_field->setFocus();
 }
 
-void ConditionEditor::onFieldChosen() {
+void ConditionEditorWidget::onFieldChosen() {
     const QString field = m_field->currentText();
     m_comparison->clear();
     m_comparison->addItems(m_conditions.comparisonsFor(field));
@@ -73,7 +79,7 @@ void ConditionEditor::onFieldChosen() {
         m_value->clear();
 }
 
-void ConditionEditor::addCondition() {
+void ConditionEditorWidget::addCondition() {
     const QString refusal =
         m_conditions.add({m_field->currentText(), m_comparison->currentText(), m_value->text()});
     if (!refusal.isEmpty()) {
@@ -87,7 +93,7 @@ void ConditionEditor::addCondition() {
     m_field->setFocus();
 }
 
-void ConditionEditor::deleteCondition() {
+void ConditionEditorWidget::deleteCondition() {
     const int row = m_list->currentRow();
     if (row < 0 || !m_list->currentItem()->isSelected()) {
         m_messages.plain(QStringLiteral("请选中要删除的条件"), kTitle);
@@ -97,24 +103,24 @@ void ConditionEditor::deleteCondition() {
     delete m_list->takeItem(row);
 }
 
-void ConditionEditor::clear() {
+void ConditionEditorWidget::clear() {
     m_conditions.clear();
     m_list->clear();
 }
 
-void ConditionEditor::openFuzzySearch() {
+void ConditionEditorWidget::openFuzzySearch() {
     const auto target = CodeLookup::targetForField(m_field->currentText());
     if (!target)
         return;
-    if (const auto choice = FuzzySearchDialog::ask(m_db, *target, m_messages, m_owner))
+    if (const auto choice = FuzzySearchDialog::ask(m_db, *target, m_messages, this))
         m_value->setText(choice->code);
 }
 
-bool ConditionEditor::eventFilter(QObject *watched, QEvent *event) {
+bool ConditionEditorWidget::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_value && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
         openFuzzySearch();
         return true;
     }
-    return QObject::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

@@ -2,7 +2,7 @@
 
 #include "voucher/QueryConditions.h"
 
-#include <QObject>
+#include <QWidget>
 
 class Database;
 class Messages;
@@ -15,20 +15,21 @@ class Session;
 
 // The condition rows of the windows that select vouchers (查询, 凭证打印): field, comparison
 // and value boxes, the list of conditions with 添加条件/删除条件, F3 on a code field for the
-// fuzzy search. The controls are children of the owning dialog, which lays them out.
-class ConditionEditor : public QObject {
+// fuzzy search. The owning dialog puts its own buttons in the column beside the list.
+class ConditionEditorWidget : public QWidget {
 public:
-    ConditionEditor(Database &db, const Session &session, Messages &messages,
-                    std::vector<QueryConditions::Field> fields, QWidget *owner);
+    // listRows: the rows the list spans, the first two beside it taken by 添加条件/删除条件.
+    ConditionEditorWidget(Database &db, const Session &session, Messages &messages,
+                          std::vector<QueryConditions::Field> fields, int listRows,
+                          QWidget *parent);
 
     const QueryConditions &conditions() const { return m_conditions; }
     void addCondition();
     void deleteCondition();
     void clear();
 
-    // The boxes and the F3 hint in row 0; the list spans rows 1 … listRows with the two
-    // buttons beside it in rows 1 and 2.
-    void placeIn(QGridLayout *grid, int listRows);
+    // A button of the dialog beside the list, in list row 3, 4 ….
+    void addBeside(QWidget *widget, int listRow, Qt::Alignment alignment = {});
     void focusField();
 
 protected:
@@ -41,7 +42,6 @@ private:
     Database &m_db;
     const Session &m_session;
     Messages &m_messages;
-    QWidget *m_owner;
     QueryConditions m_conditions;
     QComboBox *m_field;
     QComboBox *m_comparison;
@@ -49,4 +49,5 @@ private:
     QListWidget *m_list;
     QPushButton *m_add;
     QPushButton *m_remove;
+    QGridLayout *m_grid;
 };
