@@ -3,6 +3,7 @@
 // Usage: qorvan-ledger-bench [lines] [seed] (default 1000000 20121231).
 
 #include "BooksGenerator.h"
+#include "Measure.h"
 
 #include "app/DataDirectory.h"
 #include "app/Session.h"
@@ -31,35 +32,11 @@ namespace {
 
 // Median of several runs, in milliseconds.
 double timeIt(const std::function<void()> &work, int runs = 5) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianMs(work, runs);
 }
 
 void report(const char *what, double ms, const QString &note = {}) {
     std::printf("%-52s %9.1f ms  %s\n", what, ms, qPrintable(note));
-}
-
-// Resident and peak memory of this process, in MB.
-std::pair<double, double> memoryMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    double rss = 0;
-    double peak = 0;
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                rss = line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-            if (line.startsWith("VmHWM:"))
-                peak = line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-        }
-    }
-    return {rss, peak};
 }
 
 QueryConditions::Sql startsWith(const QString &field, const QString &value,
@@ -170,7 +147,7 @@ int main(int argc, char **argv) {
                QStringLiteral("%1 lines").arg(count));
     }
     const auto after = memoryMb();
-    std::printf("memory: %.0f MB resident before the journal, peak %.0f MB\n", before.first,
-                after.second);
+    std::printf("memory: %.0f MB resident before the journal, peak %.0f MB\n", before.resident,
+                after.peak);
     return 0;
 }

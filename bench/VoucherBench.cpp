@@ -2,6 +2,7 @@
 // Usage: qorvan-bench [lines] (default 1000000).
 
 #include "BooksGenerator.h"
+#include "Measure.h"
 
 #include "app/Clock.h"
 #include "app/DataDirectory.h"
@@ -26,15 +27,7 @@ namespace {
 
 // Median of several runs, in milliseconds.
 double timeIt(const std::function<void()> &work, int runs = 7) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medianMs(work, runs);
 }
 
 void report(const char *what, double ms) {
