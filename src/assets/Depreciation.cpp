@@ -20,10 +20,6 @@ namespace {
 using formatting::kEpsilon;
 using formatting::roundToCents;
 
-QString textOf(const QVariant &value) {
-    return value.isNull() ? QString() : formatting::plainNumber(value.toDouble());
-}
-
 } // namespace
 
 QHash<QString, double> Depreciation::workloads(int period) const {
@@ -102,7 +98,7 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
         line.code = assets.value(0).toString();
         line.name = assets.value(1).toString();
         line.unit = assets.value(2).toString();
-        line.quantity = textOf(assets.value(3));
+        line.quantity = formatting::optionalNumberText(assets.value(3));
         const QString entered = assets.value(4).toString().left(10);
         const QString first = firstDates.value(line.code).left(10);
         line.entryDate = !entered.isEmpty() ? entered : !first.isEmpty() ? first : kNotEntered;

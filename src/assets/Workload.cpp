@@ -12,10 +12,6 @@
 
 namespace {
 
-QString textOf(const QVariant &value) {
-    return value.isNull() ? QString() : formatting::plainNumber(value.toDouble());
-}
-
 } // namespace
 
 std::vector<Workload::Line> Workload::load(int period, const QString &search) const {
@@ -72,8 +68,8 @@ std::vector<Workload::Line> Workload::load(int period, const QString &search) co
         }
         line.name = assets.value(1).toString();
         line.unit = assets.value(2).toString();
-        line.quantity = textOf(assets.value(3));
-        line.total = textOf(assets.value(4));
+        line.quantity = formatting::optionalNumberText(assets.value(3));
+        line.total = formatting::optionalNumberText(assets.value(4));
         line.method =
             assets.value(5).isNull() ? QString() : QString::number(assets.value(5).toInt());
         line.remark = assets.value(6).toString();

@@ -13,10 +13,6 @@ QString amountOrEmpty(double value) {
     return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
 }
 
-QString optionalAmount(const std::optional<double> &value) {
-    return value ? formatting::amountCellText(*value) : QString();
-}
-
 } // namespace
 
 Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const QString &periods,
@@ -212,7 +208,7 @@ QString DetailLedger::cellText(const Line &line, int column) {
     case 5:
         return total ? formatting::amountCellText(line.credit) : amountOrEmpty(line.credit);
     case 6:
-        return optionalAmount(line.balance);
+        return formatting::optionalAmountText(line.balance);
     case 7:
         return line.account;
     case 8:
@@ -237,7 +233,7 @@ QString DetailLedger::cellText(const Line &line, int column) {
         return total ? formatting::amountCellText(line.quantityOut)
                      : amountOrEmpty(line.quantityOut);
     case 18:
-        return optionalAmount(line.stock);
+        return formatting::optionalAmountText(line.stock);
     default:
         return {};
     }

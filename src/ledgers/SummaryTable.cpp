@@ -9,10 +9,6 @@
 
 namespace {
 
-QString optionalAmount(const std::optional<double> &value) {
-    return value ? formatting::amountCellText(*value) : QString();
-}
-
 // The code fields a grouping can add to the account, from the fixed list of the query window.
 const QStringList kGroupFields = {QStringLiteral("资产编码"), QStringLiteral("主项目编码"),
                                   QStringLiteral("次项目编码")};
@@ -173,21 +169,21 @@ QString SummaryTable::cellText(const Line &line, int column) {
     case 8:
         return line.subProjectName;
     case 9:
-        return optionalAmount(line.opening);
+        return formatting::optionalAmountText(line.opening);
     case 10:
         return moved(&Totals::debit);
     case 11:
         return moved(&Totals::credit);
     case 12:
-        return optionalAmount(line.closing);
+        return formatting::optionalAmountText(line.closing);
     case 13:
-        return optionalAmount(line.openingStock);
+        return formatting::optionalAmountText(line.openingStock);
     case 14:
         return moved(&Totals::quantityIn);
     case 15:
         return moved(&Totals::quantityOut);
     case 16:
-        return optionalAmount(line.closingStock);
+        return formatting::optionalAmountText(line.closingStock);
     default:
         return {};
     }

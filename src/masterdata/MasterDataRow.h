@@ -19,4 +19,6 @@ struct MasterDataRow {
     QStringList loadedKey;
 
     bool isLoaded() const { return !loadedKey.isEmpty() || !loadedCode.isEmpty(); }
+    // The cell of grid column index + 1; an empty text past the row's end.
+    QString cell(int index) const { return index < cells.size() ? cells.at(index) : QString(); }
 };

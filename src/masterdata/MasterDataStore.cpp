@@ -9,10 +9,6 @@ namespace {
 
 using CellKind = MasterDataDefinition::CellKind;
 
-QString cellAt(const MasterDataRow &row, int index) {
-    return index < row.cells.size() ? row.cells.at(index) : QString();
-}
-
 // LIKE treats % and _ as wildcards; a typed text is searched for literally.
 QString containsPattern(const QString &text) {
     QString escaped = text;
@@ -99,7 +95,7 @@ std::optional<MasterDataRow> MasterDataStore::storedMatch(const QStringList &cel
 
 bool MasterDataStore::isBlank(const MasterDataRow &row) const {
     for (int i = 0; i < m_definition.requiredColumns; ++i) {
-        if (!cellAt(row, i).trimmed().isEmpty())
+        if (!row.cell(i).trimmed().isEmpty())
             return false;
     }
     return true;
@@ -109,9 +105,9 @@ QVariantList MasterDataStore::storedValues(const MasterDataRow &row) const {
     QVariantList values;
     for (int i = 0; i < m_definition.columns.size(); ++i) {
         if (m_definition.columns.at(i).kind == CellKind::Check)
-            values << (flagFromText(cellAt(row, i)) ? 1 : 0);
+            values << (flagFromText(row.cell(i)) ? 1 : 0);
         else
-            values << cellAt(row, i).trimmed();
+            values << row.cell(i).trimmed();
     }
     return values;
 }
@@ -122,7 +118,7 @@ MasterDataStore::SaveReport MasterDataStore::save(const QList<MasterDataRow> &ro
         if (isBlank(rows.at(r)))
             continue;
         for (int i = 0; i < m_definition.requiredColumns; ++i) {
-            if (cellAt(rows.at(r), i).trimmed().isEmpty())
+            if (rows.at(r).cell(i).trimmed().isEmpty())
                 return {SaveResult::Incomplete, r, 0, 0};
         }
     }
@@ -212,6 +208,6 @@ MasterDataStore::DeleteReport MasterDataStore::remove(const QStringList &codes) 
 MasterDataStore::DeleteReport MasterDataStore::removeRows(const QList<MasterDataRow> &rows) {
     QStringList codes;
     for (const MasterDataRow &row : rows)
-        codes << (row.loadedCode.isEmpty() ? cellAt(row, 0).trimmed() : row.loadedCode);
+        codes << (row.loadedCode.isEmpty() ? row.cell(0).trimmed() : row.loadedCode);
     return remove(codes);
 }

@@ -11,10 +11,6 @@ namespace {
 constexpr int kKeyCount = 4;
 constexpr int kCellCount = 8;
 
-QString cellAt(const MasterDataRow &row, int index) {
-    return index < row.cells.size() ? row.cells.at(index) : QString();
-}
-
 } // namespace
 
 const QStringList &OpeningBalanceStore::keyFields() {
@@ -50,7 +46,7 @@ QStringList OpeningBalanceStore::keyOf(const MasterDataRow &row) {
         return row.loadedKey.mid(0, kKeyCount);
     QStringList key;
     for (int i = 0; i < kKeyCount; ++i)
-        key << cellAt(row, i).trimmed();
+        key << row.cell(i).trimmed();
     return key;
 }
 
@@ -80,7 +76,7 @@ QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
 
 bool OpeningBalanceStore::isBlank(const MasterDataRow &row) const {
     for (int i = 0; i < kCellCount; ++i) {
-        if (!cellAt(row, i).trimmed().isEmpty())
+        if (!row.cell(i).trimmed().isEmpty())
             return false;
     }
     return true;
@@ -89,7 +85,7 @@ bool OpeningBalanceStore::isBlank(const MasterDataRow &row) const {
 GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows) {
     SaveReport report;
     for (int r = 0; r < rows.size(); ++r) {
-        if (!isBlank(rows.at(r)) && cellAt(rows.at(r), 0).trimmed().isEmpty())
+        if (!isBlank(rows.at(r)) && rows.at(r).cell(0).trimmed().isEmpty())
             return {SaveResult::Incomplete, r, 0, 0};
     }
 
@@ -111,11 +107,11 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
             continue;
         QVariantList totals;
         for (int i = kKeyCount; i < kCellCount; ++i)
-            totals << amountOf(cellAt(row, i));
+            totals << amountOf(row.cell(i));
         if (row.marker == QStringLiteral("*")) {
             QStringList key;
             for (int i = 0; i < kKeyCount; ++i)
-                key << cellAt(row, i).trimmed();
+                key << row.cell(i).trimmed();
             QVariantList values;
             const QString condition = keyCondition(key, Match::FilledCells, values);
             if (m_db.scalar(QStringLiteral("select count(*) from 结账 where ") + condition, values)

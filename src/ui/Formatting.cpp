@@ -71,6 +71,14 @@ QString amountCellText(double value) {
     return (negative ? QStringLiteral("-") : QString()) + groupThousands(integerPart) + fraction;
 }
 
+QString optionalAmountText(const std::optional<double> &value) {
+    return value ? amountCellText(*value) : QString();
+}
+
+QString optionalNumberText(const QVariant &value) {
+    return value.isNull() ? QString() : plainNumber(value.toDouble());
+}
+
 QString plainNumber(double value) {
     return roundTripDigits(value);
 }

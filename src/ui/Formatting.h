@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // Number, date and text-length rules shared by windows, exports and prints. QtCore only,
@@ -21,10 +22,14 @@ double roundToCents(double value);
 QString formatAmount(double value);
 // Thousands separators and all decimals, without binary artefacts: 0.1 + 0.2 gives "0.3".
 QString amountCellText(double value);
+// amountCellText of a value, or an empty text for none.
+QString optionalAmountText(const std::optional<double> &value);
 // Thousands separators and exactly two decimals: report figures ("1,234.50").
 QString groupedAmount(double value);
 // No separators, no trailing zeros ("1234.5", "0").
 QString plainNumber(double value);
+// plainNumber of a stored number, or an empty text for NULL.
+QString optionalNumberText(const QVariant &value);
 // Reads a typed or shown amount: commas and blanks removed, empty is 0; nullopt when the
 // text is not a number.
 std::optional<double> parseAmount(const QString &text);

@@ -1,0 +1,70 @@
+# Most of a clean build is spent parsing the same Qt and standard headers in every file. Three
+# shared precompiled headers parse them once each: one for logic, one for windows, one for
+# tests. A target takes one with qorvan_precompiled(target core|widgets|tests).
+set(QORVAN_PCH_core
+  <QString> <QStringList> <QVariant> <QVariantList> <QList> <QHash> <QSet> <QDate>
+  <QFile> <QDir> <QFileInfo> <QSqlQuery> <QSqlDatabase> <QRegularExpression>
+  <optional> <vector> <functional> <memory> <algorithm> <cmath> <utility>)
+set(QORVAN_PCH_widgets ${QORVAN_PCH_core}
+  <QApplication> <QWidget> <QDialog> <QAction> <QPushButton> <QLabel> <QLineEdit>
+  <QToolBar> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QComboBox> <QHeaderView>
+  <QTableWidget> <QTableView> <QKeyEvent> <QTimer> <QProgressBar> <QMenu>)
+set(QORVAN_PCH_tests ${QORVAN_PCH_widgets} <gtest/gtest.h> <QTemporaryDir>)
+
+# GCC uses a precompiled header only where every macro of its command line is defined the
+# same way, so the headers take the include folders of the Qt modules without their QT_*_LIB
+# macros; every target links Qt6::Core, and every test GTest.
+set(QORVAN_PCH_core_MODULES Sql)
+set(QORVAN_PCH_widgets_MODULES Sql Gui Widgets)
+set(QORVAN_PCH_tests_MODULES Sql Gui Widgets)
+set(QORVAN_PCH_tests_LIBS GTest::gtest)
+
+option(QORVAN_PRECOMPILED_HEADERS "Share precompiled headers between targets" ON)
+
+function(qorvan_precompiled target kind)
+  if(NOT QORVAN_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  set(pch qorvan_pch_${kind})
+  if(NOT TARGET ${pch})
+    add_library(${pch} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(${pch} PRIVATE Qt6::Core ${QORVAN_PCH_${kind}_LIBS})
+    foreach(module ${QORVAN_PCH_${kind}_MODULES})
+      target_include_directories(${pch} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:Qt6::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_precompile_headers(${pch} PRIVATE ${QORVAN_PCH_${kind}})
+    set_target_properties(${pch} PROPERTIES AUTOMOC OFF)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
+# The program's own libraries compile as a few large files each: the precompiled headers are
+# then loaded once a batch instead of once a file. Tests keep one file each (their fixtures
+# share names freely).
+option(QORVAN_UNITY_BUILD "Compile the libraries in batches of files" ON)
+
+function(qorvan_batched target)
+  if(QORVAN_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
+# Running moc and compiling its output costs seconds a target; only targets with a Q_OBJECT
+# class need it.
+function(qorvan_automoc_where_needed target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${source_dir}/${source})
+    endif()
+    if(EXISTS ${source})
+      file(STRINGS ${source} qobject REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(qobject)
+        return()
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
