@@ -153,10 +153,6 @@ void check(bool ok, const QString &what) {
     }
 }
 
-qint64 cents(double value) {
-    return qRound64(value * 100);
-}
-
 // The first child: demo books as `qorvan-cli demo --name 演示 --lines N --seed S` makes them.
 int build(const QString &root, int lines, unsigned seed, const QString &results) {
     QElapsedTimer timer;
@@ -326,8 +322,8 @@ int measure(const QString &root, const Options &options, const QString &results)
     for (const BalanceTable::Line &line : balances) {
         if (line.code == busiest && !ledgerLines.empty())
             check(line.closing.has_value() == ledgerLines.back().balance.has_value() &&
-                      cents(line.closing.value_or(0)) ==
-                          cents(ledgerLines.back().balance.value_or(0)),
+                      line.closing.value_or(Money()) ==
+                          ledgerLines.back().balance.value_or(Money()),
                   QStringLiteral("closing balance of %1 differs: balance table %2, detail "
                                  "ledger %3")
                       .arg(busiest, BalanceTable::cellText(line, 6),

@@ -71,21 +71,20 @@ void writeOpeningBalances(Database &db, const std::vector<Account> &leaves,
     QSqlQuery insert = db.prepare(QStringLiteral(
         "insert into 结账 (结账期间, 科目编码, 借方合计, 贷方合计, 入库合计, 出库合计) "
         "values (0,?,?,?,0,0)"));
-    double debits = 0;
-    double credits = 0;
+    qint64 debits = 0; // cents
+    qint64 credits = 0;
     for (const Account &account : leaves) {
-        const double amount = random.bounded(1, 50000000) / 100.0;
+        const qint64 amount = random.bounded(1, 50000000);
         if (account.category == QStringLiteral("资产")) {
-            Database::run(insert, {account.code, amount, 0.0});
+            Database::run(insert, {account.code, amount, 0});
             debits += amount;
         } else if (account.category == QStringLiteral("负债")) {
-            Database::run(insert, {account.code, 0.0, amount});
+            Database::run(insert, {account.code, 0, amount});
             credits += amount;
         }
     }
     // Paid-in capital balances the opening balances.
-    Database::run(insert,
-                  {QStringLiteral("3001"), 0.0, std::round((debits - credits) * 100) / 100});
+    Database::run(insert, {QStringLiteral("3001"), 0, debits - credits});
 }
 
 } // namespace
@@ -129,7 +128,7 @@ GeneratedBooks generateBooks(Database &db, const BooksOptions &options) {
                 QDate(options.year, month,
                       1 + random.bounded(QDate(options.year, month, 1).daysInMonth())));
             const QString summary = QStringLiteral("业务摘要%1").arg(number);
-            auto line = [&](const Account &account, double debit, double credit) {
+            auto line = [&](const Account &account, qint64 debit, qint64 credit) {
                 const QVariant project =
                     account.project ? QVariant(QStringLiteral("P%1").arg(1 + random.bounded(50), 3,
                                                                          10, QLatin1Char('0')))
@@ -138,13 +137,13 @@ GeneratedBooks generateBooks(Database &db, const BooksOptions &options) {
                                        stamp, stamp});
             };
             const int debitLines = 1 + random.bounded(5);
-            double total = 0;
+            qint64 total = 0; // cents
             for (int i = 0; i < debitLines; ++i) {
-                const double amount = random.bounded(1, 10000000) / 100.0;
+                const qint64 amount = random.bounded(1, 10000000);
                 total += amount;
-                line(pick(), amount, 0.0);
+                line(pick(), amount, 0);
             }
-            line(pick(), 0.0, std::round(total * 100) / 100);
+            line(pick(), 0, total);
             written += debitLines + 1;
         }
         books.voucherLines += written;

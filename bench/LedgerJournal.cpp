@@ -57,8 +57,7 @@ LedgerJournalSize writeLedgerJournal(Database &db, int year, const QString &path
         QStringLiteral("select 科目编码, sum(借方合计), sum(贷方合计) from 结账 where 结账期间=0 "
                        "group by 科目编码 order by 科目编码"));
     while (opening.next()) {
-        const qint64 amount = qRound64(opening.value(1).toDouble() * 100) -
-                              qRound64(opening.value(2).toDouble() * 100);
+        const qint64 amount = opening.value(1).toLongLong() - opening.value(2).toLongLong();
         posting(opening.value(0).toString(), amount);
         openingSum += amount;
     }
@@ -83,8 +82,7 @@ LedgerJournalSize writeLedgerJournal(Database &db, int year, const QString &path
             lastNumber = number;
             ++size.transactions;
         }
-        posting(lines.value(3).toString(), qRound64(lines.value(4).toDouble() * 100) -
-                                               qRound64(lines.value(5).toDouble() * 100));
+        posting(lines.value(3).toString(), lines.value(4).toLongLong() - lines.value(5).toLongLong());
         if (out.size() > (1 << 20)) {
             file.write(out);
             out.clear();

@@ -250,6 +250,13 @@ void AssetGridWidget::showSaveReport(const AssetStore::SaveReport &report) {
                                .arg(header, cellText(gridRow, report.failedColumn)),
                            title);
         return;
+    case Result::BadAmount:
+        m_grid->selectRow(report.failedRow, report.failedColumn);
+        m_messages.warning(QStringLiteral("第%1行的%2“%3”: %4,保存失败")
+                               .arg(gridRow)
+                               .arg(header, cellText(gridRow, report.failedColumn), report.reason),
+                           title);
+        return;
     case Result::NotADate:
         m_grid->selectRow(report.failedRow, report.failedColumn);
         m_messages.warning(QStringLiteral("第%1行的%2“%3”不是日期,保存失败")

@@ -13,7 +13,8 @@
 
 namespace {
 
-enum class Kind { Text, Number, Integer, Date };
+// Amounts are stored in cents; numbers (quantities, months, rates) as they are.
+enum class Kind { Text, Amount, Number, Integer, Date };
 
 struct Field {
     const char *header;
@@ -40,8 +41,8 @@ const Field kOpeningFields[] = {
     {"计量单位", "计量单位", Kind::Text, false, true},
     {"数量", "数量", Kind::Number, false, true},
     {"入账日期", "入账日期", Kind::Date, true, false},
-    {"年初原值", "年初原值", Kind::Number, true, false},
-    {"年初折旧", "年初折旧", Kind::Number, false, false},
+    {"年初原值", "年初原值", Kind::Amount, true, false},
+    {"年初折旧", "年初折旧", Kind::Amount, false, false},
     {"年初月份/工作量", "年初月份工作量", Kind::Number, false, false},
     {"总月份/工作量", "总月份工作量", Kind::Number, false, false},
     {"残值率", "残值率", Kind::Number, false, false},
@@ -72,6 +73,8 @@ QString shownValue(const QVariant &value, Kind kind) {
     if (value.isNull())
         return {};
     switch (kind) {
+    case Kind::Amount:
+        return Money::fromStored(value).plainText();
     case Kind::Number:
         return formatting::plainNumber(value.toDouble());
     case Kind::Integer:
@@ -177,7 +180,15 @@ AssetStore::SaveReport AssetStore::check(Layout layout, const QList<Row> &rows) 
         for (int i = 0; i < fields.size(); ++i) {
             const QString text = cellAt(rows.at(r), i);
             const Kind kind = fields.at(i).kind;
-            const bool bad = (kind == Kind::Number && !formatting::parseAmount(text)) ||
+            if (kind == Kind::Amount) {
+                const Money::Parsed amount = Money::parse(text);
+                if (amount.error == Money::ParseError::NotANumber)
+                    return {SaveResult::NotANumber, r, i + 1, {}, 0, 0, {}};
+                if (!amount)
+                    return {SaveResult::BadAmount, r, i + 1, {}, 0, 0,
+                            Money::errorText(amount.error)};
+            }
+            const bool bad = (kind == Kind::Number && !formatting::parseNumber(text)) ||
                              (kind == Kind::Integer && !integerOf(text));
             if (bad)
                 return {SaveResult::NotANumber, r, i + 1, {}, 0, 0};
@@ -197,8 +208,11 @@ QVariantList AssetStore::values(Layout layout, const Row &row) const {
         case Kind::Text:
             result << text;
             break;
+        case Kind::Amount:
+            result << Money::parse(text).value.value_or(Money()).cents();
+            break;
         case Kind::Number:
-            result << formatting::parseAmount(text).value_or(0.0);
+            result << formatting::parseNumber(text).value_or(0.0);
             break;
         case Kind::Integer:
             result << integerOf(text).value_or(0);

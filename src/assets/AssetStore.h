@@ -28,6 +28,7 @@ public:
         Saved,
         Incomplete,
         NotANumber,
+        BadAmount,
         NotADate,
         DateNotBeforeStart,
         Duplicate
@@ -40,6 +41,7 @@ public:
         QList<int> duplicateRows;
         int inserted = 0;
         int updated = 0;
+        QString reason; // why an amount was refused (BadAmount)
     };
 
     enum class DeleteResult { Deleted, InUse };

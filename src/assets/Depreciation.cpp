@@ -18,7 +18,20 @@ const QString Depreciation::kFullyDepreciated = QStringLiteral("已提足折旧 
 namespace {
 
 using formatting::kEpsilon;
-using formatting::roundToCents;
+
+// Rates, months and workloads are typed with at most six decimals; as integers of millionths
+// the depreciation is computed exactly and rounded once.
+constexpr qint64 kScale = 1'000'000;
+
+__int128 millionths(double value) {
+    return __int128(std::llround(value * double(kScale)));
+}
+
+// cost × (1 − rate) − accumulated, in millionths of a cent.
+__int128 depreciableBase(const Depreciation::Line &line) {
+    return __int128(line.cost.cents()) * (kScale - millionths(line.rate)) -
+           __int128(line.accumulated.cents()) * kScale;
+}
 
 } // namespace
 
@@ -43,7 +56,7 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
     while (dates.next())
         firstDates.insert(dates.value(0).toString(), dates.value(1).toString());
 
-    QHash<QString, double> costMoves;
+    QHash<QString, Money> costMoves;
     const int year = m_session.accountSet.startYear;
     QSqlQuery costs = m_db.exec(
         QStringLiteral("select 资产编码, sum(借方金额) - sum(贷方金额) from 凭证 where 科目编码=? "
@@ -51,16 +64,16 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
         {kCostAccount, sqlDates::monthBounds(year, 1).first(),
          sqlDates::monthBounds(year, period).last()});
     while (costs.next())
-        costMoves.insert(costs.value(0).toString(), costs.value(1).toDouble());
+        costMoves.insert(costs.value(0).toString(), Money::fromStored(costs.value(1)));
 
-    QHash<QString, std::pair<double, int>> earlier; // accumulated, months with an amount
+    QHash<QString, std::pair<Money, int>> earlier; // accumulated, months with an amount
     QSqlQuery depreciated =
-        m_db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(abs(月折旧) > 1e-7) from 折旧 "
+        m_db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(月折旧 <> 0) from 折旧 "
                                  "where 折旧期间<? group by 资产编码"),
                   {period});
     while (depreciated.next())
         earlier.insert(depreciated.value(0).toString(),
-                       {depreciated.value(1).toDouble(), depreciated.value(2).toInt()});
+                       {Money::fromStored(depreciated.value(1)), depreciated.value(2).toInt()});
 
     QHash<QString, double> workDone;
     QSqlQuery work = m_db.exec(
@@ -102,9 +115,9 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
         const QString entered = assets.value(4).toString().left(10);
         const QString first = firstDates.value(line.code).left(10);
         line.entryDate = !entered.isEmpty() ? entered : !first.isEmpty() ? first : kNotEntered;
-        line.cost = roundToCents(assets.value(5).toDouble() + costMoves.value(line.code));
-        const auto before = earlier.value(line.code, {0.0, 0});
-        line.accumulated = roundToCents(assets.value(6).toDouble() + before.first);
+        line.cost = Money::fromStored(assets.value(5)) + costMoves.value(line.code);
+        const auto before = earlier.value(line.code, {Money(), 0});
+        line.accumulated = Money::fromStored(assets.value(6)) + before.first;
         line.total = assets.value(8).toDouble();
         line.rate = assets.value(9).toDouble();
         line.method = assets.value(10).isNull() ? 0 : assets.value(10).toInt();
@@ -117,7 +130,7 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
         if (stored.contains(line.code)) {
             const auto &[amount, remark] = stored.value(line.code);
             if (!amount.isNull())
-                line.amount = amount.toDouble();
+                line.amount = Money::fromStored(amount);
             line.remark = remark;
         } else {
             line.remark.clear();
@@ -133,18 +146,20 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
     return lines;
 }
 
-std::optional<double> Depreciation::monthlyAmount(const Line &line, int period, int startYear,
-                                                  double workload) {
-    std::optional<double> amount;
-    const double base = line.cost * (1 - line.rate) - line.accumulated;
+std::optional<Money> Depreciation::monthlyAmount(const Line &line, int period, int startYear,
+                                                 double workload) {
+    std::optional<Money> amount;
     const double used = line.used.value_or(0);
     const double left = line.total - used;
+    const __int128 leftScaled = millionths(left);
     if (line.method == 1) {
-        if (left > kEpsilon)
-            amount = roundToCents(base / left);
+        if (left > kEpsilon && leftScaled != 0)
+            amount = Money::fromRatio(depreciableBase(line), leftScaled);
     } else if (line.method == 2) {
-        if (line.total - (used + workload) >= -kEpsilon && std::fabs(left) > kEpsilon)
-            amount = roundToCents(base * workload / left);
+        if (line.total - (used + workload) >= -kEpsilon && std::fabs(left) > kEpsilon &&
+            leftScaled != 0)
+            amount = Money::fromRatio(depreciableBase(line) * millionths(workload),
+                                      __int128(kScale) * leftScaled);
     }
     // Nothing is depreciated in the month an asset enters the books, nor before it.
     bool yearOk = false;
@@ -152,12 +167,14 @@ std::optional<double> Depreciation::monthlyAmount(const Line &line, int period, 
     const int year = line.entryDate.left(4).toInt(&yearOk);
     const int month = line.entryDate.mid(5, 2).toInt(&monthOk);
     if (yearOk && monthOk && year == startYear && period <= month)
-        amount = 0.0;
+        amount = Money();
     return amount;
 }
 
-double Depreciation::remainingOf(const Line &line) {
-    return roundToCents(line.cost * (1 - line.rate) - line.accumulated - line.amount.value_or(0));
+Money Depreciation::remainingOf(const Line &line) {
+    return Money::fromRatio(depreciableBase(line) -
+                                __int128(line.amount.value_or(Money()).cents()) * kScale,
+                            kScale);
 }
 
 bool Depreciation::isFullyDepreciated(const Line &line) {
@@ -179,13 +196,9 @@ Depreciation::Totals Depreciation::totals(const std::vector<Line> &lines) {
     for (const Line &line : lines) {
         sum.cost += line.cost;
         sum.accumulated += line.accumulated;
-        sum.amount += line.amount.value_or(0);
+        sum.amount += line.amount.value_or(Money());
         sum.remaining += line.remaining;
     }
-    sum.cost = roundToCents(sum.cost);
-    sum.accumulated = roundToCents(sum.accumulated);
-    sum.amount = roundToCents(sum.amount);
-    sum.remaining = roundToCents(sum.remaining);
     return sum;
 }
 
@@ -198,13 +211,13 @@ Depreciation::SaveReport Depreciation::save(int period, const std::vector<Line> 
     Transaction transaction(m_db);
     for (int i = 0; i < int(lines.size()); ++i) {
         const Line &line = lines.at(size_t(i));
-        if (remainingOf(line) < -kEpsilon) {
+        if (remainingOf(line).isNegative()) {
             report.result = SaveResult::Negative;
             report.failedIndex = i;
             break;
         }
         const QString code = line.code.trimmed();
-        const double amount = line.amount.value_or(0);
+        const qint64 amount = line.amount.value_or(Money()).cents();
         const QString remark = line.remark.trimmed();
         if (m_db.exists(
                 QStringLiteral("select 1 from 折旧 where 资产编码=? and 折旧期间=? limit 1"),
@@ -230,8 +243,7 @@ std::vector<VoucherLine> Depreciation::voucherLines(const std::vector<Line> &lin
         voucherLine.summary = QStringLiteral("计提折旧-") + line.name;
         voucherLine.accountCode = kAccumulatedAccount;
         voucherLine.accountName = QStringLiteral("累计折旧");
-        if (line.amount)
-            voucherLine.credit = formatting::amountCellText(*line.amount);
+        voucherLine.credit = line.amount;
         voucherLine.assetCode = line.code;
         voucherLine.assetName = line.name;
         result.push_back(voucherLine);
@@ -266,9 +278,9 @@ QString Depreciation::cellText(const Line &line, int row, int column) {
     case 5:
         return line.entryDate;
     case 6:
-        return number(line.cost);
+        return line.cost.plainText();
     case 7:
-        return number(line.accumulated);
+        return line.accumulated.plainText();
     case 8:
         return number(line.total);
     case 9:
@@ -278,11 +290,11 @@ QString Depreciation::cellText(const Line &line, int row, int column) {
     case 11:
         return line.used ? number(*line.used) : QString();
     case 12:
-        return line.amount ? number(*line.amount) : QString();
+        return line.amount ? line.amount->plainText() : QString();
     case 13:
         return line.remark;
     case 14:
-        return number(line.remaining);
+        return line.remaining.plainText();
     default:
         return {};
     }
@@ -293,14 +305,25 @@ QString Depreciation::totalsCellText(const Totals &totals, int column) {
     case 1:
         return QStringLiteral("合计");
     case 6:
-        return formatting::plainNumber(totals.cost);
+        return totals.cost.plainText();
     case 7:
-        return formatting::plainNumber(totals.accumulated);
+        return totals.accumulated.plainText();
     case 12:
-        return formatting::plainNumber(totals.amount);
+        return totals.amount.plainText();
     case 14:
-        return formatting::plainNumber(totals.remaining);
+        return totals.remaining.plainText();
     default:
         return {};
     }
+}
+
+std::vector<Depreciation::Month> Depreciation::history(Database &db, const QString &code) {
+    std::vector<Month> months;
+    QSqlQuery query = db.exec(
+        QStringLiteral("select 折旧期间, 月折旧, 备注 from 折旧 where 资产编码=? order by 折旧期间"),
+        {code});
+    while (query.next())
+        months.push_back(
+            {query.value(0).toInt(), Money::fromStored(query.value(1)), query.value(2).toString()});
+    return months;
 }

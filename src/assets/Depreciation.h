@@ -31,23 +31,23 @@ public:
         QString unit;
         QString quantity;
         QString entryDate; // YYYY-MM-DD, or 未入账 without an entry date or voucher line
-        double cost = 0;
-        double accumulated = 0;       // before the period
-        double total = 0;             // months or workload over the asset's life
-        double rate = 0;              // residual-value rate
-        int method = 0;               // 1 straight-line, 2 workload, others not depreciated
-        std::optional<double> used;   // months or workload used before the period
-        std::optional<double> amount; // this period's depreciation; none when nothing stored
+        Money cost;
+        Money accumulated;           // before the period
+        double total = 0;            // months or workload over the asset's life
+        double rate = 0;             // residual-value rate
+        int method = 0;              // 1 straight-line, 2 workload, others not depreciated
+        std::optional<double> used;  // months or workload used before the period
+        std::optional<Money> amount; // this period's depreciation; none when nothing stored
         QString remark;
-        double remaining = 0;
+        Money remaining;
         bool fullyDepreciated = false;
     };
 
     struct Totals {
-        double cost = 0;
-        double accumulated = 0;
-        double amount = 0;
-        double remaining = 0;
+        Money cost;
+        Money accumulated;
+        Money amount;
+        Money remaining;
     };
 
     enum class SaveResult { Saved, NotCurrentPeriod, Negative };
@@ -71,12 +71,13 @@ public:
     // whose remaining depreciation is negative; the lines above it stay stored.
     SaveReport save(int period, const std::vector<Line> &lines);
 
-    // This period's amount of one asset; nullopt leaves the shown amount as it is (used up,
-    // or a workload beyond the total, or another method).
-    static std::optional<double> monthlyAmount(const Line &line, int period, int startYear,
-                                               double workload);
+    // This period's amount of one asset, rounded to the cent half away from zero; nullopt
+    // leaves the shown amount as it is (used up, or a workload beyond the total, or another
+    // method).
+    static std::optional<Money> monthlyAmount(const Line &line, int period, int startYear,
+                                              double workload);
     // Cost × (1 − rate) − accumulated − this period's amount, to the cent.
-    static double remainingOf(const Line &line);
+    static Money remainingOf(const Line &line);
     static bool isFullyDepreciated(const Line &line);
     static Totals totals(const std::vector<Line> &lines);
     // The table's column titles, column 0 being the row number, and the cells as shown:
@@ -87,6 +88,14 @@ public:
     static QString totalsCellText(const Totals &totals, int column);
     // One credit line on 1602 per asset, "计提折旧-" + name, for the operator to complete.
     static std::vector<VoucherLine> voucherLines(const std::vector<Line> &lines);
+
+    // The depreciation stored for one asset, by period.
+    struct Month {
+        int period = 0;
+        Money amount;
+        QString remark;
+    };
+    static std::vector<Month> history(Database &db, const QString &code);
 
     // The workload of each asset stored for the period.
     QHash<QString, double> workloads(int period) const;

@@ -1,14 +1,12 @@
 #include "assets/DepreciationDetailWindow.h"
 
-#include "data/Database.h"
-#include "ui/Formatting.h"
+#include "assets/Depreciation.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -43,16 +41,12 @@ DepreciationDetailWindow::DepreciationDetailWindow(Database &db, Messages &messa
     resize(395, 401);
 
     messages.guard([&] {
-        QSqlQuery query = db.exec(QStringLiteral("select 折旧期间, 月折旧, 备注 from 折旧 "
-                                                 "where 资产编码=? order by 折旧期间"),
-                                  {code});
-        while (query.next()) {
+        for (const Depreciation::Month &month : Depreciation::history(db, code)) {
             const int row = m_table->rowCount();
             m_table->insertRow(row);
-            m_table->setItem(row, 0, new QTableWidgetItem(query.value(0).toString()));
-            m_table->setItem(
-                row, 1, new QTableWidgetItem(formatting::plainNumber(query.value(1).toDouble())));
-            m_table->setItem(row, 2, new QTableWidgetItem(query.value(2).toString()));
+            m_table->setItem(row, 0, new QTableWidgetItem(QString::number(month.period)));
+            m_table->setItem(row, 1, new QTableWidgetItem(month.amount.plainText()));
+            m_table->setItem(row, 2, new QTableWidgetItem(month.remark));
         }
     });
 }

@@ -46,12 +46,18 @@ enum Column {
 
 constexpr Qt::ItemDataRole kCodeRole = Qt::UserRole;
 
-QString numberText(double value) {
-    return formatting::plainNumber(value);
+double numberOf(const QString &text) {
+    return formatting::parseNumber(text).value_or(0.0);
 }
 
-double numberOf(const QString &text) {
-    return formatting::parseAmount(text).value_or(0.0);
+// The amount cells take at most two decimals as typed; a refused text counts as 0 here and is
+// reported where it is typed.
+Money amountOf(const QString &text) {
+    return Money::parse(text).value.value_or(Money());
+}
+
+bool isAmountColumn(int column) {
+    return column == Cost || column == Accumulated || column == Amount;
 }
 
 // The code is the key and the entry date is derived; neither is typed here.
@@ -120,8 +126,11 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
                                           {Quantity, 45}, {Rate, 45}, {Method, 45}};
     for (const auto &[column, width] : widths)
         m_table->setColumnWidth(column, width);
-    for (int column : {Cost, Accumulated, Total, Rate, Used, Amount})
+    for (int column : {Cost, Accumulated, Amount})
         m_table->setItemDelegateForColumn(column, new AmountDelegate(m_table));
+    for (int column : {Total, Rate, Used})
+        m_table->setItemDelegateForColumn(
+            column, new AmountDelegate(m_table, AmountDelegate::kQuantityDecimals));
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_table, &QTableWidget::itemChanged, this, &DepreciationWindow::onItemChanged);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &DepreciationWindow::onDoubleClicked);
@@ -186,17 +195,17 @@ Depreciation::Line DepreciationWindow::lineAt(int row) const {
     line.unit = text(Unit);
     line.quantity = text(Quantity);
     line.entryDate = text(EntryDate);
-    line.cost = numberOf(text(Cost));
-    line.accumulated = numberOf(text(Accumulated));
+    line.cost = amountOf(text(Cost));
+    line.accumulated = amountOf(text(Accumulated));
     line.total = numberOf(text(Total));
     line.rate = numberOf(text(Rate));
     line.method = text(Method).toInt();
     if (!text(Used).isEmpty())
         line.used = numberOf(text(Used));
     if (!text(Amount).isEmpty())
-        line.amount = numberOf(text(Amount));
+        line.amount = amountOf(text(Amount));
     line.remark = m_table->item(row, Remark) ? m_table->item(row, Remark)->text() : QString();
-    line.remaining = numberOf(text(Remaining));
+    line.remaining = amountOf(text(Remaining));
     return line;
 }
 
@@ -270,8 +279,8 @@ void DepreciationWindow::compute() {
         for (int row = 0; row < int(lines.size()); ++row) {
             const Depreciation::Line &line = lines.at(size_t(row));
             if (line.amount)
-                m_table->item(row, Amount)->setText(numberText(*line.amount));
-            m_table->item(row, Remaining)->setText(numberText(line.remaining));
+                m_table->item(row, Amount)->setText(line.amount->plainText());
+            m_table->item(row, Remaining)->setText(line.remaining.plainText());
         }
     }
     appendTotals();
@@ -327,10 +336,20 @@ void DepreciationWindow::exportSheet() {
 void DepreciationWindow::onItemChanged(QTableWidgetItem *item) {
     if (m_filling || item->row() >= assetRowCount())
         return;
+    m_filling = true;
+    if (isAmountColumn(item->column())) {
+        const Money::Parsed amount = Money::parse(item->text());
+        if (!amount) {
+            m_messages.info(QStringLiteral("第%1行: %2")
+                                .arg(item->row() + 1)
+                                .arg(Money::errorText(amount.error)),
+                            QStringLiteral("系统消息"));
+            item->setText(QString());
+        }
+    }
     // The remaining depreciation follows every edit of its row at once.
     const Depreciation::Line line = lineAt(item->row());
-    m_filling = true;
-    m_table->item(item->row(), Remaining)->setText(numberText(Depreciation::remainingOf(line)));
+    m_table->item(item->row(), Remaining)->setText(Depreciation::remainingOf(line).plainText());
     m_filling = false;
 }
 

@@ -71,7 +71,7 @@ WorkloadWindow::WorkloadWindow(Database &db, const Session &session, Messages &m
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(24);
     m_table->setColumnWidth(0, 35);
-    m_table->setItemDelegateForColumn(kWorkloadColumn, new AmountDelegate(m_table));
+    m_table->setItemDelegateForColumn(kWorkloadColumn, new AmountDelegate(m_table, AmountDelegate::kQuantityDecimals));
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                              QAbstractItemView::EditKeyPressed);
 
@@ -132,7 +132,7 @@ void WorkloadWindow::save() {
     std::vector<Workload::Line> lines = m_lines;
     for (int row = 0; row < int(lines.size()); ++row) {
         const QString text = m_table->item(row, kWorkloadColumn)->text().trimmed();
-        lines[size_t(row)].workload = text.isEmpty() ? std::nullopt : formatting::parseAmount(text);
+        lines[size_t(row)].workload = text.isEmpty() ? std::nullopt : formatting::parseNumber(text);
         if (!text.isEmpty() && !lines[size_t(row)].workload) {
             m_table->setCurrentCell(row, kWorkloadColumn);
             m_messages.warning(

@@ -9,16 +9,27 @@
 #include "periodend/BatchMarking.h"
 #include "periodend/CarryForward.h"
 #include "periodend/PeriodClosing.h"
-#include "ui/Formatting.h"
+#include "data/DatabaseError.h"
+#include "data/Money.h"
 
 namespace {
 
 struct Line {
     const char *account;
-    double debit;
-    double credit;
+    Money debit;
+    Money credit;
     const char *cashFlow;
 };
+
+Money yuan(qint64 whole) {
+    return Money::fromCents(whole * 100);
+}
+
+// A step of the demo books that did not do what it should: the command fails with its text
+// instead of leaving books that look whole.
+[[noreturn]] void failStep(const QString &what, int month) {
+    throw DatabaseError(QStringLiteral("演示账套 %1 月: %2").arg(month).arg(what));
+}
 
 // The fixed assets of the demo company. Opening assets entered the books before the year
 // with their cost, accumulated depreciation and used months or workload; the others are
@@ -30,10 +41,10 @@ struct DemoAsset {
     int method;
     double total; // months or workload over the asset's life
     double rate;  // residual-value rate
-    double cost;
+    qint64 cost;  // whole yuan
     const char *entered; // opening assets: "-MM-DD" of the entry date; null for the others
     int yearsBefore;     // opening assets: the entry date's year before the account set's
-    double accumulated;  // opening assets
+    qint64 accumulated;  // opening assets, whole yuan
     double used;         // opening assets
     int month;           // bought during the year
     int workLow, workHigh;
@@ -67,21 +78,23 @@ void DemoBooks::openingBalances() {
     // (300,000 and 58,900); 3104 evens the sides.
     const struct {
         const char *account;
-        double debit;
-        double credit;
+        qint64 debit; // whole yuan
+        qint64 credit;
     } balances[] = {{"1001", 20000, 0}, {"1002", 500000, 0}, {"1405", 80000, 0},
                     {"2202", 0, 50000}, {"3001", 0, 700000}, {"3104", 0, 91100}};
     const QString insert =
         QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 借方合计, 贷方合计, "
                        "入库合计, 出库合计) values (0,?,?,?,?,0,0)");
     for (const auto &b : balances)
-        m_db.exec(insert, {QString::fromUtf8(b.account), QVariant(), b.debit, b.credit});
+        m_db.exec(insert, {QString::fromUtf8(b.account), QVariant(), yuan(b.debit).cents(),
+                           yuan(b.credit).cents()});
     for (const DemoAsset &asset : kAssets) {
         if (!asset.entered)
             continue;
         const QString code = QString::fromUtf8(asset.code);
-        m_db.exec(insert, {Depreciation::kCostAccount, code, asset.cost, 0.0});
-        m_db.exec(insert, {Depreciation::kAccumulatedAccount, code, 0.0, asset.accumulated});
+        m_db.exec(insert, {Depreciation::kCostAccount, code, yuan(asset.cost).cents(), 0});
+        m_db.exec(insert,
+                  {Depreciation::kAccumulatedAccount, code, 0, yuan(asset.accumulated).cents()});
     }
 }
 
@@ -97,8 +110,8 @@ void DemoBooks::assets() {
                    opening ? QVariant(QString::number(year - asset.yearsBefore) +
                                       QString::fromUtf8(asset.entered))
                            : QVariant(),
-                   opening ? asset.cost : 0.0, asset.accumulated, asset.used, asset.total,
-                   asset.rate, asset.method});
+                   yuan(opening ? asset.cost : 0).cents(), yuan(asset.accumulated).cents(),
+                   asset.used, asset.total, asset.rate, asset.method});
     }
 }
 
@@ -110,10 +123,11 @@ void DemoBooks::buyAssets(int month, int number) {
             continue;
         const QString summary = QStringLiteral("购入") + QString::fromUtf8(asset.name);
         const QString code = QString::fromUtf8(asset.code);
-        Database::run(insert, {number, date, summary, Depreciation::kCostAccount, asset.cost, 0.0,
-                               code, QVariant(), m_session.user.number});
-        Database::run(insert, {number, date, summary, QStringLiteral("1002"), 0.0, asset.cost,
-                               QVariant(), QStringLiteral("205"), m_session.user.number});
+        const qint64 cost = yuan(asset.cost).cents();
+        Database::run(insert, {number, date, summary, Depreciation::kCostAccount, cost, 0, code,
+                               QVariant(), m_session.user.number});
+        Database::run(insert, {number, date, summary, QStringLiteral("1002"), 0, cost, QVariant(),
+                               QStringLiteral("205"), m_session.user.number});
         ++number;
     }
 }
@@ -129,16 +143,18 @@ void DemoBooks::enterWorkloads(int month) {
                 line.remaining,
                 double(asset->workLow + m_random.bounded(asset->workHigh - asset->workLow)));
     }
-    workload.save(month, lines);
+    if (workload.save(month, lines).result != Workload::SaveResult::Saved)
+        failStep(QStringLiteral("工作量未能保存"), month);
 }
 
 void DemoBooks::depreciate(int month) {
     Depreciation depreciation(m_db, m_session);
     std::vector<Depreciation::Line> lines = depreciation.load(month);
     depreciation.compute(lines, month);
-    depreciation.save(month, lines);
-    const double total = Depreciation::totals(lines).amount;
-    if (formatting::isZero(total))
+    if (depreciation.save(month, lines).result != Depreciation::SaveResult::Saved)
+        failStep(QStringLiteral("折旧未能保存"), month);
+    const Money total = Depreciation::totals(lines).amount;
+    if (total.isZero())
         return;
     const QVariantList bounds = sqlDates::monthBounds(m_session.accountSet.startYear, month);
     const int number =
@@ -149,14 +165,14 @@ void DemoBooks::depreciate(int month) {
     const QString date = bounds.last().toString();
     Transaction transaction(m_db);
     QSqlQuery insert = m_db.prepare(QString::fromUtf8(kInsertVoucherLine));
-    Database::run(insert, {number, date, QStringLiteral("计提折旧"), QStringLiteral("5602"), total,
-                           0.0, QVariant(), QVariant(), m_session.user.number});
+    Database::run(insert, {number, date, QStringLiteral("计提折旧"), QStringLiteral("5602"),
+                           total.cents(), 0, QVariant(), QVariant(), m_session.user.number});
     for (const Depreciation::Line &line : lines) {
-        if (!line.amount || formatting::isZero(*line.amount))
+        if (!line.amount || line.amount->isZero())
             continue;
         Database::run(insert, {number, date, QStringLiteral("计提折旧-") + line.name,
-                               Depreciation::kAccumulatedAccount, 0.0, *line.amount, line.code,
-                               QVariant(), m_session.user.number});
+                               Depreciation::kAccumulatedAccount, 0, line.amount->cents(),
+                               line.code, QVariant(), m_session.user.number});
     }
     transaction.commit();
 }
@@ -164,7 +180,7 @@ void DemoBooks::depreciate(int month) {
 void DemoBooks::fill(int lines, unsigned seed) {
     m_random.seed(seed);
     auto amount = [&](int low, int high) {
-        return m_random.bounded(low * 100, high * 100) / 100.0;
+        return Money::fromCents(m_random.bounded(low * 100, high * 100));
     };
     const int year = m_session.accountSet.startYear;
     const int perMonth = std::max(1, lines / 12);
@@ -182,37 +198,41 @@ void DemoBooks::fill(int lines, unsigned seed) {
                     sqlDates::toText(QDate(year, month, 1 + m_random.bounded(days)));
                 std::vector<Line> voucher;
                 QString summary;
-                const double base = amount(100, 50000);
-                const double tax = formatting::roundToCents(base * 0.13);
+                const Money base = amount(100, 50000);
+                const Money tax = Money::fromRatio(base.cents() * 13, 100);
+                const Money cost = Money::fromRatio(base.cents() * 6, 10);
+                const Money wages = Money::fromRatio(base.cents(), 4);
+                const Money cash = Money::fromRatio(base.cents(), 5);
+                const Money fees = Money::fromRatio(base.cents(), 10);
+                const Money none;
                 // Sales lead, so the bank balance grows as in a going business.
                 const int kind = m_random.bounded(10);
                 if (kind < 4) {
                     summary = QStringLiteral("销售商品");
-                    voucher = {{"1002", base + tax, 0, "101"},
-                               {"5001", 0, base, nullptr},
-                               {"2221", 0, tax, nullptr}};
+                    voucher = {{"1002", base + tax, none, "101"},
+                               {"5001", none, base, nullptr},
+                               {"2221", none, tax, nullptr}};
                 } else if (kind < 6) {
                     summary = QStringLiteral("采购原材料");
-                    voucher = {{"1405", base, 0, nullptr},
-                               {"2221", tax, 0, nullptr},
-                               {"1002", 0, base + tax, "103"}};
+                    voucher = {{"1405", base, none, nullptr},
+                               {"2221", tax, none, nullptr},
+                               {"1002", none, base + tax, "103"}};
                 } else if (kind < 8) {
                     summary = QStringLiteral("结转销售成本");
-                    voucher = {{"5401", base * 0.6, 0, nullptr}, {"1405", 0, base * 0.6, nullptr}};
+                    voucher = {{"5401", cost, none, nullptr}, {"1405", none, cost, nullptr}};
                 } else if (kind == 8) {
                     summary = QStringLiteral("支付工资");
-                    voucher = {{"5602", base / 4, 0, nullptr}, {"1002", 0, base / 4, "104"}};
+                    voucher = {{"5602", wages, none, nullptr}, {"1002", none, wages, "104"}};
                 } else if (number % 2 == 0) {
                     summary = QStringLiteral("提取备用金");
-                    voucher = {{"1001", base / 5, 0, nullptr}, {"1002", 0, base / 5, nullptr}};
+                    voucher = {{"1001", cash, none, nullptr}, {"1002", none, cash, nullptr}};
                 } else {
                     summary = QStringLiteral("支付费用");
-                    voucher = {{"5601", base / 10, 0, nullptr}, {"1001", 0, base / 10, "106"}};
+                    voucher = {{"5601", fees, none, nullptr}, {"1001", none, fees, "106"}};
                 }
                 for (const Line &l : voucher) {
                     Database::run(insert, {number, date, summary, QString::fromUtf8(l.account),
-                                           formatting::roundToCents(l.debit),
-                                           formatting::roundToCents(l.credit), QVariant(),
+                                           l.debit.cents(), l.credit.cents(), QVariant(),
                                            Database::textOrNull(QString::fromUtf8(l.cashFlow)),
                                            m_session.user.number});
                 }
@@ -230,11 +250,19 @@ void DemoBooks::fill(int lines, unsigned seed) {
         enterWorkloads(month);
         if (month < 12)
             depreciate(month);
-        CarryForward(m_db, m_session).generate(31);
+        const CarryForward::Result carried = CarryForward(m_db, m_session).generate(31).result;
+        if (carried == CarryForward::Result::Unbalanced)
+            failStep(CarryForward::message(carried), month);
         BatchMarking batch(m_db, m_session);
-        batch.run(BatchMarking::Command::Post);
-        batch.run(BatchMarking::Command::Audit);
-        if (month < 12)
-            PeriodClosing(m_db, m_session).close();
+        for (const auto command : {BatchMarking::Command::Post, BatchMarking::Command::Audit}) {
+            const BatchMarking::Result marked = batch.run(command);
+            if (marked != BatchMarking::Result::Done)
+                failStep(BatchMarking::message(command, marked), month);
+        }
+        if (month < 12) {
+            const PeriodClosing::Result closed = PeriodClosing(m_db, m_session).close();
+            if (closed != PeriodClosing::Result::Closed)
+                failStep(PeriodClosing::message(closed), month);
+        }
     }
 }

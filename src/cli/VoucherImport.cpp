@@ -8,7 +8,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <cmath>
 
 namespace {
 
@@ -20,6 +19,20 @@ struct Pending {
 
 QString rowError(int sheetRow, const QString &text) {
     return QStringLiteral("第%1行: %2").arg(sheetRow).arg(text);
+}
+
+// An amount cell becomes money here, once; an empty cell is no amount.
+std::optional<Money> amountCell(const QString &text, const QString &column, int sheetRow,
+                                QStringList &errors) {
+    if (text.isEmpty())
+        return std::nullopt;
+    const Money::Parsed parsed = Money::parse(text);
+    if (!parsed) {
+        errors << rowError(sheetRow, QStringLiteral("%1“%2”: %3")
+                                         .arg(column, text, Money::errorText(parsed.error)));
+        return std::nullopt;
+    }
+    return parsed.value;
 }
 
 } // namespace
@@ -46,8 +59,8 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
     CodeLookup lookup(m_db);
     std::vector<Pending> vouchers;
     QHash<QString, int> byNumber; // "month/number" → index in vouchers
-    long double openDebit = 0;
-    long double openCredit = 0;
+    Money openDebit;
+    Money openCredit;
     for (int r = 1; r < sheet.rowCount(); ++r) {
         const int sheetRow = r + 1;
         bool blank = true;
@@ -63,13 +76,15 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         VoucherLine line;
         line.summary = cell(r, "凭证摘要");
         line.accountCode = cell(r, "科目编码");
-        line.debit = cell(r, "借方金额");
-        line.credit = cell(r, "贷方金额");
+        line.debit = amountCell(cell(r, "借方金额"), QStringLiteral("借方金额"), sheetRow,
+                                outcome.errors);
+        line.credit = amountCell(cell(r, "贷方金额"), QStringLiteral("贷方金额"), sheetRow,
+                                 outcome.errors);
         // A zero written in the other amount column means "no amount there".
-        if (formatting::parseAmount(line.debit) == 0.0 && !line.credit.isEmpty())
-            line.debit.clear();
-        if (formatting::parseAmount(line.credit) == 0.0 && !line.debit.isEmpty())
-            line.credit.clear();
+        if (line.debit && line.debit->isZero() && line.credit)
+            line.debit.reset();
+        if (line.credit && line.credit->isZero() && line.debit)
+            line.credit.reset();
         line.quantityIn = cell(r, "入库");
         line.quantityOut = cell(r, "出库");
         line.invoice = cell(r, "发票");
@@ -95,15 +110,15 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         } else {
             // Without numbers a voucher runs until its debits and credits balance.
             const bool startNew = vouchers.empty() || vouchers.back().voucher.date != date ||
-                                  std::fabs(double(openDebit - openCredit)) <= formatting::kEpsilon;
+                                  openDebit == openCredit;
             if (startNew) {
                 vouchers.push_back({});
                 vouchers.back().voucher.date = date;
-                openDebit = openCredit = 0;
+                openDebit = openCredit = Money();
             }
             target = &vouchers.back();
-            openDebit += formatting::parseAmount(line.debit).value_or(0);
-            openCredit += formatting::parseAmount(line.credit).value_or(0);
+            openDebit += line.debit.value_or(Money());
+            openCredit += line.credit.value_or(Money());
         }
         target->voucher.attachments = cell(r, "附件").toInt();
         target->voucher.lines.push_back(line);

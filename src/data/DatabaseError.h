@@ -3,7 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
-// A database failure; message() is the Chinese text the operator sees.
+// A failure of the books' storage or arithmetic; message() is the Chinese text the operator
+// sees.
 class DatabaseError : public std::runtime_error {
 public:
     explicit DatabaseError(const QString &message)

@@ -69,3 +69,9 @@ double RowReader::number(int column) const {
 int RowReader::integer(int column) const {
     return sqlite3_column_int(m_statement, column);
 }
+
+Money RowReader::money(int column) const {
+    if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
+        return Money::fromStored(sqlite3_column_double(m_statement, column));
+    return Money::fromCents(sqlite3_column_int64(m_statement, column));
+}

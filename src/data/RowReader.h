@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -21,6 +23,7 @@ public:
     // A NULL reads as an empty text or 0.
     QString text(int column) const;
     double number(int column) const;
+    Money money(int column) const;
     int integer(int column) const;
 
 private:

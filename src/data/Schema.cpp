@@ -2,8 +2,12 @@
 
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
+#include "data/OnlineBackup.h"
 #include "data/Transaction.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -13,7 +17,8 @@ struct TableDefinition {
     const char *columns;
 };
 
-// Types: text TEXT, integer INTEGER, number REAL, date TEXT 'YYYY-MM-DD', yes/no INTEGER 0/1.
+// Types: text TEXT, integer INTEGER, amount INTEGER (cents), quantity and rate REAL, date TEXT
+// 'YYYY-MM-DD', yes/no INTEGER 0/1.
 const TableDefinition kIndexTables[] = {
     {"账套", "账套名称 TEXT, 数据库名称 TEXT, 单位名称 TEXT, 启用年份 INTEGER, 启用期间 INTEGER, "
              "科目长度 INTEGER, 删除密码 TEXT"},
@@ -28,17 +33,17 @@ const TableDefinition kAccountSetTables[] = {
     {"流量", "流量编码 TEXT, 流量名称 TEXT"},
     {"凭证",
      "凭证编号 INTEGER, 入账日期 TEXT, 凭证摘要 TEXT, 科目编码 TEXT, "
-     "借方金额 REAL DEFAULT 0, 贷方金额 REAL DEFAULT 0, 入库 REAL DEFAULT 0, "
+     "借方金额 INTEGER DEFAULT 0, 贷方金额 INTEGER DEFAULT 0, 入库 REAL DEFAULT 0, "
      "出库 REAL DEFAULT 0, 发票 TEXT, 资产编码 TEXT, 流量编码 TEXT, 主项目编码 TEXT, "
      "次项目编码 TEXT, 附件 INTEGER DEFAULT 0, 制单编号 TEXT, 记账编号 TEXT, 审核编号 TEXT"},
     {"结账", "结账期间 INTEGER, 科目编码 TEXT, 资产编码 TEXT, 主项目编码 TEXT, 次项目编码 TEXT, "
-             "借方合计 REAL DEFAULT 0, 贷方合计 REAL DEFAULT 0, 入库合计 REAL DEFAULT 0, "
+             "借方合计 INTEGER DEFAULT 0, 贷方合计 INTEGER DEFAULT 0, 入库合计 REAL DEFAULT 0, "
              "出库合计 REAL DEFAULT 0"},
     {"结转", "凭证摘要 TEXT, 科目编码 TEXT, 借方 TEXT, 贷方 TEXT"},
     {"资产", "资产编码 TEXT, 资产名称 TEXT, 计量单位 TEXT, 数量 REAL, 入账日期 TEXT, "
-             "年初原值 REAL, 年初折旧 REAL, 年初月份工作量 REAL, 总月份工作量 REAL, 残值率 REAL, "
+             "年初原值 INTEGER, 年初折旧 INTEGER, 年初月份工作量 REAL, 总月份工作量 REAL, 残值率 REAL, "
              "折旧码 INTEGER, 备注 TEXT"},
-    {"折旧", "资产编码 TEXT, 折旧期间 INTEGER, 月折旧 REAL, 备注 TEXT"},
+    {"折旧", "资产编码 TEXT, 折旧期间 INTEGER, 月折旧 INTEGER, 备注 TEXT"},
     {"工作量", "资产编码 TEXT, 折旧期间 INTEGER, 月工作量 REAL"},
     {"打印设置", "id TEXT, 记录合计行高 REAL, 记账凭证行高 REAL, 单位名称行高 REAL, 日期行高 REAL, "
                  "科目摘要行高 REAL, 记账复核行高 REAL, 上边距 REAL, 下边距 REAL, 左边距 REAL, "
@@ -78,6 +83,75 @@ template <typename Tables> void createTables(Database &db, const Tables &tables)
     }
 }
 
+const TableDefinition &accountSetTable(const char *name) {
+    for (const TableDefinition &table : kAccountSetTables) {
+        if (qstrcmp(table.name, name) == 0)
+            return table;
+    }
+    throw DatabaseError(QStringLiteral("未知的表 %1").arg(QString::fromUtf8(name)));
+}
+
+void createAccountSetIndexes(Database &db) {
+    for (const char *index : kAccountSetIndexes)
+        db.exec(QStringLiteral("create index if not exists ") + QString::fromUtf8(index));
+}
+
+// Amounts were REAL yuan before version 6 and are INTEGER cents since. SQLite cannot change a
+// column's type, so each table is rebuilt under its own name; rowids are kept, since the lines
+// of a voucher are shown in rowid order.
+struct AmountTable {
+    const char *name;
+    QStringList amountColumns;
+};
+
+void rebuildWithCents(Database &db, const AmountTable &amounts) {
+    const QString name = QString::fromUtf8(amounts.name);
+    if (!db.hasTable(name))
+        return; // created afresh, with cents, by the idempotent creation
+    const QString old = name + QStringLiteral("_旧");
+    QStringList columns;
+    QSqlQuery info = db.exec(QStringLiteral("select name from pragma_table_info(?)"), {name});
+    while (info.next())
+        columns << info.value(0).toString();
+    QStringList selected;
+    for (const QString &column : columns) {
+        // Half away from zero; REAL amounts of cent values are within far less than half a cent.
+        selected << (amounts.amountColumns.contains(column)
+                         ? QStringLiteral("cast(round(%1 * 100) as integer)").arg(column)
+                         : column);
+    }
+    db.exec(QStringLiteral("alter table %1 rename to %2").arg(name, old));
+    db.exec(QStringLiteral("create table %1 (%2)")
+                .arg(name, QString::fromUtf8(accountSetTable(amounts.name).columns)));
+    db.exec(QStringLiteral("insert into %1 (rowid, %2) select rowid, %3 from %4")
+                .arg(name, columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")),
+                     old));
+    db.exec(QStringLiteral("drop table %1").arg(old));
+}
+
+void convertAmountsToCents(Database &db) {
+    const AmountTable tables[] = {
+        {"凭证", {QStringLiteral("借方金额"), QStringLiteral("贷方金额")}},
+        {"结账", {QStringLiteral("借方合计"), QStringLiteral("贷方合计")}},
+        {"资产", {QStringLiteral("年初原值"), QStringLiteral("年初折旧")}},
+        {"折旧", {QStringLiteral("月折旧")}},
+    };
+    // The indexes went with the old tables; the creation that follows makes them anew.
+    for (const AmountTable &table : tables)
+        rebuildWithCents(db, table);
+}
+
+// The file as it was, beside it, before a migration changes it: "账套.v5.bak" for "账套.db".
+void backUpBeforeMigration(Database &db, int version) {
+    const QFileInfo file(db.path());
+    const QString copy = file.absoluteDir().filePath(
+        QStringLiteral("%1.v%2.bak").arg(file.completeBaseName()).arg(version));
+    const QString error = onlineBackup(db, copy);
+    if (!error.isEmpty())
+        throw DatabaseError(
+            QStringLiteral("升级账套前无法备份 %1, 账套未改动: %2").arg(db.path(), error));
+}
+
 template <typename Tables> QStringList missingTables(Database &db, const Tables &tables) {
     QStringList missing;
     for (const TableDefinition &table : tables) {
@@ -106,8 +180,7 @@ void createIndex(Database &db) {
 void createAccountSet(Database &db) {
     Transaction transaction(db);
     createTables(db, kAccountSetTables);
-    for (const char *index : kAccountSetIndexes)
-        db.exec(QStringLiteral("create index if not exists ") + QString::fromUtf8(index));
+    createAccountSetIndexes(db);
     markOwnFile(db);
     db.setUserVersion(kAccountSetVersion);
     transaction.commit();
@@ -139,7 +212,11 @@ void prepareAccountSet(Database &db) {
     // Idempotent creation adds what later versions brought: new tables and indexes.
     const int version = db.userVersion();
     if (version < kAccountSetVersion) {
+        if (version < 6)
+            backUpBeforeMigration(db, version);
         Transaction transaction(db);
+        if (version < 6)
+            convertAmountsToCents(db);
         createAccountSet(db);
         accountSetTemplate::addMissingPresets(db, version);
         transaction.commit();

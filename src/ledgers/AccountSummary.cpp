@@ -33,8 +33,8 @@ std::vector<AccountSummary::Line> AccountSummary::fill(const QDate &from, const 
         line.number = int(lines.size()) + 1;
         line.code = query.value(0).toString();
         line.name = names.account(line.code);
-        line.debit = query.value(1).toDouble();
-        line.credit = query.value(2).toDouble();
+        line.debit = Money::fromStored(query.value(1));
+        line.credit = Money::fromStored(query.value(2));
         lines.push_back(std::move(line));
     }
     return lines;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -17,8 +19,8 @@ public:
         int number = 0;
         QString code;
         QString name;
-        double debit = 0;
-        double credit = 0;
+        Money debit;
+        Money credit;
     };
 
     struct NumberRange {

@@ -51,9 +51,7 @@ QStringList BalanceTable::titles() {
 }
 
 QString BalanceTable::cellText(const Line &line, int column) {
-    auto amount = [](const std::optional<double> &value) {
-        return value ? formatting::amountCellText(*value) : QString();
-    };
+    const auto amount = formatting::optionalAmountText;
     switch (column) {
     case 0:
         return QString::number(line.number);

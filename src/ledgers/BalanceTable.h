@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,10 +19,10 @@ public:
         QString code;
         QString name;
         QString category;
-        std::optional<double> opening; // empty for an account of another category
-        std::optional<double> debit;   // empty when the subtree has no voucher row in the range
-        std::optional<double> credit;
-        std::optional<double> closing;
+        std::optional<Money> opening; // empty for an account of another category
+        std::optional<Money> debit;   // empty when the subtree has no voucher row in the range
+        std::optional<Money> credit;
+        std::optional<Money> closing;
     };
 
     BalanceTable(Database &db, const Session &session) : m_db(db), m_session(session) {}

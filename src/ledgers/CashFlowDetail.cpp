@@ -17,11 +17,10 @@ QString escapedLike(QString value) {
 }
 
 // A voucher line shows its debit, or its credit when there is no debit; never both.
-void readAmounts(CashFlowDetail::Line &line, double debit, double credit) {
-    if (!formatting::isZero(debit))
-        line.debit = debit;
-    else if (!formatting::isZero(credit))
-        line.credit = credit;
+void readAmounts(CashFlowDetail::Line &line, const QVariant &debit, const QVariant &credit) {
+    line.debit = Money::fromStored(debit);
+    if (line.debit.isZero())
+        line.credit = Money::fromStored(credit);
 }
 
 } // namespace
@@ -49,7 +48,7 @@ std::vector<CashFlowDetail::Line> CashFlowDetail::unassigned(int period) {
         line.date = sqlDates::fromText(query.value(1).toString());
         line.voucherNumber = query.value(2).toInt();
         line.summary = query.value(3).toString();
-        readAmounts(line, query.value(4).toDouble(), query.value(5).toDouble());
+        readAmounts(line, query.value(4), query.value(5));
         lines.push_back(std::move(line));
     }
     return lines;
@@ -69,7 +68,7 @@ std::vector<CashFlowDetail::Line> CashFlowDetail::search(const QString &filter, 
         line.date = sqlDates::fromText(rows.value(1).toString());
         line.voucherNumber = rows.value(2).toInt();
         line.summary = rows.value(3).toString();
-        readAmounts(line, rows.value(4).toDouble(), rows.value(5).toDouble());
+        readAmounts(line, rows.value(4), rows.value(5));
         rowsByItem[rows.value(0).toString()].push_back(std::move(line));
     }
 
@@ -110,10 +109,8 @@ QStringList CashFlowDetail::titles() {
 QString CashFlowDetail::cellText(const Line &line, int column) {
     const bool voucher = line.kind == LineKind::Voucher || line.kind == LineKind::Unassigned;
     const bool total = line.kind == LineKind::Total;
-    auto amount = [&](double value) {
-        if (total)
-            return formatting::amountCellText(value);
-        return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
+    auto amount = [&](Money value) {
+        return total ? formatting::amountCellText(value) : formatting::nonZeroAmountText(value);
     };
     switch (column) {
     case 0:
@@ -144,7 +141,7 @@ Highlight CashFlowDetail::highlight(const Line &line, int column) {
         return Highlight::Attention;
     if (line.kind == LineKind::Total && column >= 1) {
         // Money flowing both ways through one item needs a look.
-        const bool both = !formatting::isZero(line.debit) && !formatting::isZero(line.credit);
+        const bool both = !line.debit.isZero() && !line.credit.isZero();
         return both ? Highlight::Attention : Highlight::Total;
     }
     return Highlight::None;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include "ledgers/Highlight.h"
 
 #include <QDate>
@@ -24,8 +26,8 @@ public:
         QDate date;
         int voucherNumber = 0;
         QString summary;
-        double debit = 0; // total lines: the sums of the shown amounts
-        double credit = 0;
+        Money debit; // total lines: the sums of the shown amounts
+        Money credit;
     };
 
     CashFlowDetail(Database &db, const Session &session) : m_db(db), m_session(session) {}

@@ -7,14 +7,6 @@
 #include "ledgers/CodeNames.h"
 #include "ui/Formatting.h"
 
-namespace {
-
-QString amountOrEmpty(double value) {
-    return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
-}
-
-} // namespace
-
 Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const QString &periods,
                                   const QVariantList &periodValues) {
     QSqlQuery query =
@@ -25,8 +17,8 @@ Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const Q
                   condition.values + periodValues);
     Totals totals;
     if (query.next()) {
-        totals.debit = query.value(0).toDouble();
-        totals.credit = query.value(1).toDouble();
+        totals.debit = Money::fromStored(query.value(0));
+        totals.credit = Money::fromStored(query.value(1));
         totals.quantityIn = query.value(2).toDouble();
         totals.quantityOut = query.value(3).toDouble();
     }
@@ -45,7 +37,7 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
     // category of the first account found.
     Line forward;
     forward.kind = LineKind::BroughtForward;
-    forward.balance = 0.0;
+    forward.balance = Money();
     forward.stock = 0.0;
     const QVariant firstAccount =
         m_db.scalar(QStringLiteral("select 科目编码 from 结账 where (") + condition.text +
@@ -86,7 +78,7 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
     QHash<QString, BalanceSide> sides;
     while (rows.next()) {
         // Built in place: a copy per line into a long list costs as much as reading it.
-        const std::optional<double> balance = lines.back().balance;
+        const std::optional<Money> balance = lines.back().balance;
         const std::optional<double> stock = lines.back().stock;
         Line &line = lines.emplace_back();
         line.rowNumber = int(lines.size());
@@ -94,8 +86,8 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
         line.voucherNumber = rows.integer(1);
         line.summary = rows.text(2);
         line.account = rows.text(3);
-        line.debit = rows.number(4);
-        line.credit = rows.number(5);
+        line.debit = rows.money(4);
+        line.credit = rows.money(5);
         line.asset = rows.text(6);
         line.mainProject = rows.text(7);
         line.subProject = rows.text(8);
@@ -111,7 +103,7 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
         if (side == sides.cend())
             side = sides.insert(line.account, PeriodBalances::sideOf(names.category(line.account)));
         line.balance = PeriodBalances::carry(*side, balance, line.debit, line.credit);
-        line.stock = PeriodBalances::carry(*side, stock, line.quantityIn, line.quantityOut);
+        line.stock = PeriodBalances::carryStock(*side, stock, line.quantityIn, line.quantityOut);
         if (progress && lines.size() % 4096 == 0)
             progress(int(lines.size()), 0);
     }
@@ -204,9 +196,11 @@ QString DetailLedger::cellText(const Line &line, int column) {
     case 3:
         return line.summary;
     case 4:
-        return total ? formatting::amountCellText(line.debit) : amountOrEmpty(line.debit);
+        return total ? formatting::amountCellText(line.debit)
+                     : formatting::nonZeroAmountText(line.debit);
     case 5:
-        return total ? formatting::amountCellText(line.credit) : amountOrEmpty(line.credit);
+        return total ? formatting::amountCellText(line.credit)
+                     : formatting::nonZeroAmountText(line.credit);
     case 6:
         return formatting::optionalAmountText(line.balance);
     case 7:
@@ -228,12 +222,13 @@ QString DetailLedger::cellText(const Line &line, int column) {
     case 15:
         return line.invoice;
     case 16:
-        return total ? formatting::amountCellText(line.quantityIn) : amountOrEmpty(line.quantityIn);
+        return total ? formatting::quantityCellText(line.quantityIn)
+                     : formatting::nonZeroQuantityText(line.quantityIn);
     case 17:
-        return total ? formatting::amountCellText(line.quantityOut)
-                     : amountOrEmpty(line.quantityOut);
+        return total ? formatting::quantityCellText(line.quantityOut)
+                     : formatting::nonZeroQuantityText(line.quantityOut);
     case 18:
-        return formatting::optionalAmountText(line.stock);
+        return formatting::optionalQuantityText(line.stock);
     default:
         return {};
     }

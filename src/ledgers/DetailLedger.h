@@ -25,9 +25,9 @@ public:
         QDate date;
         int voucherNumber = 0;
         QString summary;
-        double debit = 0;
-        double credit = 0;
-        std::optional<double> balance; // empty for an account of another category
+        Money debit;
+        Money credit;
+        std::optional<Money> balance; // empty for an account of another category
         QString account, accountName;
         QString asset, assetName;
         QString mainProject, mainProjectName;

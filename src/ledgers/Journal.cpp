@@ -42,8 +42,8 @@ std::vector<Journal::Line> Journal::Cursor::next(int count) {
         if (summary != m_lastSummary)
             m_lastSummary = summary;
         line.summary = m_lastSummary;
-        line.debit = m_query.value(3).toDouble();
-        line.credit = m_query.value(4).toDouble();
+        line.debit = Money::fromStored(m_query.value(3));
+        line.credit = Money::fromStored(m_query.value(4));
         line.account = shared(m_query.value(5));
         line.asset = shared(m_query.value(6));
         line.mainProject = shared(m_query.value(7));
@@ -92,9 +92,8 @@ QStringList Journal::titles() {
 }
 
 QString Journal::cellText(const Line &line, int number, int column, const CodeNames &names) {
-    auto amount = [](double value) {
-        return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
-    };
+    const auto amount = formatting::nonZeroAmountText;
+    const auto quantity = formatting::nonZeroQuantityText;
     switch (column) {
     case 0:
         return QString::number(number);
@@ -131,9 +130,9 @@ QString Journal::cellText(const Line &line, int number, int column, const CodeNa
     case 16:
         return line.invoice;
     case 17:
-        return amount(line.quantityIn);
+        return quantity(line.quantityIn);
     case 18:
-        return amount(line.quantityOut);
+        return quantity(line.quantityOut);
     case 19:
         return line.attachments == 0 ? QString() : QString::number(line.attachments);
     case 20:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include "ledgers/CodeNames.h"
 #include "voucher/QueryConditions.h"
 
@@ -20,8 +22,8 @@ public:
         QDate date;
         int voucherNumber = 0;
         int attachments = 0;
-        double debit = 0;
-        double credit = 0;
+        Money debit;
+        Money credit;
         double quantityIn = 0;
         double quantityOut = 0;
         QString summary;

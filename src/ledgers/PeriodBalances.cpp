@@ -23,16 +23,14 @@ BalanceSide PeriodBalances::sideOf(const QString &category) {
     return BalanceSide::None;
 }
 
-std::optional<double> PeriodBalances::balance(BalanceSide side, const Totals &totals) {
-    switch (side) {
-    case BalanceSide::Debit:
-        return formatting::roundToCents(totals.debit - totals.credit);
-    case BalanceSide::Credit:
-        return formatting::roundToCents(totals.credit - totals.debit);
-    case BalanceSide::None:
-        break;
-    }
-    return std::nullopt;
+BalanceSide PeriodBalances::sideOfAccount(Database &db, const QString &code) {
+    return sideOf(
+        db.scalar(QStringLiteral("select 科目类别 from 科目 where 科目编码=? limit 1"), {code})
+            .toString());
+}
+
+std::optional<Money> PeriodBalances::balance(BalanceSide side, const Totals &totals) {
+    return carry(side, std::nullopt, totals.debit, totals.credit);
 }
 
 std::optional<double> PeriodBalances::stock(BalanceSide side, const Totals &totals) {
@@ -47,8 +45,22 @@ std::optional<double> PeriodBalances::stock(BalanceSide side, const Totals &tota
     return std::nullopt;
 }
 
-std::optional<double> PeriodBalances::carry(BalanceSide side, const std::optional<double> &previous,
-                                            double in, double out) {
+std::optional<Money> PeriodBalances::carry(BalanceSide side, const std::optional<Money> &previous,
+                                           Money in, Money out) {
+    switch (side) {
+    case BalanceSide::Debit:
+        return previous.value_or(Money()) + in - out;
+    case BalanceSide::Credit:
+        return previous.value_or(Money()) + out - in;
+    case BalanceSide::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> PeriodBalances::carryStock(BalanceSide side,
+                                                 const std::optional<double> &previous, double in,
+                                                 double out) {
     switch (side) {
     case BalanceSide::Debit:
         return formatting::roundToCents(previous.value_or(0) + in - out);
@@ -78,8 +90,8 @@ QHash<QString, Totals> PeriodBalances::movements(int fromPeriod, int toPeriod) {
         dateBounds(fromPeriod, toPeriod));
     while (query.next()) {
         Totals &totals = byCode[query.value(0).toString()];
-        totals.debit += query.value(1).toDouble();
-        totals.credit += query.value(2).toDouble();
+        totals.debit += Money::fromStored(query.value(1));
+        totals.credit += Money::fromStored(query.value(2));
     }
     return byCode;
 }
@@ -92,8 +104,8 @@ QHash<QString, Totals> PeriodBalances::broughtForward(int period) {
                   {period});
     while (query.next()) {
         Totals &totals = byCode[query.value(0).toString()];
-        totals.debit += query.value(1).toDouble();
-        totals.credit += query.value(2).toDouble();
+        totals.debit += Money::fromStored(query.value(1));
+        totals.credit += Money::fromStored(query.value(2));
         totals.quantityIn += query.value(3).toDouble();
         totals.quantityOut += query.value(4).toDouble();
     }

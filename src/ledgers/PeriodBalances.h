@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QHash>
 #include <QString>
 #include <QVariantList>
@@ -10,8 +12,8 @@ class Session;
 
 // Debit, credit and stock totals of some voucher rows or period totals.
 struct Totals {
-    double debit = 0;
-    double credit = 0;
+    Money debit;
+    Money credit;
     double quantityIn = 0;
     double quantityOut = 0;
 
@@ -31,14 +33,19 @@ public:
 
     // "资产", "成本", "损益" run debit minus credit; "负债", "权益", "收入" the other way.
     static BalanceSide sideOf(const QString &category);
-    // The balance and the stock of totals, rounded to cents; nullopt for another category.
-    static std::optional<double> balance(BalanceSide side, const Totals &totals);
+    static BalanceSide sideOfAccount(Database &db, const QString &code);
+    // The balance of totals by the side: debit − credit or credit − debit; nullopt for another
+    // category. The stock likewise, rounded to two decimals.
+    static std::optional<Money> balance(BalanceSide side, const Totals &totals);
     static std::optional<double> stock(BalanceSide side, const Totals &totals);
-    // A balance (or stock) carried on by a movement in and out, rounded to cents; an empty
-    // previous value counts as 0. Debit side: previous + in − out; credit side: previous +
-    // out − in.
-    static std::optional<double> carry(BalanceSide side, const std::optional<double> &previous,
-                                       double in, double out);
+    // A balance carried on by a movement in and out; an empty previous value counts as 0.
+    // Debit side: previous + in − out; credit side: previous + out − in.
+    static std::optional<Money> carry(BalanceSide side, const std::optional<Money> &previous,
+                                      Money in, Money out);
+    // The same for a stock of quantities, rounded to two decimals.
+    static std::optional<double> carryStock(BalanceSide side,
+                                            const std::optional<double> &previous, double in,
+                                            double out);
 
     // The bound values of "入账日期 between ? and ?" over periods from..to of the year.
     QVariantList dateBounds(int fromPeriod, int toPeriod) const;

@@ -43,7 +43,8 @@ std::vector<Group> groups(Database &db, const QString &sql, const QVariantList &
         for (int i = 0; i < fields.size(); ++i)
             setCode(group.codes, fields.at(i), query.value(1 + i).toString());
         const int sums = 1 + int(fields.size());
-        group.totals = {query.value(sums).toDouble(), query.value(sums + 1).toDouble(),
+        group.totals = {Money::fromStored(query.value(sums)),
+                        Money::fromStored(query.value(sums + 1)),
                         query.value(sums + 2).toDouble(), query.value(sums + 3).toDouble()};
         result.push_back(std::move(group));
     }
@@ -107,7 +108,7 @@ SummaryTable::Result SummaryTable::fill(const QueryConditions &conditions, int f
         line.opening = PeriodBalances::balance(side, forward);
         line.openingStock = PeriodBalances::stock(side, forward);
         line.closing = PeriodBalances::carry(side, line.opening, movement.debit, movement.credit);
-        line.closingStock = PeriodBalances::carry(side, line.openingStock, movement.quantityIn,
+        line.closingStock = PeriodBalances::carryStock(side, line.openingStock, movement.quantityIn,
                                                   movement.quantityOut);
         return line;
     };
@@ -146,8 +147,11 @@ QStringList SummaryTable::titles() {
 }
 
 QString SummaryTable::cellText(const Line &line, int column) {
-    auto moved = [&](double Totals::*field) {
+    auto moved = [&](Money Totals::*field) {
         return line.movement ? formatting::amountCellText((*line.movement).*field) : QString();
+    };
+    auto movedQuantity = [&](double Totals::*field) {
+        return line.movement ? formatting::quantityCellText((*line.movement).*field) : QString();
     };
     switch (column) {
     case 0:
@@ -177,13 +181,13 @@ QString SummaryTable::cellText(const Line &line, int column) {
     case 12:
         return formatting::optionalAmountText(line.closing);
     case 13:
-        return formatting::optionalAmountText(line.openingStock);
+        return formatting::optionalQuantityText(line.openingStock);
     case 14:
-        return moved(&Totals::quantityIn);
+        return movedQuantity(&Totals::quantityIn);
     case 15:
-        return moved(&Totals::quantityOut);
+        return movedQuantity(&Totals::quantityOut);
     case 16:
-        return formatting::optionalAmountText(line.closingStock);
+        return formatting::optionalQuantityText(line.closingStock);
     default:
         return {};
     }

@@ -22,9 +22,9 @@ public:
         int number = 0;
         LedgerCodes codes; // the codes of the fields grouped by; the others stay empty
         QString accountName, assetName, mainProjectName, subProjectName;
-        std::optional<double> opening;
+        std::optional<Money> opening;
         std::optional<Totals> movement; // empty for a group without movement in the range
-        std::optional<double> closing;
+        std::optional<Money> closing;
         std::optional<double> openingStock;
         std::optional<double> closingStock;
     };

@@ -1,88 +1,16 @@
 #include "login/DatabaseBackup.h"
 
+#include "data/OnlineBackup.h"
 #include "login/AccountSetCreator.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <memory>
-#include <sqlite3.h>
-#include <system_error>
 
 namespace {
 
-struct CloseConnection {
-    void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, CloseConnection>;
-
 QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
-}
-
-Connection open(const QString &path, int flags, QString &error) {
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
-    Connection connection(raw); // closed even when the open failed
-    if (rc != SQLITE_OK) {
-        error = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
-        return {};
-    }
-    sqlite3_busy_timeout(connection.get(), 2000);
-    return connection;
-}
-
-// Writes a consistent copy of source into target (a new file); returns an error text.
-QString onlineBackup(const QString &source, const QString &target) {
-    QString error;
-    const Connection from = open(source, SQLITE_OPEN_READONLY, error);
-    if (!from)
-        return QStringLiteral("无法读取 %1: %2").arg(shown(source), error);
-    const Connection to = open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
-    if (!to)
-        return QStringLiteral("无法写入 %1: %2").arg(shown(target), error);
-    sqlite3_backup *backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
-    if (!backup)
-        return QStringLiteral("无法写入 %1: %2")
-            .arg(shown(target), QString::fromUtf8(sqlite3_errmsg(to.get())));
-    int rc = SQLITE_OK;
-    // Another connection writing at this moment makes the step busy; wait for it a while.
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_OK)
-            break;
-        sqlite3_sleep(100);
-    }
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        return QStringLiteral("复制 %1 失败: %2")
-            .arg(shown(source), QString::fromUtf8(sqlite3_errstr(rc)));
-    return {};
-}
-
-// The earlier copy is replaced only by a complete new one.
-QString copyReplacing(const QString &source, const QString &target) {
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    const QString error = onlineBackup(source, partial);
-    if (!error.isEmpty()) {
-        QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
-        return error;
-    }
-    // A journal of the earlier copy would be replayed into the new one.
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(target + QLatin1String(suffix));
-    std::error_code failure;
-    std::filesystem::rename(QFileInfo(partial).filesystemAbsoluteFilePath(),
-                            QFileInfo(target).filesystemAbsoluteFilePath(), failure);
-    if (failure) {
-        QFile::remove(partial);
-        return QStringLiteral("无法替换 %1: %2")
-            .arg(shown(target), QString::fromLocal8Bit(failure.message()));
-    }
-    return {};
 }
 
 } // namespace
@@ -159,9 +87,9 @@ QString DatabaseBackup::backUpInto(const QString &folder, const QString &databas
     if (QDir(folder).canonicalPath() == QDir(m_directory.root()).canonicalPath())
         return QStringLiteral("这是数据目录本身, 不能作为备份文件夹");
     const QString fileName = QFileInfo(m_directory.accountSetPath(databaseName)).fileName();
-    QString error = copyReplacing(m_directory.accountSetPath(databaseName),
+    QString error = onlineBackupReplacing(m_directory.accountSetPath(databaseName),
                                   folder + QLatin1Char('/') + fileName);
     if (error.isEmpty())
-        error = copyReplacing(m_directory.indexPath(), folder + QStringLiteral("/index.db"));
+        error = onlineBackupReplacing(m_directory.indexPath(), folder + QStringLiteral("/index.db"));
     return error;
 }

@@ -252,6 +252,11 @@ void MasterDataWidget::save() {
         m_grid->selectRow(report.failedRow);
         m_messages.info(m_definition.duplicateMessage, QStringLiteral("系统消息"));
         return;
+    case GridStore::SaveResult::BadNumber:
+        m_grid->selectRow(report.failedRow);
+        m_messages.warning(QStringLiteral("第%1行%2,保存失败").arg(report.failedRow + 1).arg(report.reason),
+                           QStringLiteral("系统消息"));
+        return;
     case GridStore::SaveResult::Saved:
         break;
     }

@@ -50,8 +50,29 @@ QStringList OpeningBalanceStore::keyOf(const MasterDataRow &row) {
     return key;
 }
 
-double OpeningBalanceStore::amountOf(const QString &text) {
-    return formatting::parseAmount(text).value_or(0.0);
+std::optional<QVariantList> OpeningBalanceStore::totalsOf(const MasterDataRow &row,
+                                                          QString &reason) {
+    QVariantList totals;
+    for (int i = kKeyCount; i < kCellCount; ++i) {
+        const QString text = row.cell(i);
+        const QString field = totalFields().at(i - kKeyCount);
+        if (i < kKeyCount + 2) {
+            const Money::Parsed amount = Money::parse(text);
+            if (!amount) {
+                reason = QStringLiteral("的%1“%2”: %3").arg(field, text, Money::errorText(amount.error));
+                return std::nullopt;
+            }
+            totals << amount.value->cents();
+        } else {
+            const std::optional<double> quantity = formatting::parseNumber(text);
+            if (!quantity) {
+                reason = QStringLiteral("的%1“%2”不是数值").arg(field, text);
+                return std::nullopt;
+            }
+            totals << *quantity;
+        }
+    }
+    return totals;
 }
 
 QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
@@ -65,7 +86,9 @@ QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
         row.marker = QString::number(rows.size() + 1) + QLatin1Char('#');
         for (int i = 0; i < kKeyCount; ++i)
             row.cells << query.value(i).toString();
-        for (int i = kKeyCount; i < kCellCount; ++i)
+        row.cells << Money::fromStored(query.value(kKeyCount)).plainText()
+                  << Money::fromStored(query.value(kKeyCount + 1)).plainText();
+        for (int i = kKeyCount + 2; i < kCellCount; ++i)
             row.cells << formatting::plainNumber(query.value(i).toDouble());
         row.loadedKey = row.cells.mid(0, kKeyCount);
         row.loadedCode = row.cells.first();
@@ -86,7 +109,13 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
     SaveReport report;
     for (int r = 0; r < rows.size(); ++r) {
         if (!isBlank(rows.at(r)) && rows.at(r).cell(0).trimmed().isEmpty())
-            return {SaveResult::Incomplete, r, 0, 0};
+            return {SaveResult::Incomplete, r, 0, 0, {}};
+    }
+    // A cell that is not an amount would be stored as 0: the whole save is refused instead.
+    for (int r = 0; r < rows.size(); ++r) {
+        QString reason;
+        if (!isBlank(rows.at(r)) && !totalsOf(rows.at(r), reason))
+            return {SaveResult::BadNumber, r, 0, 0, reason};
     }
 
     const QStringList fields = keyFields() + totalFields();
@@ -105,9 +134,8 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
         const MasterDataRow &row = rows.at(r);
         if (isBlank(row))
             continue;
-        QVariantList totals;
-        for (int i = kKeyCount; i < kCellCount; ++i)
-            totals << amountOf(row.cell(i));
+        QString reason;
+        const QVariantList totals = totalsOf(row, reason).value_or(QVariantList());
         if (row.marker == QStringLiteral("*")) {
             QStringList key;
             for (int i = 0; i < kKeyCount; ++i)

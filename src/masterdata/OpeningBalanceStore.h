@@ -45,8 +45,9 @@ public:
     static QString keyCondition(const QStringList &key, Match match, QVariantList &values);
     // The key of a grid row: the codes it was loaded with, else the key cells it shows, trimmed.
     static QStringList keyOf(const MasterDataRow &row);
-    // A total cell as a number: commas and blanks removed; empty or not a number gives 0.
-    static double amountOf(const QString &text);
+    // The four totals of a row ready to bind (amounts in cents); nullopt with the reason when a
+    // cell is not a number or not a cent amount.
+    static std::optional<QVariantList> totalsOf(const MasterDataRow &row, QString &reason);
 
 private:
     Database &m_db;

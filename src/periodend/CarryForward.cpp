@@ -4,9 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
-#include "ui/Formatting.h"
-
-#include <cmath>
+#include "ledgers/PeriodBalances.h"
 
 bool CarryForwardLine::isEmpty() const {
     return summary.isEmpty() && account.isEmpty() && debitFormula.isEmpty() &&
@@ -37,37 +35,28 @@ void CarryForward::save(const std::vector<CarryForwardLine> &lines) {
     transaction.commit();
 }
 
-double CarryForward::netMovement(const QString &code) {
-    const QString category =
-        m_db.scalar(QStringLiteral("select 科目类别 from 科目 where 科目编码=? limit 1"), {code})
-            .toString();
-    const bool debitNatured = category == QStringLiteral("资产") ||
-                              category == QStringLiteral("成本") ||
-                              category == QStringLiteral("损益");
-    const bool creditNatured = category == QStringLiteral("负债") ||
-                               category == QStringLiteral("权益") ||
-                               category == QStringLiteral("收入");
-    if (!debitNatured && !creditNatured)
-        return 0;
+Money CarryForward::netMovement(const QString &code) {
+    const BalanceSide side = PeriodBalances::sideOfAccount(m_db, code);
+    if (side == BalanceSide::None)
+        return {};
     QSqlQuery sums = m_db.exec(
         QStringLiteral("select ifnull(sum(借方金额), 0), ifnull(sum(贷方金额), 0) from 凭证 "
                        "where 科目编码=? and 入账日期 between ? and ?"),
         QVariantList{code} +
             sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
     sums.next();
-    const double debit = sums.value(0).toDouble();
-    const double credit = sums.value(1).toDouble();
-    return formatting::roundToCents(debitNatured ? debit - credit : credit - debit);
+    const Totals totals{Money::fromStored(sums.value(0)), Money::fromStored(sums.value(1))};
+    return PeriodBalances::balance(side, totals).value_or(Money());
 }
 
-double CarryForward::evaluate(const QString &formula) {
+Money CarryForward::evaluate(const QString &formula) {
+    Money total;
     if (formula.isEmpty())
-        return 0;
-    long double total = 0;
+        return total;
     // A code named twice counts twice; codes are compared exactly as typed.
     for (const QString &code : formula.split(QLatin1Char('+')))
         total += netMovement(code);
-    return double(total);
+    return total;
 }
 
 QDate CarryForward::voucherDate(int day) const {
@@ -78,25 +67,24 @@ QDate CarryForward::voucherDate(int day) const {
 CarryForward::Outcome CarryForward::generate(int day) {
     struct Amounts {
         CarryForwardLine line;
-        double debit;
-        double credit;
+        Money debit;
+        Money credit;
     };
     std::vector<Amounts> kept;
-    long double debitTotal = 0;
-    long double creditTotal = 0;
+    Money debitTotal;
+    Money creditTotal;
     for (const CarryForwardLine &line : load()) {
-        const double debit = evaluate(line.debitFormula);
-        const double credit = evaluate(line.creditFormula);
-        if (formatting::isZero(debit) && formatting::isZero(credit))
+        const Money debit = evaluate(line.debitFormula);
+        const Money credit = evaluate(line.creditFormula);
+        if (debit.isZero() && credit.isZero())
             continue;
-        kept.push_back(
-            {line, formatting::isZero(debit) ? 0 : debit, formatting::isZero(credit) ? 0 : credit});
-        debitTotal += kept.back().debit;
-        creditTotal += kept.back().credit;
+        kept.push_back({line, debit, credit});
+        debitTotal += debit;
+        creditTotal += credit;
     }
     Outcome outcome;
     outcome.date = voucherDate(day);
-    if (std::fabs(double(debitTotal - creditTotal)) > formatting::kEpsilon) {
+    if (debitTotal != creditTotal) {
         outcome.result = Result::Unbalanced;
         return outcome;
     }
@@ -114,7 +102,7 @@ CarryForward::Outcome CarryForward::generate(int day) {
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
                            "贷方金额, 入库, 出库, 附件, 制单编号) values (?,?,?,?,?,?,0,0,0,?)"),
             {outcome.number, sqlDates::toText(outcome.date), a.line.summary.trimmed(),
-             a.line.account.trimmed(), a.debit, a.credit, m_session.user.number});
+             a.line.account.trimmed(), a.debit.cents(), a.credit.cents(), m_session.user.number});
     }
     transaction.commit();
     return outcome;

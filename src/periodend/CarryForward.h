@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -33,10 +35,10 @@ public:
     // Replaces the template; fully empty lines are dropped.
     void save(const std::vector<CarryForwardLine> &lines);
 
-    // The current period's net movement of one account code, by its category's direction,
-    // rounded to cents; 0 for a code that is not an account.
-    double netMovement(const QString &code);
-    double evaluate(const QString &formula);
+    // The current period's net movement of one account code, by its category's direction;
+    // 0 for a code that is not an account.
+    Money netMovement(const QString &code);
+    Money evaluate(const QString &formula);
     // The date in the current period with the day asked for, clamped to the month's end.
     QDate voucherDate(int day) const;
     // Evaluates the saved template and stores one new, unposted voucher of the current period.

@@ -20,8 +20,8 @@ QStringList YearEndTotals::cells(const Row &row) {
             row.mainProject,
             row.secondaryProject,
             row.asset,
-            formatting::plainNumber(row.debit),
-            formatting::plainNumber(row.credit),
+            row.debit.plainText(),
+            row.credit.plainText(),
             formatting::plainNumber(row.quantityIn),
             formatting::plainNumber(row.quantityOut)};
 }
@@ -44,7 +44,7 @@ QList<YearEndTotals::Row> YearEndTotals::rows() const {
     QSqlQuery query = m_db.exec(
         QStringLiteral("select ifnull(科目编码, '') as 科目, ifnull(主项目编码, '') as 主项目, "
                        "ifnull(次项目编码, '') as 次项目, ifnull(资产编码, '') as 资产, "
-                       "total(借方合计), total(贷方合计), total(入库合计), total(出库合计) "
+                       "sum(借方合计), sum(贷方合计), total(入库合计), total(出库合计) "
                        "from (%1) group by 科目, 主项目, 次项目, 资产 "
                        "order by 科目, 主项目, 次项目, 资产")
             .arg(source),
@@ -56,8 +56,8 @@ QList<YearEndTotals::Row> YearEndTotals::rows() const {
         row.mainProject = query.value(1).toString();
         row.secondaryProject = query.value(2).toString();
         row.asset = query.value(3).toString();
-        row.debit = query.value(4).toDouble();
-        row.credit = query.value(5).toDouble();
+        row.debit = Money::fromStored(query.value(4));
+        row.credit = Money::fromStored(query.value(5));
         row.quantityIn = query.value(6).toDouble();
         row.quantityOut = query.value(7).toDouble();
         rows.append(row);

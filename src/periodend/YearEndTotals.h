@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,8 @@ public:
         QString mainProject;
         QString secondaryProject;
         QString asset;
-        double debit = 0;
-        double credit = 0;
+        Money debit;
+        Money credit;
         double quantityIn = 0;
         double quantityOut = 0;
     };

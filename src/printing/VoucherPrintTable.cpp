@@ -34,12 +34,8 @@ PrintCell merged(const QString &text, CellAlignment alignment) {
     return cell(text, alignment, 0, PrintTable::kColumns);
 }
 
-double amount(const QString &text) {
-    return formatting::parseAmount(text).value_or(0.0);
-}
-
-QString amountText(double value) {
-    return formatting::isZero(value) ? QString() : formatting::formatAmount(value);
+QString amountText(const std::optional<Money> &value) {
+    return !value || value->isZero() ? QString() : formatting::formatAmount(*value);
 }
 
 } // namespace
@@ -65,11 +61,11 @@ void VoucherPrintTable::append(const Voucher &voucher) {
         return;
     const int R = m_rowsPerPage;
     const int pages = (n + R - 1) / R;
-    long double debitTotal = 0;
-    long double creditTotal = 0;
+    Money debitTotal;
+    Money creditTotal;
     for (const VoucherLine &line : voucher.lines) {
-        debitTotal += amount(line.debit);
-        creditTotal += amount(line.credit);
+        debitTotal += line.debit.value_or(Money());
+        creditTotal += line.credit.value_or(Money());
     }
 
     for (int i = 1; i <= n; ++i) {
@@ -81,11 +77,11 @@ void VoucherPrintTable::append(const Voucher &voucher) {
         row.rules = RowRules::Ruled;
         row.cells = {cell(line.summary, CellAlignment::Left, kLineFontSize),
                      cell(line.accountDisplay, CellAlignment::Left, kLineFontSize),
-                     cell(amountText(amount(line.debit)), CellAlignment::Right, kLineFontSize),
-                     cell(amountText(amount(line.credit)), CellAlignment::Right, kLineFontSize)};
+                     cell(amountText(line.debit), CellAlignment::Right, kLineFontSize),
+                     cell(amountText(line.credit), CellAlignment::Right, kLineFontSize)};
         m_table.rows.push_back(std::move(row));
         if (i % R == 0) {
-            appendTotal(i == n, double(debitTotal), double(creditTotal));
+            appendTotal(i == n, debitTotal, creditTotal);
             appendSignature(voucher);
         }
     }
@@ -97,7 +93,7 @@ void VoucherPrintTable::append(const Voucher &voucher) {
             row.cells = {cell({}), cell({}), cell({}), cell({})};
             m_table.rows.push_back(std::move(row));
         }
-        appendTotal(true, double(debitTotal), double(creditTotal));
+        appendTotal(true, debitTotal, creditTotal);
         appendSignature(voucher);
     }
 }
@@ -137,7 +133,7 @@ void VoucherPrintTable::appendBlockHeader(const Voucher &voucher, int page, int 
     m_table.rows.push_back(std::move(headers));
 }
 
-void VoucherPrintTable::appendTotal(bool last, double debit, double credit) {
+void VoucherPrintTable::appendTotal(bool last, Money debit, Money credit) {
     // Earlier pages of a voucher carry an empty total; the sums stand on its last page.
     PrintRow row;
     row.height = m_totalRowHeight;

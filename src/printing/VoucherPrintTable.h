@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Money.h"
 #include "printing/PrintLayout.h"
 #include "printing/PrintTable.h"
 
@@ -22,7 +23,7 @@ public:
 
 private:
     void appendBlockHeader(const Voucher &voucher, int page, int pages);
-    void appendTotal(bool last, double debit, double credit);
+    void appendTotal(bool last, Money debit, Money credit);
     void appendSignature(const Voucher &voucher);
 
     int m_totalRowHeight;

@@ -3,39 +3,20 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "ledgers/PeriodBalances.h"
 #include "ui/Formatting.h"
 
 #include <QHash>
-#include <cmath>
 
 namespace {
 
-struct Sums {
-    double debit = 0;
-    double credit = 0;
-};
-
-bool isDebitNatured(const QString &category) {
-    return category == QStringLiteral("资产") || category == QStringLiteral("成本") ||
-           category == QStringLiteral("损益");
-}
-
-bool isCreditNatured(const QString &category) {
-    return category == QStringLiteral("负债") || category == QStringLiteral("权益") ||
-           category == QStringLiteral("收入");
-}
-
-QHash<QString, Sums> groupedSums(Database &db, const QString &sql, const QVariantList &values) {
-    QHash<QString, Sums> sums;
+QHash<QString, Totals> groupedSums(Database &db, const QString &sql, const QVariantList &values) {
+    QHash<QString, Totals> sums;
     QSqlQuery query = db.exec(sql, values);
     while (query.next())
         sums.insert(query.value(0).toString(),
-                    {query.value(1).toDouble(), query.value(2).toDouble()});
+                    {Money::fromStored(query.value(1)), Money::fromStored(query.value(2))});
     return sums;
-}
-
-double numberOf(const QString &text) {
-    return formatting::parseAmount(text).value_or(0.0);
 }
 
 QStringList codesOf(const QString &formula) {
@@ -43,48 +24,52 @@ QStringList codesOf(const QString &formula) {
 }
 
 // Evaluates one formula cell as a plain sum of a working column; empty stays empty.
-std::optional<double> plainSum(const QString &formula,
-                               const std::vector<StatementEngine::WorkingRow> &working, int value) {
+std::optional<Money> plainSum(const QString &formula,
+                              const std::vector<StatementEngine::WorkingRow> &working, int value) {
     if (formula.isEmpty())
         return std::nullopt;
-    long double total = 0;
+    Money total;
     for (const QString &code : codesOf(formula)) {
         for (const auto &row : working) {
             if (row.code == code)
-                total += row.values[value].value_or(0.0);
+                total += row.values[value].value_or(Money());
         }
     }
-    return double(total);
+    return total;
 }
 
 // Income and expense amounts of a formula: each account's first figure when not zero,
 // otherwise its second; income and expenses are gathered apart.
-std::pair<double, double> incomeAndExpenses(const QString &formula,
-                                            const std::vector<StatementEngine::WorkingRow> &working,
-                                            int first, int second) {
-    long double income = 0;
-    long double expenses = 0;
+std::pair<Money, Money> incomeAndExpenses(const QString &formula,
+                                          const std::vector<StatementEngine::WorkingRow> &working,
+                                          int first, int second) {
+    Money income;
+    Money expenses;
     for (const QString &code : codesOf(formula)) {
         for (const auto &row : working) {
             if (row.code != code)
                 continue;
-            const double a = row.values[first].value_or(0.0);
-            const double amount = formatting::isZero(a) ? row.values[second].value_or(0.0) : a;
+            const Money a = row.values[first].value_or(Money());
+            const Money amount = a.isZero() ? row.values[second].value_or(Money()) : a;
             if (row.category == QStringLiteral("收入"))
                 income += amount;
             else if (row.category == QStringLiteral("损益"))
                 expenses += amount;
         }
     }
-    return {double(income), double(expenses)};
+    return {income, expenses};
 }
 
 // Income minus expenses when both occur or the formula is long (over 20 characters, a
 // whole section); otherwise one kind alone, shown positive.
-double combine(double income, double expenses, const QString &formula) {
-    if (!formatting::isZero(income) && !formatting::isZero(expenses))
+Money combine(Money income, Money expenses, const QString &formula) {
+    if (!income.isZero() && !expenses.isZero())
         return income - expenses;
     return formula.size() <= 20 ? income + expenses : income - expenses;
+}
+
+Money amountOf(const QString &cell) {
+    return Money::parse(cell).value.value_or(Money());
 }
 
 } // namespace
@@ -92,7 +77,7 @@ double combine(double income, double expenses, const QString &formula) {
 std::vector<StatementEngine::WorkingRow> StatementEngine::accountRows(int period, bool incomeOnly) {
     const int length = m_session.accountSet.level1CodeLength;
     const int year = m_session.accountSet.startYear;
-    const QHash<QString, Sums> movements = groupedSums(
+    const QHash<QString, Totals> movements = groupedSums(
         m_db,
         QStringLiteral("select substr(科目编码, 1, ?), sum(借方金额), sum(贷方金额) from 凭证 "
                        "where 入账日期 between ? and ? group by substr(科目编码, 1, ?)"),
@@ -100,9 +85,9 @@ std::vector<StatementEngine::WorkingRow> StatementEngine::accountRows(int period
     const QString totalsSql =
         QStringLiteral("select substr(科目编码, 1, ?), sum(借方合计), sum(贷方合计) from 结账 "
                        "where 结账期间 %1 ? group by substr(科目编码, 1, ?)");
-    const QHash<QString, Sums> before =
+    const QHash<QString, Totals> before =
         groupedSums(m_db, totalsSql.arg(QLatin1Char('<')), {length, period, length});
-    const QHash<QString, Sums> opening =
+    const QHash<QString, Totals> opening =
         groupedSums(m_db, totalsSql.arg(QLatin1Char('=')), {length, 0, length});
 
     QSqlQuery accounts = m_db.exec(
@@ -118,23 +103,17 @@ std::vector<StatementEngine::WorkingRow> StatementEngine::accountRows(int period
                        accounts.value(1).toString(),
                        accounts.value(2).toString(),
                        {}};
-        const Sums moved = movements.value(row.code);
-        const Sums prior = before.value(row.code);
+        const Totals moved = movements.value(row.code);
+        const Totals prior = before.value(row.code);
         if (incomeOnly) {
             row.values = {moved.debit, moved.credit, prior.debit, prior.credit};
         } else {
-            const bool debitSide = isDebitNatured(row.category);
-            const bool creditSide = isCreditNatured(row.category);
-            std::optional<double> start;
-            std::optional<double> end;
-            std::optional<double> yearStart;
-            if (debitSide || creditSide) {
-                const double sign = debitSide ? 1 : -1;
-                start = formatting::roundToCents(sign * (prior.debit - prior.credit));
-                end = formatting::roundToCents(*start + sign * (moved.debit - moved.credit));
-                const Sums first = opening.value(row.code);
-                yearStart = sign * (first.debit - first.credit);
-            }
+            const BalanceSide side = PeriodBalances::sideOf(row.category);
+            const std::optional<Money> start = PeriodBalances::balance(side, prior);
+            const std::optional<Money> end =
+                PeriodBalances::carry(side, start, moved.debit, moved.credit);
+            const std::optional<Money> yearStart =
+                PeriodBalances::balance(side, opening.value(row.code));
             row.values = {start, moved.debit, moved.credit, end, yearStart};
         }
         rows.push_back(std::move(row));
@@ -143,7 +122,7 @@ std::vector<StatementEngine::WorkingRow> StatementEngine::accountRows(int period
 }
 
 std::vector<StatementEngine::WorkingRow> StatementEngine::cashFlowRows(int period) {
-    const QHash<QString, Sums> movements = groupedSums(
+    const QHash<QString, Totals> movements = groupedSums(
         m_db,
         QStringLiteral("select 流量编码, sum(借方金额), sum(贷方金额) from 凭证 where 入账日期 "
                        "between ? and ? and 流量编码 is not null group by 流量编码"),
@@ -152,7 +131,7 @@ std::vector<StatementEngine::WorkingRow> StatementEngine::cashFlowRows(int perio
     std::vector<WorkingRow> rows;
     while (items.next()) {
         const QString code = items.value(0).toString();
-        const Sums moved = movements.value(code);
+        const Totals moved = movements.value(code);
         rows.push_back({code, QString(), QString(), {moved.debit - moved.credit}});
     }
     return rows;
@@ -181,7 +160,7 @@ StatementEngine::Result StatementEngine::compute(StatementKind kind, int period,
         while (row.size() < format.columns.size())
             row << QString();
     }
-    auto write = [](QString &cell, std::optional<double> value) {
+    auto write = [](QString &cell, std::optional<Money> value) {
         if (value)
             cell = formatting::groupedAmount(*value);
     };
@@ -202,7 +181,7 @@ StatementEngine::Result StatementEngine::compute(StatementKind kind, int period,
             case StatementKind::IncomeStatement: {
                 const QString periodFormula = row[2];
                 const QString yearFormula = row[3];
-                double periodAmount = 0;
+                Money periodAmount;
                 if (!periodFormula.isEmpty()) {
                     const auto [income, expenses] =
                         incomeAndExpenses(periodFormula, result.working, 0, 1);
@@ -231,10 +210,10 @@ StatementEngine::Result StatementEngine::compute(StatementKind kind, int period,
         if (!result.rows.isEmpty()) {
             const QStringList &last = result.rows.last();
             auto same = [](const QString &a, const QString &b) {
-                const auto x = formatting::parseAmount(a);
-                const auto y = formatting::parseAmount(b);
+                const Money::Parsed x = Money::parse(a);
+                const Money::Parsed y = Money::parse(b);
                 if (x && y)
-                    return std::fabs(*x - *y) <= formatting::kEpsilon;
+                    return *x.value == *y.value;
                 return a == b;
             };
             balanced = same(last[2], last[6]) && same(last[3], last[7]);
@@ -250,18 +229,18 @@ StatementEngine::Result StatementEngine::compute(StatementKind kind, int period,
         if (result.rows.isEmpty())
             break;
         // Lines ending in "合计" are subtotals and stay out of the grand total.
-        long double periodTotal = 0;
-        long double yearTotal = 0;
+        Money periodTotal;
+        Money yearTotal;
         for (int r = 0; r + 1 < result.rows.size(); ++r) {
             const QStringList &row = result.rows[r];
             if (row[0].endsWith(QStringLiteral("合计")))
                 continue;
-            periodTotal += numberOf(row[2]);
-            yearTotal += numberOf(row[3]);
+            periodTotal += amountOf(row[2]);
+            yearTotal += amountOf(row[3]);
         }
         QStringList &last = result.rows.last();
-        last[2] = formatting::groupedAmount(double(periodTotal));
-        last[3] = formatting::groupedAmount(double(yearTotal));
+        last[2] = formatting::groupedAmount(periodTotal);
+        last[3] = formatting::groupedAmount(yearTotal);
         break;
     }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Money.h"
 #include "statements/StatementFormat.h"
 
 #include <optional>
@@ -17,7 +18,7 @@ public:
         QString name;
         QString category;
         // Source figures in working-grid column order from column 3; nullopt shows empty.
-        std::vector<std::optional<double>> values;
+        std::vector<std::optional<Money>> values;
     };
 
     struct Result {

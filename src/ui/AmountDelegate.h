@@ -2,14 +2,21 @@
 
 #include <QStyledItemDelegate>
 
-// Edits an amount cell: digits, one point, a leading minus; the shown separators are
-// dropped while editing.
+// Edits a number cell: digits, one point, a leading minus; the shown separators are dropped
+// while editing. Amounts take two decimals (the cent); quantities and rates more.
 class AmountDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kAmountDecimals = 2;
+    static constexpr int kQuantityDecimals = 6;
+
+    explicit AmountDelegate(QObject *parent, int decimals = kAmountDecimals)
+        : QStyledItemDelegate(parent), m_decimals(decimals) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+
+private:
+    int m_decimals;
 };

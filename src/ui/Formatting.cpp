@@ -27,17 +27,6 @@ QString roundTripDigits(double value) {
     return text;
 }
 
-QString groupThousands(const QString &digits) {
-    QString grouped;
-    const int n = digits.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            grouped += QLatin1Char(',');
-        grouped += digits.at(i);
-    }
-    return grouped;
-}
-
 } // namespace
 
 bool isZero(double value) {
@@ -49,30 +38,58 @@ bool greater(double a, double b) {
 }
 
 double roundToCents(double value) {
-    // The nudge is far below a cent and far above the binary error of typed amounts.
-    const double nudge = value >= 0 ? 1e-9 : -1e-9;
-    return std::round(value * 100.0 + nudge) / 100.0;
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return value;
+    // The decimal the value stands for, to 15 significant digits; its third decimal alone
+    // decides a half away from zero.
+    const double magnitude = std::fabs(value);
+    const int integerDigits = magnitude < 1 ? 1 : int(std::floor(std::log10(magnitude))) + 1;
+    const QString text = QString::number(magnitude, 'f', std::clamp(15 - integerDigits, 3, 15));
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    qint64 cents = text.left(point).toLongLong() * 100 + text.mid(point + 1, 2).toLongLong();
+    if (text.at(point + 3) >= QLatin1Char('5'))
+        ++cents;
+    return (value < 0 ? -double(cents) : double(cents)) / 100.0;
 }
 
-QString formatAmount(double value) {
-    QString text = QString::number(value, 'f', 2);
-    if (text == QStringLiteral("-0.00"))
-        text = QStringLiteral("0.00");
-    return text;
+QString formatAmount(Money value) {
+    return value.fixedText();
 }
 
-QString amountCellText(double value) {
+QString amountCellText(Money value) {
+    return value.cellText();
+}
+
+QString optionalAmountText(const std::optional<Money> &value) {
+    return value ? amountCellText(*value) : QString();
+}
+
+QString nonZeroAmountText(Money value) {
+    return value.isZero() ? QString() : amountCellText(value);
+}
+
+QString quantityCellText(double value) {
     const QString plain = plainNumber(value);
     const bool negative = plain.startsWith(QLatin1Char('-'));
-    const QString unsignedText = negative ? plain.mid(1) : plain;
-    const int point = unsignedText.indexOf(QLatin1Char('.'));
-    const QString integerPart = point < 0 ? unsignedText : unsignedText.left(point);
-    const QString fraction = point < 0 ? QString() : unsignedText.mid(point);
-    return (negative ? QStringLiteral("-") : QString()) + groupThousands(integerPart) + fraction;
+    const QString digits = negative ? plain.mid(1) : plain;
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? digits : digits.left(point);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += QLatin1Char(',');
+        grouped += whole.at(i);
+    }
+    return (negative ? QStringLiteral("-") : QString()) + grouped +
+           (point < 0 ? QString() : digits.mid(point));
 }
 
-QString optionalAmountText(const std::optional<double> &value) {
-    return value ? amountCellText(*value) : QString();
+QString nonZeroQuantityText(double value) {
+    return isZero(value) ? QString() : quantityCellText(value);
+}
+
+QString optionalQuantityText(const std::optional<double> &value) {
+    return value ? quantityCellText(*value) : QString();
 }
 
 QString optionalNumberText(const QVariant &value) {
@@ -83,18 +100,11 @@ QString plainNumber(double value) {
     return roundTripDigits(value);
 }
 
-QString groupedAmount(double value) {
-    QString text = QString::number(roundToCents(value), 'f', 2);
-    if (text == QStringLiteral("-0.00"))
-        text = QStringLiteral("0.00");
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? text.mid(1) : text;
-    const int point = digits.indexOf(QLatin1Char('.'));
-    return (negative ? QStringLiteral("-") : QString()) + groupThousands(digits.left(point)) +
-           digits.mid(point);
+QString groupedAmount(Money value) {
+    return value.groupedText();
 }
 
-std::optional<double> parseAmount(const QString &text) {
+std::optional<double> parseNumber(const QString &text) {
     QString cleaned = text.trimmed();
     cleaned.remove(QLatin1Char(','));
     cleaned.remove(QLatin1Char(' '));

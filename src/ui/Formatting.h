@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -9,30 +11,37 @@
 // so logic classes may use them too.
 namespace formatting {
 
+// Quantities (stock, workload, rates) are floating numbers: a quantity counts as zero within
+// 1e-7, and a > b when a - b > 1e-7. Amounts are Money and compare exactly.
 constexpr double kEpsilon = 1e-7;
-
-// A value counts as zero within 1e-7; a > b when a - b > 1e-7.
 bool isZero(double value);
 bool greater(double a, double b);
 
-// Rounded to whole cents, halves away from zero (1.005 gives 1.01 despite its binary form).
+// A quantity rounded to two decimals, halves away from zero as written in decimal (1.005 gives
+// 1.01 despite its binary form).
 double roundToCents(double value);
 
 // Two decimals, no separators: the printed form ("1234.50").
-QString formatAmount(double value);
-// Thousands separators and all decimals, without binary artefacts: 0.1 + 0.2 gives "0.3".
-QString amountCellText(double value);
-// amountCellText of a value, or an empty text for none.
-QString optionalAmountText(const std::optional<double> &value);
+QString formatAmount(Money value);
+// Thousands separators and the decimals that are not zero: voucher and ledger cells ("1,234.5").
+QString amountCellText(Money value);
+// amountCellText of an amount, or an empty text for none.
+QString optionalAmountText(const std::optional<Money> &value);
+// amountCellText, or an empty text for 0: amount cells of voucher lines.
+QString nonZeroAmountText(Money value);
 // Thousands separators and exactly two decimals: report figures ("1,234.50").
-QString groupedAmount(double value);
-// No separators, no trailing zeros ("1234.5", "0").
+QString groupedAmount(Money value);
+// A quantity with thousands separators and its decimals ("1,234.5"); nonZero… is empty for 0.
+QString quantityCellText(double value);
+QString nonZeroQuantityText(double value);
+QString optionalQuantityText(const std::optional<double> &value);
+// A quantity without separators or trailing zeros ("1234.5", "0").
 QString plainNumber(double value);
-// plainNumber of a stored number, or an empty text for NULL.
+// plainNumber of a stored quantity, or an empty text for NULL.
 QString optionalNumberText(const QVariant &value);
-// Reads a typed or shown amount: commas and blanks removed, empty is 0; nullopt when the
-// text is not a number.
-std::optional<double> parseAmount(const QString &text);
+// Reads a typed or shown quantity: commas and blanks removed, empty is 0; nullopt when the
+// text is not a number. Amounts are read with Money::parse.
+std::optional<double> parseNumber(const QString &text);
 
 // Year, month and day joined by "-" without leading zeros: 2012-3-5.
 QString formatDate(const QDate &date);

@@ -36,8 +36,8 @@ std::vector<QueryConditions::Field> QueryConditions::voucherFields() {
     using T = FieldType;
     return {{QStringLiteral("期间"), T::Period},     {QStringLiteral("凭证编号"), T::Number},
             {QStringLiteral("入账日期"), T::Date},   {QStringLiteral("凭证摘要"), T::Text},
-            {QStringLiteral("科目编码"), T::Text},   {QStringLiteral("借方金额"), T::Number},
-            {QStringLiteral("贷方金额"), T::Number}, {QStringLiteral("入库"), T::Number},
+            {QStringLiteral("科目编码"), T::Text},   {QStringLiteral("借方金额"), T::Amount},
+            {QStringLiteral("贷方金额"), T::Amount}, {QStringLiteral("入库"), T::Number},
             {QStringLiteral("出库"), T::Number},     {QStringLiteral("发票"), T::Text},
             {QStringLiteral("资产编码"), T::Text},   {QStringLiteral("流量编码"), T::Text},
             {QStringLiteral("主项目编码"), T::Text}, {QStringLiteral("次项目编码"), T::Text},
@@ -93,8 +93,17 @@ QString QueryConditions::add(const Condition &typed) {
             if (!formatting::parseDate(condition.value).isValid())
                 return QStringLiteral("“%1”的值应为日期, 例如 2012-3-1.").arg(condition.field);
             break;
+        case FieldType::Amount: {
+            const Money::Parsed amount = Money::parse(condition.value);
+            if (amount.error == Money::ParseError::NotANumber)
+                return QStringLiteral("“%1”的值应为数字.").arg(condition.field);
+            if (!amount)
+                return QStringLiteral("“%1”: %2.")
+                    .arg(condition.field, Money::errorText(amount.error));
+            break;
+        }
         case FieldType::Number:
-            if (!formatting::parseAmount(condition.value))
+            if (!formatting::parseNumber(condition.value))
                 return QStringLiteral("“%1”的值应为数字.").arg(condition.field);
             break;
         case FieldType::Text:
@@ -125,9 +134,11 @@ QString QueryConditions::textOf(const Condition &c) const {
     case FieldType::Date:
         return c.field + c.comparison + QLatin1Char('#') +
                formatting::formatDate(formatting::parseDate(c.value)) + QLatin1Char('#');
+    case FieldType::Amount:
+        return c.field + c.comparison + Money::parse(c.value).value.value_or(Money()).plainText();
     case FieldType::Number:
         return c.field + c.comparison +
-               formatting::plainNumber(formatting::parseAmount(c.value).value_or(0));
+               formatting::plainNumber(formatting::parseNumber(c.value).value_or(0));
     case FieldType::Text:
         break;
     }
@@ -157,11 +168,13 @@ QString QueryConditions::sqlOf(const Condition &c, QVariantList &values) const {
         values << (c.comparison == kContains     ? QLatin1Char('%') + value + QLatin1Char('%')
                    : c.comparison == kStartsWith ? value + QLatin1Char('%')
                                                  : QLatin1Char('%') + value);
+        // Text matching sees an amount as yuan, the way it is shown, not as stored cents.
         const QString column = type == FieldType::Period
                                    ? QStringLiteral("cast(substr(入账日期, 6, 2) as integer)")
-                                   : c.field;
+                               : type == FieldType::Amount ? QStringLiteral("(%1 / 100.0)").arg(c.field)
+                                                           : c.field;
         const QString like = column + QStringLiteral(" like ? escape '\\'");
-        if (c.comparison != kStartsWith || type == FieldType::Period)
+        if (c.comparison != kStartsWith || type != FieldType::Text)
             return like;
         // A prefix is also a range the code indexes can serve (a ledger of a level-1 account
         // with its sub-accounts); the range keeps the match case-sensitive, as codes are.
@@ -176,8 +189,11 @@ QString QueryConditions::sqlOf(const Condition &c, QVariantList &values) const {
     case FieldType::Date:
         values << sqlDates::toText(formatting::parseDate(c.value));
         break;
+    case FieldType::Amount:
+        values << Money::parse(c.value).value.value_or(Money()).cents();
+        break;
     case FieldType::Number:
-        values << formatting::parseAmount(c.value).value_or(0);
+        values << formatting::parseNumber(c.value).value_or(0);
         break;
     case FieldType::Text:
         values << c.value;

@@ -11,7 +11,8 @@
 // bound values. Field names come only from the fixed list of the opening window.
 class QueryConditions {
 public:
-    enum class FieldType { Period, Date, Number, Text };
+    // Amounts are stored in cents and compared exactly; numbers are quantities and counts.
+    enum class FieldType { Period, Date, Amount, Number, Text };
 
     struct Field {
         QString name;

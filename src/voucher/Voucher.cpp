@@ -5,8 +5,7 @@
 #include <algorithm>
 
 bool VoucherLine::isUsed() const {
-    return !summary.trimmed().isEmpty() || !accountCode.trimmed().isEmpty() ||
-           !debit.trimmed().isEmpty() || !credit.trimmed().isEmpty();
+    return !summary.trimmed().isEmpty() || !accountCode.trimmed().isEmpty() || debit || credit;
 }
 
 int voucherRowHeight(const QString &summary, const QString &accountDisplay) {

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "data/Money.h"
+
 #include <QDate>
 #include <QString>
+#include <optional>
 #include <vector>
 
-// One line of a voucher as the window edits it. Amount and quantity cells are kept as the
-// texts shown; names are looked up, never stored.
+// One line of a voucher as the window edits it. Amounts are money from the moment they are
+// typed or read (none: the cell is empty); quantity cells are kept as the texts shown; names
+// are looked up, never stored.
 struct VoucherLine {
     QString summary;
     QString accountCode;
     QString accountName;
     QString accountDisplay; // the account column: name, or name + "-" + a detail name
-    QString debit;
-    QString credit;
+    std::optional<Money> debit;
+    std::optional<Money> credit;
     QString quantityIn;
     QString quantityOut;
     QString invoice; // "有", "无" or empty

@@ -4,16 +4,11 @@
 
 namespace {
 
-QString reformatted(const QString &text) {
-    const auto value = formatting::parseAmount(text);
-    return value ? formatting::amountCellText(*value) : text;
-}
-
-template <typename Field> double sumOf(const std::vector<VoucherLine> &lines, Field field) {
-    long double total = 0;
+template <typename Field> Money sumOf(const std::vector<VoucherLine> &lines, Field field) {
+    Money total;
     for (const VoucherLine &line : lines)
-        total += formatting::parseAmount(line.*field).value_or(0.0);
-    return double(total);
+        total += (line.*field).value_or(Money());
+    return total;
 }
 
 } // namespace
@@ -41,9 +36,9 @@ QVariant VoucherLinesModel::data(const QModelIndex &index, int role) const {
         case Account:
             return line.accountDisplay;
         case Debit:
-            return line.debit;
+            return formatting::optionalAmountText(line.debit);
         case Credit:
-            return line.credit;
+            return formatting::optionalAmountText(line.credit);
         default:
             return {};
         }
@@ -65,11 +60,19 @@ bool VoucherLinesModel::setData(const QModelIndex &index, const QVariant &value,
         line.summary = text;
         break;
     case Debit:
-        line.debit = text.trimmed();
+    case Credit: {
+        std::optional<Money> amount;
+        if (!text.trimmed().isEmpty()) {
+            const Money::Parsed parsed = Money::parse(text);
+            if (!parsed) {
+                emit amountRefused(index, Money::errorText(parsed.error));
+                return false;
+            }
+            amount = parsed.value;
+        }
+        (index.column() == Debit ? line.debit : line.credit) = amount;
         break;
-    case Credit:
-        line.credit = text.trimmed();
-        break;
+    }
     default:
         return false;
     }
@@ -141,21 +144,10 @@ void VoucherLinesModel::setEditable(bool editable) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
-void VoucherLinesModel::reformatAmounts() {
-    for (int row = 0; row < rowCount(); ++row) {
-        VoucherLine &line = m_lines[row];
-        if (!line.debit.isEmpty())
-            line.debit = reformatted(line.debit);
-        else if (!line.credit.isEmpty())
-            line.credit = reformatted(line.credit);
-    }
-    emit dataChanged(index(0, Debit), index(rowCount() - 1, Credit));
-}
-
-double VoucherLinesModel::debitTotal() const {
+Money VoucherLinesModel::debitTotal() const {
     return sumOf(m_lines, &VoucherLine::debit);
 }
 
-double VoucherLinesModel::creditTotal() const {
+Money VoucherLinesModel::creditTotal() const {
     return sumOf(m_lines, &VoucherLine::credit);
 }

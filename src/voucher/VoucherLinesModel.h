@@ -35,10 +35,12 @@ public:
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
 
-    // Rewrites amounts as shown: the debit when filled, otherwise the credit.
-    void reformatAmounts();
-    double debitTotal() const;
-    double creditTotal() const;
+    Money debitTotal() const;
+    Money creditTotal() const;
+
+signals:
+    // A typed amount was not taken: not a number, more than two decimals or too large.
+    void amountRefused(const QModelIndex &index, const QString &reason);
 
 private:
     std::vector<VoucherLine> m_lines;

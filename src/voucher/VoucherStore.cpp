@@ -8,14 +8,15 @@
 #include "voucher/CodeLookup.h"
 
 #include <QHash>
-#include <cmath>
 
 namespace {
 
 const QString kMonth = QStringLiteral("入账日期 between ? and ?");
 
-QString optionalAmountText(double value) {
-    return formatting::isZero(value) ? QString() : formatting::amountCellText(value);
+// A stored amount as the grid holds it: a zero amount is an empty cell.
+std::optional<Money> optionalAmount(const QVariant &stored) {
+    const Money amount = Money::fromStored(stored);
+    return amount.isZero() ? std::nullopt : std::optional<Money>(amount);
 }
 
 QString optionalQuantityText(double value) {
@@ -23,7 +24,7 @@ QString optionalQuantityText(double value) {
 }
 
 double number(const QString &text) {
-    return formatting::parseAmount(text).value_or(0.0);
+    return formatting::parseNumber(text).value_or(0.0);
 }
 
 QString displayedAccount(const VoucherLine &line, const QString &display) {
@@ -111,8 +112,8 @@ std::optional<Voucher> VoucherStore::load(const VoucherKey &key) {
         VoucherLine line;
         line.summary = query.value(0).toString();
         line.accountCode = query.value(1).toString();
-        line.debit = optionalAmountText(query.value(2).toDouble());
-        line.credit = optionalAmountText(query.value(3).toDouble());
+        line.debit = optionalAmount(query.value(2));
+        line.credit = optionalAmount(query.value(3));
         line.quantityIn = optionalQuantityText(query.value(4).toDouble());
         line.quantityOut = optionalQuantityText(query.value(5).toDouble());
         line.invoice = query.value(6).toString();
@@ -147,29 +148,26 @@ std::vector<VoucherStore::Match> VoucherStore::matching(const QString &filterSql
 }
 
 VoucherStore::SaveOutcome VoucherStore::validate(const std::vector<VoucherLine> &lines) {
-    long double debitTotal = 0;
-    long double creditTotal = 0;
+    Money debitTotal;
+    Money creditTotal;
     for (int i = 0; i < int(lines.size()); ++i) {
         const VoucherLine &line = lines[i];
         if (!line.isUsed())
             continue;
-        const bool hasDebit = !line.debit.trimmed().isEmpty();
-        const bool hasCredit = !line.credit.trimmed().isEmpty();
-        if (!hasDebit && !hasCredit)
+        if (!line.debit && !line.credit)
             return {SaveResult::MissingAmount, i};
-        if (hasDebit && hasCredit)
+        if (line.debit && line.credit)
             return {SaveResult::BothAmounts, i};
         if (line.accountCode.trimmed().isEmpty())
             return {SaveResult::MissingAccount, i};
-        const auto amount = formatting::parseAmount(hasDebit ? line.debit : line.credit);
-        if (!amount)
+        const Money amount = line.debit ? *line.debit : *line.credit;
+        if (amount.cents() > Money::kMaxAmountCents || -amount.cents() > Money::kMaxAmountCents)
             return {SaveResult::BadAmount, i};
-        (hasDebit ? debitTotal : creditTotal) += *amount;
-        if (!formatting::parseAmount(line.quantityIn) || !formatting::parseAmount(line.quantityOut))
+        (line.debit ? debitTotal : creditTotal) += amount;
+        if (!formatting::parseNumber(line.quantityIn) || !formatting::parseNumber(line.quantityOut))
             return {SaveResult::BadAmount, i};
     }
-    // Compared as numbers: a binary rounding error must not refuse a balanced voucher.
-    if (std::fabs(double(debitTotal - creditTotal)) > formatting::kEpsilon)
+    if (debitTotal != creditTotal)
         return {SaveResult::Unbalanced, -1};
     return {};
 }
@@ -205,7 +203,8 @@ void VoucherStore::insertLines(const Voucher &voucher) {
                            "次项目编码, 附件, 制单编号, 记账编号, 审核编号) "
                            "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,null,null)"),
             {voucher.number, date, line.summary.trimmed(), line.accountCode.trimmed(),
-             number(line.debit), number(line.credit), number(line.quantityIn),
+             line.debit.value_or(Money()).cents(), line.credit.value_or(Money()).cents(),
+             number(line.quantityIn),
              number(line.quantityOut), Database::textOrNull(line.invoice.trimmed()),
              Database::textOrNull(line.assetCode.trimmed()),
              Database::textOrNull(line.cashFlowCode.trimmed()),

@@ -89,6 +89,11 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
     connect(m_grid, &EntryTableView::rowWanted, m_model, &VoucherLinesModel::appendLine);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &VoucherWindow::showGridMenu);
     connect(m_model, &VoucherLinesModel::dataChanged, this, [this] { refreshTotals(); });
+    connect(m_model, &VoucherLinesModel::amountRefused, this,
+            [this](const QModelIndex &index, const QString &reason) {
+                m_messages.info(QStringLiteral("第%1行: %2").arg(index.row() + 1).arg(reason),
+                                QStringLiteral("系统消息"));
+            });
     connect(accounts, &LookupDelegate::opened, this, &VoucherWindow::onLookupOpened);
     connect(accounts, &LookupDelegate::stepped, this, &VoucherWindow::stepLookupList);
     connect(accounts, &LookupDelegate::taken, this, &VoucherWindow::takeLookupChoice);
@@ -391,7 +396,6 @@ void VoucherWindow::onCurrentCellChanged(const QModelIndex &current) {
             m_model->setData(m_model->index(current.row(), VoucherLinesModel::Summary), above,
                              Qt::EditRole);
     }
-    m_model->reformatAmounts();
     refreshTotals();
     showDetailsOf(current.row());
 }
@@ -714,7 +718,6 @@ void VoucherWindow::saveVoucher() {
     const bool change = m_shown && m_shown->number == number && m_shown->month == currentMonth();
     if (change && !m_messages.question(QStringLiteral("真的要修改凭证么"), QStringLiteral("注意")))
         return;
-    m_model->reformatAmounts();
     refreshTotals();
 
     Voucher voucher;

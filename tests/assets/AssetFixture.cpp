@@ -5,8 +5,8 @@ void AssetFixture::addAsset(const Card &card) {
                               "年初原值, 年初折旧, 年初月份工作量, 总月份工作量, 残值率, 折旧码, "
                               "备注) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
                {card.code, card.name, QStringLiteral("台"), 1,
-                card.entryDate.isEmpty() ? QVariant() : QVariant(card.entryDate), card.openingCost,
-                card.openingDepreciation, card.openingUsed, card.total, card.rate, card.method,
+                card.entryDate.isEmpty() ? QVariant() : QVariant(card.entryDate),
+                centsOf(card.openingCost), centsOf(card.openingDepreciation), card.openingUsed, card.total, card.rate, card.method,
                 QStringLiteral("卡片备注")});
 }
 
@@ -24,7 +24,7 @@ void AssetFixture::addDepreciation(const QString &code, int period, double amoun
                                    const QString &remark) {
     m_db->exec(
         QStringLiteral("insert into 折旧 (资产编码, 折旧期间, 月折旧, 备注) values (?,?,?,?)"),
-        {code, period, amount, remark});
+        {code, period, centsOf(amount), remark});
 }
 
 void AssetFixture::addWorkload(const QString &code, int period, double workload) {

@@ -23,9 +23,9 @@ Line line(int method, double cost, double rate, double accumulated, double total
           const QString &entryDate = QStringLiteral("2011-06-01")) {
     Line l;
     l.method = method;
-    l.cost = cost;
+    l.cost = money(cost);
     l.rate = rate;
-    l.accumulated = accumulated;
+    l.accumulated = money(accumulated);
     l.total = total;
     l.used = used;
     l.entryDate = entryDate;
@@ -43,6 +43,10 @@ TEST(DepreciationAmount, MethodsAndTheirLimits) {
         {"straight-line example", line(1, 12000, 0.05, 1140, 100, 10), 3, 0, 114.0},
         {"workload example", line(2, 50000, 0.04, 0, 10000, 2000), 3, 500, 3000.0},
         {"rounded to the cent", line(1, 1000, 0, 0, 3, 0), 3, 0, 333.33},
+        {"a half cent rounds up", line(1, 1000.01, 0, 0, 2, 0), 3, 0, 500.01},
+        {"a half cent of a large cost", line(1, 621046.45, 0, 0, 2, 0), 3, 0, 310523.23},
+        {"a half cent of a larger cost", line(1, 2436620.01, 0, 0, 2, 0), 3, 0, 1218310.01},
+        {"a half cent after the residual", line(1, 100.01, 0.5, 0, 1, 0), 3, 0, 50.01},
         {"life used up", line(1, 12000, 0.05, 11400, 100, 100), 3, 0, std::nullopt},
         {"workload beyond the total", line(2, 50000, 0.04, 0, 10000, 9800), 3, 500, std::nullopt},
         {"workload up to the total", line(2, 50000, 0.04, 0, 10000, 9500), 3, 500, 48000.0},
@@ -57,12 +61,12 @@ TEST(DepreciationAmount, MethodsAndTheirLimits) {
         const auto amount = Depreciation::monthlyAmount(c.line, c.period, 2012, c.workload);
         EXPECT_EQ(amount.has_value(), c.expected.has_value()) << c.name;
         if (amount && c.expected) {
-            EXPECT_DOUBLE_EQ(*amount, *c.expected) << c.name;
+            EXPECT_EQ(*amount, money(*c.expected)) << c.name;
         }
     }
     Line example = line(1, 12000, 0.05, 1140, 100, 10);
-    example.amount = 114;
-    EXPECT_DOUBLE_EQ(Depreciation::remainingOf(example), 10146.0);
+    example.amount = money(114);
+    EXPECT_EQ(Depreciation::remainingOf(example), money(10146));
 }
 
 // Both worked examples, with every value read from the books.
@@ -82,25 +86,25 @@ TEST_F(DepreciationTest, WorkedExamplesFromTheBooks) {
     std::vector<Line> lines = depreciation().load(2);
     ASSERT_EQ(lines.size(), 2u);
     const Line &a = find(lines, QStringLiteral("A01"));
-    EXPECT_DOUBLE_EQ(a.cost, 12000);
-    EXPECT_DOUBLE_EQ(a.accumulated, 1140);
+    EXPECT_EQ(a.cost, money(12000));
+    EXPECT_EQ(a.accumulated, money(1140));
     EXPECT_DOUBLE_EQ(*a.used, 10);
     EXPECT_EQ(a.entryDate, QStringLiteral("2011-05-10"));
     EXPECT_FALSE(a.amount);
     const Line &b = find(lines, QStringLiteral("B01"));
-    EXPECT_DOUBLE_EQ(b.cost, 50000);
-    EXPECT_DOUBLE_EQ(b.accumulated, 0);
+    EXPECT_EQ(b.cost, money(50000));
+    EXPECT_EQ(b.accumulated, money(0));
     EXPECT_DOUBLE_EQ(*b.used, 2000);
     EXPECT_EQ(b.entryDate, QStringLiteral("2012-01-10")); // the first voucher's date
 
     depreciation().compute(lines, 2);
-    EXPECT_DOUBLE_EQ(*find(lines, QStringLiteral("A01")).amount, 114);
-    EXPECT_DOUBLE_EQ(find(lines, QStringLiteral("A01")).remaining, 10146);
-    EXPECT_DOUBLE_EQ(*find(lines, QStringLiteral("B01")).amount, 3000);
-    EXPECT_DOUBLE_EQ(find(lines, QStringLiteral("B01")).remaining, 45000);
+    EXPECT_EQ(*find(lines, QStringLiteral("A01")).amount, money(114));
+    EXPECT_EQ(find(lines, QStringLiteral("A01")).remaining, money(10146));
+    EXPECT_EQ(*find(lines, QStringLiteral("B01")).amount, money(3000));
+    EXPECT_EQ(find(lines, QStringLiteral("B01")).remaining, money(45000));
     const Depreciation::Totals totals = Depreciation::totals(lines);
-    EXPECT_DOUBLE_EQ(totals.amount, 3114);
-    EXPECT_DOUBLE_EQ(totals.cost, 62000);
+    EXPECT_EQ(totals.amount, money(3114));
+    EXPECT_EQ(totals.cost, money(62000));
 }
 
 TEST_F(DepreciationTest, AssetEntersTheBooksWithItsFirstVoucher) {
@@ -113,17 +117,17 @@ TEST_F(DepreciationTest, AssetEntersTheBooksWithItsFirstVoucher) {
     EXPECT_EQ(find(march, QStringLiteral("C01")).entryDate, QStringLiteral("2012-03-05"));
     EXPECT_EQ(find(march, QStringLiteral("D01")).entryDate, Depreciation::kNotEntered);
     depreciation().compute(march, 3);
-    EXPECT_DOUBLE_EQ(*find(march, QStringLiteral("C01")).amount, 0); // month of purchase
-    EXPECT_DOUBLE_EQ(*find(march, QStringLiteral("D01")).amount, 0); // no cost
+    EXPECT_EQ(*find(march, QStringLiteral("C01")).amount, money(0)); // month of purchase
+    EXPECT_EQ(*find(march, QStringLiteral("D01")).amount, money(0)); // no cost
     std::vector<Line> february = depreciation().load(2);
-    EXPECT_DOUBLE_EQ(find(february, QStringLiteral("C01")).cost, 0);
+    EXPECT_EQ(find(february, QStringLiteral("C01")).cost, money(0));
 
     // A month stored with 0 is no used life.
     addDepreciation(QStringLiteral("C01"), 3, 0);
     std::vector<Line> april = depreciation().load(4);
     EXPECT_DOUBLE_EQ(*find(april, QStringLiteral("C01")).used, 0);
     depreciation().compute(april, 4);
-    EXPECT_DOUBLE_EQ(*find(april, QStringLiteral("C01")).amount, 100);
+    EXPECT_EQ(*find(april, QStringLiteral("C01")).amount, money(100));
 }
 
 TEST_F(DepreciationTest, FullyDepreciatedAssetKeepsItsAmount) {
@@ -136,16 +140,16 @@ TEST_F(DepreciationTest, FullyDepreciatedAssetKeepsItsAmount) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].fullyDepreciated);
     EXPECT_EQ(lines[0].remark, QStringLiteral("已提足折旧 "));
-    lines[0].amount = 7; // typed by hand: computing leaves it
+    lines[0].amount = money(7); // typed by hand: computing leaves it
     depreciation().compute(lines, 2);
-    EXPECT_DOUBLE_EQ(*lines[0].amount, 7);
-    EXPECT_DOUBLE_EQ(lines[0].remaining, -7);
+    EXPECT_EQ(*lines[0].amount, money(7));
+    EXPECT_EQ(lines[0].remaining, money(-7));
 
     // Period 1 of the same asset is not yet fully depreciated and shows its stored row.
     std::vector<Line> january = depreciation().load(1);
     EXPECT_FALSE(january[0].fullyDepreciated);
     EXPECT_EQ(january[0].remark, QStringLiteral("最后一月"));
-    EXPECT_DOUBLE_EQ(*january[0].amount, 100);
+    EXPECT_EQ(*january[0].amount, money(100));
 }
 
 TEST_F(DepreciationTest, SaveOnlyForTheCurrentPeriodAndStopsAtNegative) {
@@ -155,7 +159,7 @@ TEST_F(DepreciationTest, SaveOnlyForTheCurrentPeriodAndStopsAtNegative) {
     m_session.currentPeriod = 2;
     std::vector<Line> lines = depreciation().load(2);
     depreciation().compute(lines, 2);
-    lines[2].amount = 2000; // more than is left
+    lines[2].amount = money(2000); // more than is left
     lines[0].remark = QStringLiteral("  第一台  ");
 
     EXPECT_EQ(depreciation().save(1, lines).result, Depreciation::SaveResult::NotCurrentPeriod);
@@ -169,21 +173,20 @@ TEST_F(DepreciationTest, SaveOnlyForTheCurrentPeriodAndStopsAtNegative) {
               QStringLiteral("第一台"));
 
     lines[2].amount.reset(); // an empty amount is stored as 0
-    lines[0].amount = 99;
+    lines[0].amount = money(99);
     EXPECT_EQ(depreciation().save(2, lines).result, Depreciation::SaveResult::Saved);
     EXPECT_EQ(count(QStringLiteral("折旧")), 3); // updated, not added again
-    EXPECT_DOUBLE_EQ(
-        m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F01'")).toDouble(),
-        99);
-    EXPECT_DOUBLE_EQ(
-        m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F03'")).toDouble(), 0);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F01'")).toLongLong(),
+              9900);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F03'")).toLongLong(),
+              0);
 }
 
 TEST_F(DepreciationTest, VoucherLinesCreditAccumulatedDepreciationPerAsset) {
     std::vector<Line> lines(2);
     lines[0].code = QStringLiteral("G01");
     lines[0].name = QStringLiteral("厂房");
-    lines[0].amount = 1234.5;
+    lines[0].amount = money(1234.5);
     lines[1].code = QStringLiteral("G02");
     lines[1].name = QStringLiteral("未存");
     const std::vector<VoucherLine> voucher = Depreciation::voucherLines(lines);
@@ -191,10 +194,10 @@ TEST_F(DepreciationTest, VoucherLinesCreditAccumulatedDepreciationPerAsset) {
     EXPECT_EQ(voucher[0].summary, QStringLiteral("计提折旧-厂房"));
     EXPECT_EQ(voucher[0].accountCode, QStringLiteral("1602"));
     EXPECT_EQ(voucher[0].accountName, QStringLiteral("累计折旧"));
-    EXPECT_EQ(voucher[0].credit, QStringLiteral("1,234.5"));
+    EXPECT_EQ(voucher[0].credit, money(1234.5));
     EXPECT_EQ(voucher[0].assetCode, QStringLiteral("G01"));
-    EXPECT_TRUE(voucher[0].debit.isEmpty());
-    EXPECT_TRUE(voucher[1].credit.isEmpty()); // nothing stored: left for the operator
+    EXPECT_FALSE(voucher[0].debit);
+    EXPECT_FALSE(voucher[1].credit); // nothing stored: left for the operator
 }
 
 } // namespace

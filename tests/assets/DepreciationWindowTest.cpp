@@ -79,7 +79,7 @@ TEST_F(DepreciationWindowTest, OnlyTheCurrentPeriodIsEditedAndSaved) {
     tool(*window, "计算")->trigger();
     tool(*window, "保存")->trigger();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("操作完毕"));
-    EXPECT_EQ(count(QStringLiteral("折旧"), QStringLiteral("折旧期间=2 and 月折旧=100")), 1);
+    EXPECT_EQ(count(QStringLiteral("折旧"), QStringLiteral("折旧期间=2 and 月折旧=10000")), 1);
 
     periods->setCurrentText(QStringLiteral("1"));
     window->findChild<QPushButton *>(QStringLiteral("折旧搜索按钮"))->click();

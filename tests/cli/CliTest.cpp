@@ -1,4 +1,4 @@
-#include "cli/Cli.h"
+#include "cli/CliFixture.h"
 #include "assets/Depreciation.h"
 #include "cli/CsvReader.h"
 #include "cli/DemoBooks.h"
@@ -15,32 +15,8 @@
 
 namespace {
 
-class CliTest : public TestBooks {
+class CliTest : public CliFixture {
 protected:
-    struct Run {
-        int status;
-        QString out;
-        QString err;
-    };
-    Run cli(QStringList words, const QString &input = {}) {
-        QString in = input;
-        QString out;
-        QString err;
-        QTextStream inStream(&in);
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        const int status =
-            Cli(inStream, outStream, errStream)
-                .run(QStringList{QStringLiteral("--data-dir"), m_directory->root()} + words);
-        outStream.flush();
-        errStream.flush();
-        return {status, out, err};
-    }
-    QStringList asUser(const QString &user, const QStringList &words) {
-        return QStringList{QStringLiteral("--set"), QStringLiteral("测试账套"),
-                           QStringLiteral("--user"), user} +
-               words;
-    }
     QString writeCsv(const QString &text) {
         const QString path = m_dir.path() + QStringLiteral("/凭证.csv");
         QFile file(path);

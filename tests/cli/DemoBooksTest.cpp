@@ -72,9 +72,10 @@ TEST_F(DemoBooksTest, ClosedMonthsHoldComputedDepreciationBookedAndBalanced) {
         depreciation.compute(computed, period);
         ASSERT_EQ(stored.size(), computed.size());
         for (size_t i = 0; i < stored.size(); ++i) {
-            EXPECT_NEAR(stored[i].amount.value_or(-1), computed[i].amount.value_or(0), 1e-9)
+            EXPECT_EQ(stored[i].amount.value_or(Money::fromCents(-1)),
+                      computed[i].amount.value_or(Money()))
                 << stored[i].code.toStdString();
-            if (stored[i].amount.value_or(0) > 0)
+            if (stored[i].amount.value_or(Money()) > Money())
                 methodsDepreciated.insert(stored[i].method);
         }
         // The month's voucher credits 1602 with each asset's saved amount.

@@ -18,13 +18,13 @@ TEST_F(AccountSummaryTest, LevelOneSumsSubAccountsAndBalances) {
     expectGolden(
         "account_summary_q1", AccountSummary::titles(), int(lines.size()),
         [&](int row, int column) { return AccountSummary::cellText(lines.at(row), column); });
-    double debit = 0;
-    double credit = 0;
+    Money debit;
+    Money credit;
     for (const auto &line : lines) {
         debit += line.debit;
         credit += line.credit;
     }
-    EXPECT_DOUBLE_EQ(debit, credit);
+    EXPECT_EQ(debit, credit);
 }
 
 TEST_F(AccountSummaryTest, MultiLevelKeepsAccountsApartWithoutParentTotals) {

@@ -36,10 +36,10 @@ TEST_F(BalanceTableTest, MultiLevelListsChildrenAndParentSumsThem) {
     ASSERT_TRUE(parent && first && second);
     EXPECT_LT(parent, first);
     EXPECT_LT(first, second);
-    EXPECT_DOUBLE_EQ(*parent->closing, *first->closing + *second->closing);
-    EXPECT_DOUBLE_EQ(*parent->debit, *first->debit + *second->debit);
+    EXPECT_EQ(*parent->closing, *first->closing + *second->closing);
+    EXPECT_EQ(*parent->debit, *first->debit + *second->debit);
     // The range starts at the start period: the opening balance is brought forward.
-    EXPECT_DOUBLE_EQ(*parent->opening, 1000);
+    EXPECT_EQ(*parent->opening, money(1000));
 
     for (bool multiLevel : {false, true}) {
         const auto typed = BalanceTable(*m_db, m_session).fill("1002", multiLevel, 1, 3);

@@ -29,7 +29,7 @@ TEST_F(LedgerAgreementTest, BalanceTableClosingEqualsTheDetailLedgersLastBalance
                   QString());
         const auto ledger = DetailLedger(*m_db, m_session).fill(condition.sql(), 1, 3);
         ASSERT_TRUE(ledger.back().balance) << row.code.toStdString();
-        EXPECT_NEAR(*ledger.back().balance, *row.closing, 0.005) << row.code.toStdString();
+        EXPECT_EQ(*ledger.back().balance, *row.closing) << row.code.toStdString();
         ++compared;
     }
     EXPECT_GE(compared, 6) << "1002, 100201, 100202, 1122, 1405, 2202, 5001 …";
@@ -38,8 +38,8 @@ TEST_F(LedgerAgreementTest, BalanceTableClosingEqualsTheDetailLedgersLastBalance
 TEST_F(LedgerAgreementTest, AccountSummaryTotalsEqualTheJournals) {
     const auto summary =
         AccountSummary(*m_db, m_session).fill(QDate(2012, 1, 1), QDate(2012, 3, 31), false);
-    double summaryDebit = 0;
-    double summaryCredit = 0;
+    Money summaryDebit;
+    Money summaryCredit;
     for (const AccountSummary::Line &line : summary) {
         summaryDebit += line.debit;
         summaryCredit += line.credit;
@@ -47,15 +47,15 @@ TEST_F(LedgerAgreementTest, AccountSummaryTotalsEqualTheJournals) {
     QueryConditions all(QueryConditions::voucherFields());
     ASSERT_EQ(all.add({QStringLiteral("凭证编号"), QStringLiteral(">"), QStringLiteral("0")}),
               QString());
-    double journalDebit = 0;
-    double journalCredit = 0;
+    Money journalDebit;
+    Money journalCredit;
     for (const Journal::Line &line : Journal(*m_db).lines(all.sql())) {
         journalDebit += line.debit;
         journalCredit += line.credit;
     }
-    EXPECT_NEAR(summaryDebit, journalDebit, 0.005);
-    EXPECT_NEAR(summaryCredit, journalCredit, 0.005);
-    EXPECT_NEAR(journalDebit, 610.5, 0.005);
+    EXPECT_EQ(summaryDebit, journalDebit);
+    EXPECT_EQ(summaryCredit, journalCredit);
+    EXPECT_EQ(journalDebit, money(610.5));
 }
 
 } // namespace

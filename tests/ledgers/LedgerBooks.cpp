@@ -26,7 +26,7 @@ void LedgerBooks::addLine(int number, const QString &date, const QString &accoun
                               "贷方金额, 入库, 出库, 资产编码, 主项目编码, 次项目编码, 流量编码, "
                               "附件, 制单编号, 记账编号, 审核编号) "
                               "values (?,?,?,?,?,?,?,?,?,?,?,?,1,'001',?,?)"),
-               {number, date, extra.summary, account, debit, credit, extra.quantityIn,
+               {number, date, extra.summary, account, centsOf(debit), centsOf(credit), extra.quantityIn,
                 extra.quantityOut, Database::textOrNull(extra.asset),
                 Database::textOrNull(extra.mainProject), Database::textOrNull(extra.subProject),
                 Database::textOrNull(extra.cashFlow), Database::textOrNull(extra.poster),
@@ -38,7 +38,8 @@ void LedgerBooks::addOpening(const QString &account, double debit, double credit
     m_db->exec(
         QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计, 贷方合计, "
                        "入库合计, 出库合计) values (0,?,?,?,?,?,?)"),
-        {account, Database::textOrNull(mainProject), debit, credit, quantityIn, quantityOut});
+        {account, Database::textOrNull(mainProject), centsOf(debit), centsOf(credit), quantityIn,
+         quantityOut});
 }
 
 void LedgerBooks::closeThrough(int last) {

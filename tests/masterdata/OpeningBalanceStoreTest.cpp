@@ -18,7 +18,8 @@ protected:
         };
         m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
                                   "次项目编码, 借方合计, 贷方合计) values (0,?,?,?,?,?,?)"),
-                   {code(account), code(asset), code(main), code(secondary), debit, credit});
+                   {code(account), code(asset), code(main), code(secondary), centsOf(debit),
+                    centsOf(credit)});
     }
     // Every period-0 row as "account|asset|main|secondary|debit|credit", NULL shown as "-".
     QStringList rows() {
@@ -30,7 +31,8 @@ protected:
         while (q.next()) {
             QStringList cells;
             for (int c = 0; c < 8; ++c)
-                cells << q.value(c).toString();
+                cells << (c == 4 || c == 5 ? Money::fromStored(q.value(c)).plainText()
+                                           : q.value(c).toString());
             out << cells.join(QLatin1Char('|'));
         }
         return out;
@@ -80,7 +82,7 @@ TEST_F(OpeningBalanceStoreTest, LoadsPeriodZeroInStoredOrderAsText) {
 TEST_F(OpeningBalanceStoreTest, SavesNewRowsWithNullCodesAndNumbers) {
     OpeningBalanceStore store(*m_db);
     const auto report = store.save({
-        {"*", {" 1001 ", "", "", "", "1,234.5", "", " 3 ", "abc"}},
+        {"*", {" 1001 ", "", "", "", "1,234.5", "", " 3 ", ""}},
         {"", {"", "", "", "", "", "", "", ""}}, // blank: skipped
         {"*", {"1122", " ", "P'1", "S1", "", "88", "", ""}},
         {"*", {"2001"}}, // only a code: four zero totals
@@ -89,6 +91,16 @@ TEST_F(OpeningBalanceStoreTest, SavesNewRowsWithNullCodesAndNumbers) {
     EXPECT_EQ(report.inserted, 3);
     EXPECT_EQ(rows(), (QStringList{"1001|-|-|-|1234.5|0|3|0", "1122|-|P'1|S1|0|88|0|0",
                                    "2001|-|-|-|0|0|0|0"}));
+
+    // A cell that is not a number, or an amount below the cent, refuses the whole save.
+    for (const QStringList &cells : {QStringList{"3001", "", "", "", "1", "", "", "abc"},
+                                     QStringList{"3001", "", "", "", "1.005"}}) {
+        const auto bad = store.save({{"*", {"3002", "", "", "", "1"}}, {"*", cells}});
+        EXPECT_EQ(bad.result, SaveResult::BadNumber) << cells.join(',').toStdString();
+        EXPECT_EQ(bad.failedRow, 1);
+        EXPECT_FALSE(bad.reason.isEmpty());
+    }
+    EXPECT_EQ(rows().size(), 3);
 
     // A row without 科目编码 refuses the whole save before anything is written.
     const auto refused =

@@ -42,9 +42,8 @@ protected:
         return texts;
     }
     double debitOf(const QString &where) {
-        return m_db
-            ->scalar(QStringLiteral("select 借方合计 from 结账 where 结账期间=0 and ") + where)
-            .toDouble();
+        return yuanOf(
+            m_db->scalar(QStringLiteral("select 借方合计 from 结账 where 结账期间=0 and ") + where));
     }
     int openingCount() {
         return m_db->scalar(QStringLiteral("select count(*) from 结账 where 结账期间=0")).toInt();
@@ -55,8 +54,8 @@ protected:
 
 TEST_F(OpeningBalancesWindowTest, NamedControlsAndTheFill) {
     m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计, "
-                              "入库合计) values (0, '1122', 'P1', 1234.5, 2), "
-                              "(3, '1001', null, 99, 0), (0, '1001', null, 10, 0)"));
+                              "入库合计) values (0, '1122', 'P1', 123450, 2), "
+                              "(3, '1001', null, 9900, 0), (0, '1001', null, 1000, 0)"));
     OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
     EXPECT_EQ(window.objectName(), QStringLiteral("期初"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("期初"));
@@ -123,7 +122,7 @@ TEST_F(OpeningBalancesWindowTest, SaveMessagesAndRefill) {
 
 TEST_F(OpeningBalancesWindowTest, DeleteRemovesTheRowShownAndRefills) {
     m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计) values "
-                              "(0, '1001', null, 1), (0, '1001', 'P1', 2), (0, '1002', null, 3)"));
+                              "(0, '1001', null, 100), (0, '1001', 'P1', 200), (0, '1002', null, 300)"));
     OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
     QTableWidget *t = table(window);
     t->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 2), true);
@@ -153,7 +152,7 @@ TEST_F(OpeningBalancesWindowTest, DeleteRemovesTheRowShownAndRefills) {
 TEST_F(OpeningBalancesWindowTest, ExportThenImportThroughTheRealReader) {
     m_db->exec(
         QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 借方合计, 贷方合计) "
-                       "values (0, '1601', 'A''1', 12345.67, 0), (0, '2001', null, 0, 800)"));
+                       "values (0, '1601', 'A''1', 1234567, 0), (0, '2001', null, 0, 80000)"));
     OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
     const QString path = m_dir.filePath(QStringLiteral("期初余额表.xlsx"));
     m_dialogs.answerNext(path);
@@ -183,7 +182,7 @@ TEST_F(OpeningBalancesWindowTest, ExportThenImportThroughTheRealReader) {
     EXPECT_DOUBLE_EQ(debitOf(QStringLiteral("资产编码='A''1'")), 12345.67);
     EXPECT_TRUE(m_db->exists(QStringLiteral(
         "select 1 from 结账 where 结账期间=0 and 科目编码='2001' and 资产编码 is null "
-        "and 贷方合计=800")));
+        "and 贷方合计=80000")));
 }
 
 // A sheet whose first row holds the eight titles in another order (the year-end export's)

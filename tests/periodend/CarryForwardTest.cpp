@@ -16,31 +16,30 @@ protected:
         m_db->exec(
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额) "
                            "values (1,?,?,?,?)"),
-            {QString::fromUtf8(date), QString::fromUtf8(account), debit, credit});
+            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit)});
     }
     CarryForward carry() { return CarryForward(*m_db, m_session); }
     double balanceOf(const char *account, int month) {
-        return m_db
-            ->scalar(QStringLiteral("select round(sum(借方金额) - sum(贷方金额), 2) from 凭证 "
-                                    "where 科目编码=? and cast(substr(入账日期,6,2) as integer)=?"),
-                     {QString::fromUtf8(account), month})
-            .toDouble();
+        return yuanOf(m_db->scalar(
+            QStringLiteral("select sum(借方金额) - sum(贷方金额) from 凭证 "
+                           "where 科目编码=? and cast(substr(入账日期,6,2) as integer)=?"),
+            {QString::fromUtf8(account), month}));
     }
 };
 
 TEST_F(CarryForwardTest, NetMovementFollowsTheCategoryAndFormulasAddUp) {
-    line("2012-02-03", "5001", 0, 1000.004);
+    line("2012-02-03", "5001", 0, 1000);
     line("2012-02-04", "5001", 100, 0);
     line("2012-02-05", "5051", 0, 50);
     line("2012-02-06", "5602", 30.5, 0);
     line("2012-01-06", "5001", 0, 777); // another month
     CarryForward c = carry();
-    EXPECT_DOUBLE_EQ(c.netMovement(QStringLiteral("5001")), 900.0);
-    EXPECT_DOUBLE_EQ(c.netMovement(QStringLiteral("5602")), 30.5);
-    EXPECT_DOUBLE_EQ(c.evaluate(QStringLiteral("5001+5051")), 950.0);
-    EXPECT_DOUBLE_EQ(c.evaluate(QStringLiteral("5051+5051")), 100.0);
-    EXPECT_DOUBLE_EQ(c.evaluate(QStringLiteral("9999")), 0.0);
-    EXPECT_DOUBLE_EQ(c.evaluate(QString()), 0.0);
+    EXPECT_EQ(c.netMovement(QStringLiteral("5001")).cents(), 90000);
+    EXPECT_EQ(c.netMovement(QStringLiteral("5602")).cents(), 3050);
+    EXPECT_EQ(c.evaluate(QStringLiteral("5001+5051")).cents(), 95000);
+    EXPECT_EQ(c.evaluate(QStringLiteral("5051+5051")).cents(), 10000);
+    EXPECT_EQ(c.evaluate(QStringLiteral("9999")).cents(), 0);
+    EXPECT_EQ(c.evaluate(QString()).cents(), 0);
     EXPECT_EQ(c.voucherDate(31), QDate(2012, 2, 29));
     EXPECT_EQ(c.voucherDate(10), QDate(2012, 2, 10));
 }

@@ -22,7 +22,8 @@ protected:
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
                            "入库, 出库, 资产编码, 主项目编码, 次项目编码, 记账编号, 审核编号) "
                            "values (1,?,?,?,?,?,0,?,?,?,'001',?)"),
-            {QString::fromUtf8(date), QString::fromUtf8(account), debit, credit, in, code(asset),
+            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit), in,
+             code(asset),
              code(main), code(secondary),
              audited ? QVariant(QStringLiteral("001")) : Database::textOrNull(QString())});
     }
@@ -36,7 +37,8 @@ protected:
         while (q.next()) {
             QStringList cells;
             for (int c = 0; c < 7; ++c)
-                cells << q.value(c).toString();
+                cells << (c == 4 || c == 5 ? Money::fromStored(q.value(c)).plainText()
+                                           : q.value(c).toString());
             rows << cells.join(QLatin1Char('|'));
         }
         return rows;

@@ -29,8 +29,8 @@ protected:
         m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
                                   "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) "
                                   "values (?,?,?,?,?,?,?,?,?)"),
-                   {period, code(account), code(asset), code(main), code(secondary), debit, credit,
-                    in, out});
+                   {period, code(account), code(asset), code(main), code(secondary),
+                    centsOf(debit), centsOf(credit), in, out});
     }
     void line(const char *date, const char *account, double debit, double credit,
               const char *asset = nullptr, const char *main = nullptr,
@@ -39,7 +39,8 @@ protected:
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
                            "入库, 出库, 资产编码, 主项目编码, 次项目编码) "
                            "values (1,?,?,?,?,?,0,?,?,?)"),
-            {QString::fromUtf8(date), QString::fromUtf8(account), debit, credit, in, code(asset),
+            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit), in,
+             code(asset),
              code(main), code(secondary)});
     }
     QStringList totals() {
@@ -201,7 +202,7 @@ TEST_F(YearEndExportTest, RoundTripIntoANewAccountSetsOpeningBalances) {
               0);
     EXPECT_TRUE(next->exists(QStringLiteral(
         "select 1 from 结账 where 结账期间=0 and 科目编码='1601' and 资产编码='A1' and "
-        "主项目编码 is null and 次项目编码 is null and 借方合计=5100")));
+        "主项目编码 is null and 次项目编码 is null and 借方合计=510000")));
 }
 
 // The main window opens both windows.

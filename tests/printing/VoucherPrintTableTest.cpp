@@ -18,7 +18,7 @@ Voucher voucherOf(int lines, int number = 7) {
         VoucherLine line;
         line.summary = QStringLiteral("摘要%1").arg(i);
         line.accountDisplay = i % 2 ? QStringLiteral("银行存款") : QStringLiteral("实收资本");
-        (i % 2 ? line.debit : line.credit) = QString::number(10 * i);
+        (i % 2 ? line.debit : line.credit) = Money::fromCents(1000 * i);
         v.lines.push_back(line);
     }
     return v;
@@ -96,19 +96,19 @@ TEST(VoucherPrintTableTest, AmountsPrintWithTwoDecimalsAndAnEmptyCellForZero) {
     Voucher v = voucherOf(0);
     VoucherLine credit;
     credit.accountDisplay = QStringLiteral("实收资本");
-    credit.credit = QStringLiteral("1,234.5");
+    credit.credit = Money::fromCents(123450);
     VoucherLine debit;
     debit.accountDisplay = QStringLiteral("银行存款");
-    debit.debit = QStringLiteral("1,234.4961");
+    debit.debit = Money::fromCents(123450);
     VoucherLine rest;
-    rest.debit = QStringLiteral("0.0039");
+    rest.debit = Money();
     v.lines = {credit, debit, rest};
     VoucherPrintTable builder(layoutWith(5), QStringLiteral("测试公司"));
     builder.append(v);
     const QStringList rows = rowsOf(builder.table());
     EXPECT_EQ(rows[5], QStringLiteral("|实收资本||1234.50"));
     EXPECT_EQ(rows[6], QStringLiteral("|银行存款|1234.50|"));
-    EXPECT_EQ(rows[7], QStringLiteral("||0.00|"));
+    EXPECT_EQ(rows[7], QStringLiteral("|||"));
     EXPECT_EQ(rows[10], QStringLiteral("合计|1234.50|1234.50"));
 }
 

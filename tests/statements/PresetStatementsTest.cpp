@@ -28,8 +28,10 @@ protected:
             VoucherLine line;
             line.summary = QStringLiteral("业务");
             line.accountCode = QString::fromUtf8(l.account);
-            line.debit = l.debit ? QString::number(l.debit) : QString();
-            line.credit = l.credit ? QString::number(l.credit) : QString();
+            if (l.debit)
+                line.debit = money(l.debit);
+            if (l.credit)
+                line.credit = money(l.credit);
             line.cashFlowCode = l.cashFlow ? QString::fromUtf8(l.cashFlow) : QString();
             v.lines.push_back(line);
         }
@@ -38,7 +40,7 @@ protected:
     void opening(const char *account, double debit, double credit) {
         m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 借方合计, 贷方合计) "
                                   "values (0,?,?,?)"),
-                   {QString::fromUtf8(account), debit, credit});
+                   {QString::fromUtf8(account), centsOf(debit), centsOf(credit)});
     }
     void carryForwardAndClose(bool close) {
         ASSERT_EQ(CarryForward(*m_db, m_session).generate(28).result,
@@ -96,9 +98,8 @@ TEST_F(PresetStatementsTest, ThreeStatementsAgreeWithTheBooks) {
     EXPECT_EQ(cell(income, QStringLiteral("财务费用"), 2), QStringLiteral("100.00"));
     // The profit carried to 本年利润 this month.
     EXPECT_DOUBLE_EQ(
-        m_db->scalar(QStringLiteral("select sum(贷方金额) - sum(借方金额) from 凭证 "
-                                    "where 科目编码='3103' and 入账日期 like '2012-02%'"))
-            .toDouble(),
+        yuanOf(m_db->scalar(QStringLiteral("select sum(贷方金额) - sum(借方金额) from 凭证 "
+                                           "where 科目编码='3103' and 入账日期 like '2012-02%'"))),
         4900.0);
 
     const auto cash = compute(StatementKind::CashFlowStatement);

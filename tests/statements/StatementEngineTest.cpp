@@ -16,13 +16,13 @@ protected:
         m_db->exec(
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
                            "流量编码) values (1,?,?,?,?,?)"),
-            {QString::fromUtf8(date), QString::fromUtf8(account), debit, credit,
+            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit),
              cashFlow ? QVariant(QString::fromUtf8(cashFlow)) : Database::textOrNull(QString())});
     }
     void total(int period, const char *account, double debit, double credit) {
         m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 借方合计, 贷方合计) "
                                   "values (?,?,?,?)"),
-                   {period, QString::fromUtf8(account), debit, credit});
+                   {period, QString::fromUtf8(account), centsOf(debit), centsOf(credit)});
     }
     StatementEngine::Result compute(StatementKind kind, const QList<QStringList> &layout,
                                     int period = 2) {
@@ -48,12 +48,12 @@ TEST_F(StatementEngineTest, BalanceSheetWorkingFiguresAndFormulaRules) {
     const auto &w = result.working;
     const auto row1001 = std::find_if(w.begin(), w.end(), [](auto &r) { return r.code == "1001"; });
     ASSERT_NE(row1001, w.end());
-    EXPECT_EQ(row1001->values[0], 1200.0); // 期初余额
-    EXPECT_EQ(row1001->values[3], 1230.0); // 期末余额
-    EXPECT_EQ(row1001->values[4], 1000.0); // 年初余额
+    EXPECT_EQ(row1001->values[0], money(1200.0)); // 期初余额
+    EXPECT_EQ(row1001->values[3], money(1230.0)); // 期末余额
+    EXPECT_EQ(row1001->values[4], money(1000.0)); // 年初余额
     const auto row2001 = std::find_if(w.begin(), w.end(), [](auto &r) { return r.code == "2001"; });
-    EXPECT_EQ(row2001->values[0], 800.0);
-    EXPECT_EQ(row2001->values[3], 800.0);
+    EXPECT_EQ(row2001->values[0], money(800.0));
+    EXPECT_EQ(row2001->values[3], money(800.0));
 
     EXPECT_EQ(result.rows[0][3], QStringLiteral("1,480.00")); // 1230 + 250
     EXPECT_EQ(result.rows[0][2], QStringLiteral("1,000.00"));
@@ -124,7 +124,7 @@ TEST_F(StatementEngineTest, CashFlowGrandTotalLeavesSubtotalsOut) {
          {QStringLiteral("流出"), "2", QStringLiteral("02"), QStringLiteral("1,000.5"), {}},
          {QStringLiteral("净额合计"), "3", QStringLiteral("01+02"), QStringLiteral("77"), {}},
          {QStringLiteral("现金净增加额"), "4", QString(), QStringLiteral("9"), {}}});
-    EXPECT_EQ(result.working[0].values[0], 3800.0);
+    EXPECT_EQ(result.working[0].values[0], money(3800));
     EXPECT_EQ(result.rows[2][2], QStringLiteral("1,800.00"));
     EXPECT_EQ(result.rows[3][2], QStringLiteral("1,800.00"));
     EXPECT_EQ(result.rows[3][3], QStringLiteral("1,100.50"));

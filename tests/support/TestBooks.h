@@ -3,11 +3,29 @@
 #include "app/DataDirectory.h"
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/Money.h"
 #include "support/RecordingMessages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Amounts in yuan as tests write them, stored as the books keep them: whole cents.
+inline qint64 centsOf(double yuan) {
+    return qRound64(yuan * 100);
+}
+inline Money money(double yuan) {
+    return Money::fromCents(centsOf(yuan));
+}
+inline double yuanOf(const QVariant &cents) {
+    return cents.toDouble() / 100;
+}
 
 // A fresh data directory with the real template and one account set, logged in as the
 // super-administrator. Each test gets its own copy.

@@ -4,33 +4,47 @@
 
 using namespace formatting;
 
-TEST(Formatting, AmountCellsShowSeparatorsAndAllDecimalsWithoutArtefacts) {
+TEST(Formatting, QuantitiesShowSeparatorsAndAllDecimalsWithoutArtefacts) {
     const std::vector<std::pair<double, const char *>> cases = {
         {0.1 + 0.2, "0.3"},
         {0, "0"},
         {-0.0, "0"},
         {1234567.891, "1,234,567.891"},
         {-1234.5, "-1,234.5"},
-        {100, "100"},
-        {999.999, "999.999"},
         {1000, "1,000"},
-        {123456789012.34, "123,456,789,012.34"},
         {0.125, "0.125"},
         {4774641.26 + 1e-8, "4,774,641.26"}, // a long sum's rounding error stays hidden
     };
     for (const auto &[value, text] : cases)
-        EXPECT_EQ(amountCellText(value), QString::fromUtf8(text)) << value;
+        EXPECT_EQ(quantityCellText(value), QString::fromUtf8(text)) << value;
+    EXPECT_EQ(nonZeroQuantityText(0), QString());
 }
 
-TEST(Formatting, AmountsReadBackAndRefuseNonNumbers) {
-    EXPECT_EQ(parseAmount(QStringLiteral("1,234,567.891")), 1234567.891);
-    EXPECT_EQ(parseAmount(QStringLiteral("  ")), 0.0);
-    EXPECT_EQ(parseAmount(QStringLiteral("-12")), -12.0);
-    EXPECT_FALSE(parseAmount(QStringLiteral("12元")));
-    EXPECT_FALSE(parseAmount(QStringLiteral("nan")));
-    EXPECT_EQ(formatAmount(1234.5), QStringLiteral("1234.50"));
-    EXPECT_EQ(formatAmount(-0.001), QStringLiteral("0.00"));
+TEST(Formatting, QuantitiesReadBackAndRefuseNonNumbers) {
+    EXPECT_EQ(parseNumber(QStringLiteral("1,234,567.891")), 1234567.891);
+    EXPECT_EQ(parseNumber(QStringLiteral("  ")), 0.0);
+    EXPECT_EQ(parseNumber(QStringLiteral("-12")), -12.0);
+    EXPECT_FALSE(parseNumber(QStringLiteral("12元")));
+    EXPECT_FALSE(parseNumber(QStringLiteral("nan")));
     EXPECT_EQ(plainNumber(2.50), QStringLiteral("2.5"));
+}
+
+TEST(Formatting, QuantitiesRoundHalfAwayFromZeroAsWritten) {
+    const std::pair<double, double> cases[] = {
+        {310523.225, 310523.23}, {1218310.005, 1218310.01}, {1.005, 1.01},
+        {-2.675, -2.68},         {0.004999, 0.0},           {123.454, 123.45},
+        {-0.005, -0.01},         {99999999.995, 100000000.0},
+    };
+    for (const auto &[value, rounded] : cases)
+        EXPECT_EQ(roundToCents(value), rounded) << value;
+}
+
+TEST(Formatting, AmountsFormatFromMoney) {
+    EXPECT_EQ(formatAmount(Money::fromCents(123450)), QStringLiteral("1234.50"));
+    EXPECT_EQ(groupedAmount(Money::fromCents(-123450)), QStringLiteral("-1,234.50"));
+    EXPECT_EQ(nonZeroAmountText(Money()), QString());
+    EXPECT_EQ(optionalAmountText(std::nullopt), QString());
+    EXPECT_EQ(optionalAmountText(Money()), QStringLiteral("0"));
 }
 
 TEST(Formatting, ZeroAndComparisonUseTheTolerance) {

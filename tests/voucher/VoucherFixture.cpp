@@ -1,11 +1,19 @@
 #include "voucher/VoucherFixture.h"
 
+std::optional<Money> VoucherFixture::amountOf(const QString &text) {
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const Money::Parsed parsed = Money::parse(text);
+    EXPECT_TRUE(parsed) << qPrintable(text);
+    return parsed.value;
+}
+
 VoucherLine VoucherFixture::debitLine(const QString &account, const QString &amount,
                                       const QString &summary) {
     VoucherLine line;
     line.summary = summary;
     line.accountCode = account;
-    line.debit = amount;
+    line.debit = amountOf(amount);
     return line;
 }
 
@@ -14,7 +22,7 @@ VoucherLine VoucherFixture::creditLine(const QString &account, const QString &am
     VoucherLine line;
     line.summary = summary;
     line.accountCode = account;
-    line.credit = amount;
+    line.credit = amountOf(amount);
     return line;
 }
 

@@ -7,6 +7,8 @@
 // Books with helpers to write vouchers the way the voucher window does.
 class VoucherFixture : public TestBooks {
 protected:
+    // A typed amount as the grid reads it; an empty text is no amount.
+    static std::optional<Money> amountOf(const QString &text);
     static VoucherLine debitLine(const QString &account, const QString &amount,
                                  const QString &summary = QStringLiteral("摘要"));
     static VoucherLine creditLine(const QString &account, const QString &amount,

@@ -10,7 +10,11 @@ class VoucherStoreTest : public VoucherFixture {};
 TEST_F(VoucherStoreTest, ValidationStopsAtTheFirstFaultyLine) {
     const VoucherLine empty;
     VoucherLine both = debitLine(QStringLiteral("1002"), QStringLiteral("5"));
-    both.credit = QStringLiteral("5");
+    both.credit = Money::fromCents(500);
+    VoucherLine badQuantity = debitLine(QStringLiteral("1002"), QStringLiteral("5"));
+    badQuantity.quantityIn = QStringLiteral("五");
+    VoucherLine beyondLimit = debitLine(QStringLiteral("1002"), QString());
+    beyondLimit.debit = Money::fromCents(Money::kMaxAmountCents + 1);
     VoucherLine summaryOnly;
     summaryOnly.summary = QStringLiteral("只有摘要");
     const VoucherLine noAccount = debitLine(QString(), QStringLiteral("5"));
@@ -31,7 +35,18 @@ TEST_F(VoucherStoreTest, ValidationStopsAtTheFirstFaultyLine) {
         {"summary without amount", {debitLine("1002", "5"), summaryOnly}, Result::MissingAmount, 1},
         {"both amounts", {both, creditLine("5001", "5")}, Result::BothAmounts, 0},
         {"missing account", {noAccount, creditLine("5001", "5")}, Result::MissingAccount, 0},
-        {"not a number", {debitLine("1002", "5元"), creditLine("5001", "5")}, Result::BadAmount, 0},
+        {"quantity not a number", {badQuantity, creditLine("5001", "5")}, Result::BadAmount, 0},
+        {"amount beyond the limit", {beyondLimit, creditLine("5001", "5")}, Result::BadAmount, 0},
+        {"billions balance to the cent",
+         {debitLine("1002", "1,234,567,890.12"), debitLine("1002", "1,234,567,890.12"),
+          debitLine("1002", "1,234,567,890.12"), creditLine("2001", "3,703,703,670.36")},
+         Result::Saved,
+         -1},
+        {"the largest amounts balance",
+         {debitLine("1002", "9,999,999,999,999.99"), creditLine("2001", "9999999999999.99")},
+         Result::Saved,
+         -1},
+        {"red-ink reversal", {debitLine("1002", "-5"), creditLine("5001", "-5")}, Result::Saved, -1},
         {"unbalanced by a cent",
          {debitLine("1002", "10.01"), creditLine("5001", "10")},
          Result::Unbalanced,
@@ -52,7 +67,7 @@ TEST_F(VoucherStoreTest, RefusedSaveStoresNothing) {
     voucher.date = QDate(2012, 1, 5);
     voucher.lines = {debitLine("1002", "10"), creditLine("5001", "9")};
     EXPECT_EQ(store().save(voucher).result, Result::Unbalanced);
-    voucher.lines[1].credit = QStringLiteral("10");
+    voucher.lines[1].credit = Money::fromCents(1000);
     voucher.date = QDate(2013, 1, 5);
     EXPECT_EQ(store().save(voucher).result, Result::DateOutsideYear);
     voucher.date = QDate(2012, 1, 5);
@@ -81,8 +96,8 @@ TEST_F(VoucherStoreTest, StoresLinesInOrderWithNullForAbsentCodes) {
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(1).toString(), QStringLiteral("2012-02-29"));
     EXPECT_EQ(rows.value(2).toString(), QStringLiteral("张三's 货款"));
-    EXPECT_EQ(rows.value(4).toDouble(), 1000.25);
-    EXPECT_EQ(rows.value(5).toDouble(), 0.0);
+    EXPECT_EQ(rows.value(4).toLongLong(), 100025); // cents
+    EXPECT_EQ(rows.value(5).toLongLong(), 0);
     EXPECT_EQ(rows.value(6).toString(), QStringLiteral("有"));
     EXPECT_EQ(rows.value(7).toString(), QStringLiteral("P01"));
     for (int column : {8, 9, 10, 13, 14})
@@ -160,7 +175,7 @@ TEST_F(VoucherStoreTest, FailedChangeLeavesTheOldVoucher) {
     changed.date = QDate(2012, 1, 5);
     changed.lines = {debitLine("1001", "1"), creditLine("5001", "1")};
     EXPECT_EQ(store().save(changed, VoucherKey{1, 1}).result, Result::DuplicateNumber);
-    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=1 and 借方金额=77")), 1);
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=1 and 借方金额=7700")), 1);
 
     // A failure while writing the new lines puts the old ones back.
     m_db->exec(QStringLiteral("create trigger 坏 before insert on 凭证 when new.凭证摘要='坏' "
@@ -169,7 +184,7 @@ TEST_F(VoucherStoreTest, FailedChangeLeavesTheOldVoucher) {
     changed.lines = {debitLine("1001", "1"), creditLine("5001", "1", QStringLiteral("坏"))};
     EXPECT_THROW(store().save(changed, VoucherKey{1, 1}), DatabaseError);
     EXPECT_EQ(lineCount(QStringLiteral("凭证编号=1")), 2);
-    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=1 and 借方金额=77")), 1);
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=1 and 借方金额=7700")), 1);
 }
 
 TEST_F(VoucherStoreTest, LoadShowsNamesAmountsAndPeople) {
@@ -199,8 +214,8 @@ TEST_F(VoucherStoreTest, LoadShowsNamesAmountsAndPeople) {
     EXPECT_TRUE(loaded->auditorName.isEmpty());
     ASSERT_EQ(loaded->lines.size(), 2u);
     EXPECT_EQ(loaded->lines[0].accountDisplay, QStringLiteral("固定资产-车床"));
-    EXPECT_EQ(loaded->lines[0].debit, QStringLiteral("1,234,567.5"));
-    EXPECT_TRUE(loaded->lines[0].credit.isEmpty());
+    EXPECT_EQ(loaded->lines[0].debit, Money::fromCents(123456750));
+    EXPECT_FALSE(loaded->lines[0].credit);
     EXPECT_EQ(loaded->lines[0].quantityIn, QStringLiteral("2"));
     EXPECT_TRUE(loaded->lines[0].quantityOut.isEmpty());
     EXPECT_EQ(loaded->lines[1].accountDisplay, QStringLiteral("应收账款-客户'甲"));

@@ -99,8 +99,8 @@ TEST_F(VoucherWindowTest, TypesATwoLineVoucherWithTheKeyboardAndSavesIt) {
     EXPECT_EQ(text("凭证号编辑框"), QStringLiteral("3"));
     EXPECT_TRUE(cell(0, 1).isEmpty());
     EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 凭证摘要='收到张三''s 货款'")), 2);
-    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 科目编码='1002' and 借方金额=1234.5")), 1);
-    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 科目编码='5001' and 贷方金额=1234.5")), 1);
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 科目编码='1002' and 借方金额=123450")), 1);
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=2 and 科目编码='5001' and 贷方金额=123450")), 1);
 
     // Browse back to it and see it as saved.
     m_window->previousVoucher();
@@ -135,10 +135,10 @@ TEST_F(VoucherWindowTest, SaveMessagesForRefusalsDuplicatesAndChanges) {
     m_messages.answerNext(false);
     m_window->saveVoucher();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("真的要修改凭证么"));
-    EXPECT_EQ(lineCount(QStringLiteral("借方金额=100")), 1);
+    EXPECT_EQ(lineCount(QStringLiteral("借方金额=10000")), 1);
     m_window->saveVoucher();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("更新信息成功"));
-    EXPECT_EQ(lineCount(QStringLiteral("借方金额=250")), 1);
+    EXPECT_EQ(lineCount(QStringLiteral("借方金额=25000")), 1);
     EXPECT_EQ(lineCount(), 2);
     EXPECT_EQ(cell(0, 3), QStringLiteral("250"));
 }
@@ -203,7 +203,7 @@ TEST_F(VoucherWindowTest, DetailFieldsFollowTheAccountAndF3FillsTheProject) {
     EXPECT_TRUE(projectEdit->isHidden());
     std::vector<VoucherLine> lines(2);
     lines[0].accountCode = QStringLiteral("1122");
-    lines[0].debit = QStringLiteral("5");
+    lines[0].debit = Money::fromCents(500);
     m_window->prefillLines(lines);
     auto *view = child<QTableView>("高级表格1");
     view->setCurrentIndex(grid()->index(0, 1));

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cli/Cli.h"
+#include "support/TestBooks.h"
+
+#include <QTextStream>
+
+// Books with the command line run in-process on their data folder.
+class CliFixture : public TestBooks {
+protected:
+    struct Run {
+        int status;
+        QString out;
+        QString err;
+    };
+    Run cli(QStringList words, const QString &input = {}) {
+        QString in = input;
+        QString out;
+        QString err;
+        QTextStream inStream(&in);
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status =
+            Cli(inStream, outStream, errStream)
+                .run(QStringList{QStringLiteral("--data-dir"), m_directory->root()} + words);
+        outStream.flush();
+        errStream.flush();
+        return {status, out, err};
+    }
+    static QStringList asUser(const QString &user, const QStringList &words,
+                              const QString &set = QStringLiteral("测试账套")) {
+        return QStringList{QStringLiteral("--set"), set, QStringLiteral("--user"), user} + words;
+    }
+};
