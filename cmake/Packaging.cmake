@@ -38,15 +38,15 @@ set(CPACK_PACKAGE_VENDOR "Qorvan")
 set(CPACK_PACKAGE_CONTACT "Qorvan developers <dev@qorvan.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "bookkeeping for small Chinese companies (Qorvan财务软件)")
+# CPack puts the summary first and indents these lines itself; an empty line parts paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "bookkeeping for small Chinese companies (Qorvan财务软件)
- A desktop program that keeps one company's books for one year: vouchers,
- posting and audit, month closing, ledgers, the balance sheet, income and
- cash-flow statements, fixed assets and depreciation, voucher printing and
- Excel exchange. qorvan-cli gives the same figures on the command line.
- .
- 小企业的桌面记账软件: 凭证、记账审核、结账、账簿、资产负债表、利润表、
- 现金流量表、固定资产折旧、凭证打印和 Excel 导入导出。界面为中文。")
+    "A desktop program that keeps one company's books for one year: vouchers,
+posting and audit, month closing, ledgers, the balance sheet, income and
+cash-flow statements, fixed assets and depreciation, voucher printing and
+Excel exchange. qorvan-cli gives the same figures on the command line.
+
+小企业的桌面记账软件: 凭证、记账审核、结账、账簿、资产负债表、利润表、
+现金流量表、固定资产折旧、凭证打印和 Excel 导入导出。界面为中文。")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

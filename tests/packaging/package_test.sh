@@ -20,7 +20,8 @@ fail() {
 if [ "${1:-}" = --login-window ]; then
     qorvan=$2
     data=$3
-    "$qorvan" --data-dir "$data" &
+    # ctest runs with QT_QPA_PLATFORM=offscreen; here the window goes to the X display.
+    env -u QT_QPA_PLATFORM "$qorvan" --data-dir "$data" &
     pid=$!
     trap 'kill $pid 2>/dev/null || true' EXIT
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Qorvan财务软件-登录' |
