@@ -36,7 +36,8 @@ QString chooseDataRoot(const QApplication &app) {
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorvan"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qorvan财务软件"));
+    // No application display name: Qt would append it to every window title on X11
+    // ("Qorvan财务软件-登录 — Qorvan财务软件"), and each window names the program itself.
     QApplication::setApplicationVersion(programInfo::version());
     QApplication::setWindowIcon(programIcon());
     // Names the installed qorvan.desktop, whose icon Wayland desktops show for the windows.
