@@ -1,4 +1,6 @@
 #include "app/DataDirectory.h"
+#include "app/ProgramIcon.h"
+#include "app/ProgramInfo.h"
 #include "app/Session.h"
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
@@ -19,6 +21,7 @@ QString chooseDataRoot(const QApplication &app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Qorvan财务软件"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption dataDir(
         QStringLiteral("data-dir"),
         QStringLiteral("数据目录 (账套列表、账套数据库和模板所在的文件夹)"), QStringLiteral("DIR"));
@@ -33,7 +36,12 @@ QString chooseDataRoot(const QApplication &app) {
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qorvan"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qorvan财务软件"));
+    // No application display name: Qt would append it to every window title on X11
+    // ("Qorvan财务软件-登录 — Qorvan财务软件"), and each window names the program itself.
+    QApplication::setApplicationVersion(programInfo::version());
+    QApplication::setWindowIcon(programIcon());
+    // Names the installed qorvan.desktop, whose icon Wayland desktops show for the windows.
+    QApplication::setDesktopFileName(QStringLiteral("qorvan"));
     applyChineseFont(app);
 
     const DataDirectory directory(chooseDataRoot(app));

@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/DataDirectory.h"
+#include "app/ProgramInfo.h"
 #include "cli/ArgList.h"
 #include "cli/CliReports.h"
 #include "cli/CsvReader.h"
@@ -34,6 +35,7 @@ const char *const kHelp =
     "  --password-stdin     从标准输入读一行作为密码 (否则为空密码)\n"
     "  --format table|csv   输出格式 (默认 table)\n"
     "  --output FILE.xlsx   写成与窗口导出相同的工作簿\n"
+    "  --version            显示版本号\n"
     "命令:\n"
     "  sets                                   列出账套\n"
     "  create --name N --database DB --company C --year Y --period P [--code-length L]\n"
@@ -51,7 +53,12 @@ const char *const kHelp =
     "  report depreciation --period P\n"
     "                       折旧表: 当前期间未保存时为计算结果, 否则为已保存的折旧\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
-    "  demo --name N [--lines K] [--seed S]   建立一个演示账套\n";
+    "  demo --name N [--lines K] [--seed S]   建立一个演示账套\n"
+    "退出状态:\n"
+    "  0                    完成\n"
+    "  1                    被拒绝 (登录、权限或检查未通过)\n"
+    "  2                    用法错误\n"
+    "  3                    资产负债表不平衡\n";
 
 } // namespace
 
@@ -73,6 +80,10 @@ int Cli::run(const QStringList &arguments) {
         const QString option = words.takeFirst();
         if (option == QStringLiteral("--help")) {
             m_out << QString::fromUtf8(kHelp);
+            return 0;
+        }
+        if (option == QStringLiteral("--version")) {
+            m_out << QStringLiteral("qorvan-cli %1\n").arg(programInfo::version());
             return 0;
         }
         if (option == QStringLiteral("--password-stdin")) {

@@ -3,8 +3,19 @@
 #include <QDir>
 #include <QFileInfo>
 
-OperatingManual::OperatingManual(const QString &programDirectory)
-    : m_path(QDir(programDirectory).absoluteFilePath(fileName())) {}
+OperatingManual::OperatingManual(const QString &programDirectory) {
+    const QDir program(programDirectory);
+    m_places = {
+        program.absoluteFilePath(fileName()),
+        QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/qorvan/") + fileName()))};
+    m_path = m_places.first();
+    for (const QString &place : m_places) {
+        if (QFileInfo(place).isFile()) {
+            m_path = place;
+            break;
+        }
+    }
+}
 
 QString OperatingManual::fileName() {
     return QStringLiteral("操作手册.html");
@@ -18,14 +29,18 @@ OperatingManual::open(const std::function<bool(const QUrl &)> &openDocument) con
 }
 
 QString OperatingManual::message(Result result) const {
-    const QString where = QDir::toNativeSeparators(m_path);
     switch (result) {
     case Result::Opened:
         return {};
-    case Result::Missing:
-        return QStringLiteral("找不到操作手册. 它应在程序所在的文件夹中:\n%1").arg(where);
+    case Result::Missing: {
+        QStringList places;
+        for (const QString &place : m_places)
+            places << QDir::toNativeSeparators(place);
+        return QStringLiteral("找不到操作手册. 它应在以下位置之一:\n%1").arg(places.join('\n'));
+    }
     case Result::NotOpened:
-        return QStringLiteral("没有能打开操作手册的程序. 请用浏览器打开这个文件:\n%1").arg(where);
+        return QStringLiteral("没有能打开操作手册的程序. 请用浏览器打开这个文件:\n%1")
+            .arg(QDir::toNativeSeparators(m_path));
     }
     return {};
 }

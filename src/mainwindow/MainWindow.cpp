@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "app/ProgramInfo.h"
 #include "app/Session.h"
 #include "assets/DepreciationWindow.h"
 #include "assets/FixedAssetsWindow.h"
@@ -143,6 +144,8 @@ void MainWindow::buildMenus() {
     addItem(periodEnd, QStringLiteral("取消结账"), [this] { cancelClosing(); });
     addItem(periodEnd, QStringLiteral("备份数据库"), [this] { backUp(); });
     addItem(periodEnd, QStringLiteral("操作手册"), [this] { openManual(); });
+    addItem(periodEnd, QStringLiteral("关于"),
+            [this] { m_messages.plain(programInfo::aboutText(), QStringLiteral("关于")); });
 }
 
 QWidget *MainWindow::buildDesk() {

@@ -1,4 +1,5 @@
 #include "cli/CliFixture.h"
+#include "app/ProgramInfo.h"
 #include "assets/Depreciation.h"
 #include "cli/CsvReader.h"
 #include "cli/DemoBooks.h"
@@ -26,6 +27,14 @@ protected:
     }
     int lines() { return m_db->scalar(QStringLiteral("select count(*) from 凭证")).toInt(); }
 };
+
+// The first line is what packaging tools and scripts read: program name, blank, version.
+TEST_F(CliTest, VersionIsTheBuildVersion) {
+    const Run run = cli({QStringLiteral("--version"), QStringLiteral("sets")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, QStringLiteral("qorvan-cli %1\n").arg(programInfo::version()));
+    EXPECT_TRUE(run.err.isEmpty());
+}
 
 TEST_F(CliTest, UsageLoginAndSets) {
     EXPECT_EQ(cli({}).status, 2);

@@ -40,6 +40,48 @@ TEST(OperatingManual, OpensTheFileOrSaysWhereItIs) {
     EXPECT_EQ(asked.last(), QUrl::fromLocalFile(expected));
 }
 
+// Built, the manual lies beside the program; installed, in ../share/qorvan from /usr/bin.
+TEST(OperatingManual, FoundBesideTheProgramOrInTheInstalledLayout) {
+    struct Case {
+        const char *name;
+        bool beside;
+        bool installed;
+        const char *expected; // relative to the root; the place beside the program if none
+    };
+    const Case cases[] = {
+        {"build folder", true, false, "bin/操作手册.html"},
+        {"installed", false, true, "share/qorvan/操作手册.html"},
+        {"both: the build wins", true, true, "bin/操作手册.html"},
+        {"neither", false, false, "bin/操作手册.html"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QDir dir(root.path());
+        auto place = [&](const QString &relative) {
+            ASSERT_TRUE(dir.mkpath(QFileInfo(dir.filePath(relative)).path()));
+            QFile file(dir.filePath(relative));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        };
+        dir.mkpath(QStringLiteral("bin"));
+        if (c.beside)
+            place(QStringLiteral("bin/操作手册.html"));
+        if (c.installed)
+            place(QStringLiteral("share/qorvan/操作手册.html"));
+        const OperatingManual manual(dir.filePath(QStringLiteral("bin")));
+        EXPECT_EQ(manual.path(), dir.filePath(QString::fromUtf8(c.expected))) << c.name;
+        if (!c.beside && !c.installed) {
+            EXPECT_EQ(manual.open([](const QUrl &) { return true; }),
+                      OperatingManual::Result::Missing);
+            const QString text = manual.message(OperatingManual::Result::Missing);
+            for (const char *relative : {"bin/操作手册.html", "share/qorvan/操作手册.html"})
+                EXPECT_TRUE(text.contains(
+                    QDir::toNativeSeparators(dir.filePath(QString::fromUtf8(relative)))))
+                    << relative;
+        }
+    }
+}
+
 TEST(OperatingManual, ShipsBesideTheProgramAndCoversTheDailyWork) {
     QFile file(OperatingManual(QCoreApplication::applicationDirPath()).path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();

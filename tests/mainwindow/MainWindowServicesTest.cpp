@@ -1,3 +1,4 @@
+#include "app/ProgramInfo.h"
 #include "login/CompanyNameDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "support/TestBooks.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 
@@ -125,6 +127,20 @@ TEST_F(MainWindowServicesTest, ManualOpensTheShippedFile) {
     const QString path = viewer.opened.first().toLocalFile();
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("操作手册.html"));
     EXPECT_TRUE(QFileInfo(path).isFile());
+}
+
+TEST_F(MainWindowServicesTest, AboutShowsNameAndVersion) {
+    auto w = open();
+    item(*w, "关于")->trigger();
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("关于"));
+    const QString text = m_messages.lastText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Qorvan财务软件\n版本 ") + programInfo::version() +
+                                QLatin1Char('\n')))
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+(\\.\\d+)?$"))
+                    .match(programInfo::version())
+                    .hasMatch());
 }
 
 } // namespace

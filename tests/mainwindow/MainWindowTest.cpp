@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, HasEveryMenuItemAndButton) {
         {"报表", {"利润表", "资产负债表", "现金流量表"}},
         {"期末",
          {"结转", "批量记账", "批量取消记账", "批量审核", "批量取消审核", "结账", "取消结账",
-          "备份数据库", "操作手册"}},
+          "备份数据库", "操作手册", "关于"}},
     };
     for (const auto &[menuName, items] : menus) {
         auto *menu = w->findChild<QMenu *>(QString::fromUtf8(menuName));
