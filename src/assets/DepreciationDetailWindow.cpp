@@ -1,6 +1,7 @@
 #include "assets/DepreciationDetailWindow.h"
 
 #include "data/Database.h"
+#include "exchange/NumberTitles.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
@@ -74,5 +75,6 @@ void DepreciationDetailWindow::exportSheet() {
     sheet.title = QStringLiteral("折旧表");
     for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
         sheet.addRow({cellText(gridRow, 1), cellText(gridRow, 2)});
+    sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }

@@ -54,6 +54,17 @@ double OpeningBalanceStore::amountOf(const QString &text) {
     return formatting::parseAmount(text).value_or(0.0);
 }
 
+MasterDataRow OpeningBalanceStore::rowFrom(const QSqlQuery &query) const {
+    MasterDataRow row;
+    for (int i = 0; i < kKeyCount; ++i)
+        row.cells << query.value(i).toString();
+    for (int i = kKeyCount; i < kCellCount; ++i)
+        row.cells << formatting::plainNumber(query.value(i).toDouble());
+    row.loadedKey = row.cells.mid(0, kKeyCount);
+    row.loadedCode = row.cells.first();
+    return row;
+}
+
 QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
     QList<MasterDataRow> rows;
     QSqlQuery query = m_db.exec(
@@ -61,17 +72,33 @@ QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
                        "order by rowid")
             .arg(keyFields().join(QLatin1Char(',')), totalFields().join(QLatin1Char(','))));
     while (query.next()) {
-        MasterDataRow row;
+        MasterDataRow row = rowFrom(query);
         row.marker = QString::number(rows.size() + 1) + QLatin1Char('#');
-        for (int i = 0; i < kKeyCount; ++i)
-            row.cells << query.value(i).toString();
-        for (int i = kKeyCount; i < kCellCount; ++i)
-            row.cells << formatting::plainNumber(query.value(i).toDouble());
-        row.loadedKey = row.cells.mid(0, kKeyCount);
-        row.loadedCode = row.cells.first();
         rows.append(row);
     }
     return rows;
+}
+
+std::optional<MasterDataRow> OpeningBalanceStore::storedMatch(const QStringList &cells) const {
+    QStringList key;
+    for (int i = 0; i < kKeyCount; ++i)
+        key << cells.value(i).trimmed();
+    if (key.first().isEmpty())
+        return std::nullopt;
+    QVariantList values;
+    const QString condition = keyCondition(key, Match::Exact, values);
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select %1, %2 from 结账 where %3 order by rowid")
+            .arg(keyFields().join(QLatin1Char(',')), totalFields().join(QLatin1Char(',')), condition),
+        values);
+    while (query.next()) {
+        bool same = true;
+        for (int i = kKeyCount; i < kCellCount && same; ++i)
+            same = formatting::isZero(amountOf(cells.value(i)) - query.value(i).toDouble());
+        if (same)
+            return rowFrom(query);
+    }
+    return std::nullopt;
 }
 
 bool OpeningBalanceStore::isBlank(const MasterDataRow &row) const {

@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class Database;
+class QSqlQuery;
 
 // The opening balances: the rows of 结账 with 结账期间=0, keyed by 科目编码, 资产编码,
 // 主项目编码 and 次项目编码 (the last three empty when the balance is not split), with the
@@ -47,7 +48,11 @@ public:
     static QStringList keyOf(const MasterDataRow &row);
     // A total cell as a number: commas and blanks removed; empty or not a number gives 0.
     static double amountOf(const QString &text);
+    // The opening row with exactly these four key cells and these four totals.
+    std::optional<MasterDataRow> storedMatch(const QStringList &cells) const override;
 
 private:
+    MasterDataRow rowFrom(const QSqlQuery &query) const;
+
     Database &m_db;
 };
