@@ -64,6 +64,11 @@ void SheetCollector::addPending(int row) {
         m_rowFilled = true;
 }
 
+void SheetCollector::fillPending(int row, int slot, const QString &text) {
+    if (!text.isEmpty() && slot >= 0)
+        m_sheet.setCell(row, slot, text);
+}
+
 bool SheetCollector::endRow() {
     if (m_row < 0)
         return !m_over;

@@ -27,6 +27,8 @@ public:
     void add(int row, int slot, const QString &text);
     // A kept cell whose text comes later (a shared string): counts as filled.
     void addPending(int row);
+    // The text of a cell added pending, once it is known.
+    void fillPending(int row, int slot, const QString &text);
     // The row ends; false when reading is over (the row was blank).
     bool endRow();
     // How far the read has come; reported now and then. Throws ReadCancelled.

@@ -407,7 +407,7 @@ void resolveSharedStrings(ZipPackage &package, const QString &part, std::vector<
         if (index == cells[next].index) {
             const QString text = readStringItem(xml);
             for (; next < cells.size() && cells[next].index == index; ++next)
-                collector.add(cells[next].row, cells[next].slot, text);
+                collector.fillPending(cells[next].row, cells[next].slot, text);
         } else {
             xml.skipCurrentElement();
         }
