@@ -56,7 +56,8 @@ bool writeWorkbook(const QString &path, const QByteArray &sheetData, const QByte
         {"xl/_rels/workbook.xml.rels",
          "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
          "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" +
-             rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+             rel +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
              rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
         {"xl/worksheets/sheet1.xml", "<?xml version=\"1.0\"?><worksheet " + main + "><sheetData>" +
                                          sheetData + "</sheetData></worksheet>"},
@@ -69,8 +70,8 @@ bool writeWorkbook(const QString &path, const QByteArray &sheetData, const QByte
         return false;
     for (const auto &[name, content] : parts) {
         // libzip reads the buffer at zip_close: the parts stay alive until then.
-        zip_source_t *source = zip_source_buffer(archive, content.constData(),
-                                                 zip_uint64_t(content.size()), 0);
+        zip_source_t *source =
+            zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
         if (!source || zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_discard(archive);
             return false;
@@ -152,9 +153,9 @@ int readOnce(const QString &path, const QString &kind) {
     } else {
         const SheetReadResult read =
             WorkbookReader::read(path, SheetRequest::firstColumns(2, true));
-        const auto grid =
-            read.sheet ? GridImport::fromSheet(*read.sheet, 2, GridImport::Mode::Marker)
-                       : std::nullopt;
+        const auto grid = read.sheet
+                              ? GridImport::fromSheet(*read.sheet, 2, GridImport::Mode::Marker)
+                              : std::nullopt;
         result = !read.sheet ? read.error
                  : grid      ? QStringLiteral("%1 rows").arg(grid->rows.size())
                              : QStringLiteral("first row blank");
@@ -192,8 +193,8 @@ int run(const QStringList &shapes, const QString &dir) {
                 QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
             if (child.exitStatus() != QProcess::NormalExit || figures.size() < 5 ||
                 figures.first() != QStringLiteral("read")) {
-                out << shape.name << "  " << kind << "  failed: "
-                    << child.readAllStandardError().right(300) << '\n';
+                out << shape.name << "  " << kind
+                    << "  failed: " << child.readAllStandardError().right(300) << '\n';
                 continue;
             }
             out << QStringLiteral("%1 %2 %3 ms %4 MB  (%5 MB)  %6\n")

@@ -301,8 +301,7 @@ void AssetGridWidget::insertRow() {
 
 void AssetGridWidget::importSheet() {
     ReadProgressDialog progress(this, QStringLiteral("正在读取工作表…"));
-    auto imported =
-        m_exchange.importGrid(m_columns, GridImport::Mode::Marker, progress.callback());
+    auto imported = m_exchange.importGrid(m_columns, GridImport::Mode::Marker, progress.callback());
     if (!imported)
         return;
     if (const int dateColumn = AssetStore::dateColumn(m_layout))

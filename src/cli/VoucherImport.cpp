@@ -68,10 +68,10 @@ private:
 
 const QStringList &VoucherImport::columnNames() {
     static const QStringList names{
-        QStringLiteral("入账日期"),   QStringLiteral("凭证编号"),   QStringLiteral("凭证摘要"),
-        QStringLiteral("科目编码"),   QStringLiteral("借方金额"),   QStringLiteral("贷方金额"),
-        QStringLiteral("入库"),       QStringLiteral("出库"),       QStringLiteral("发票"),
-        QStringLiteral("资产编码"),   QStringLiteral("流量编码"),   QStringLiteral("主项目编码"),
+        QStringLiteral("入账日期"),   QStringLiteral("凭证编号"), QStringLiteral("凭证摘要"),
+        QStringLiteral("科目编码"),   QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
+        QStringLiteral("入库"),       QStringLiteral("出库"),     QStringLiteral("发票"),
+        QStringLiteral("资产编码"),   QStringLiteral("流量编码"), QStringLiteral("主项目编码"),
         QStringLiteral("次项目编码"), QStringLiteral("附件")};
     return names;
 }
@@ -159,8 +159,9 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         for (const CodeCheck &check : kCodeChecks) {
             const QString code = cell(r, check.column);
             if (!code.isEmpty() && !known.contains(check.target, code))
-                outcome.errors << rowError(sheetRow, QStringLiteral("%1“%2”不存在")
-                                                         .arg(QString::fromUtf8(check.what), code));
+                outcome.errors << rowError(
+                    sheetRow,
+                    QStringLiteral("%1“%2”不存在").arg(QString::fromUtf8(check.what), code));
         }
 
         Pending *target = nullptr;

@@ -54,7 +54,8 @@ std::optional<CompoundFile> CompoundFile::open(const QString &path) {
 }
 
 quint32 CompoundFile::u32(const QByteArray &bytes, int at) const {
-    return at + 4 <= bytes.size() ? qFromLittleEndian<quint32>(bytes.constData() + at) : kEndOfChain;
+    return at + 4 <= bytes.size() ? qFromLittleEndian<quint32>(bytes.constData() + at)
+                                  : kEndOfChain;
 }
 
 QByteArray CompoundFile::sector(quint32 index) {
@@ -121,9 +122,11 @@ bool CompoundFile::load() {
         const QByteArray block = sector(s);
         for (int at = 0; at + 128 <= block.size(); at += 128) {
             Entry entry;
-            const int nameBytes = std::min<int>(64, qFromLittleEndian<quint16>(block.constData() + at + 0x40));
-            entry.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(block.constData() + at),
-                                            std::max(0, nameBytes / 2 - 1));
+            const int nameBytes =
+                std::min<int>(64, qFromLittleEndian<quint16>(block.constData() + at + 0x40));
+            entry.name =
+                QString::fromUtf16(reinterpret_cast<const char16_t *>(block.constData() + at),
+                                   std::max(0, nameBytes / 2 - 1));
             entry.type = uchar(block.at(at + 0x42));
             entry.start = u32(block, at + 0x74);
             entry.size = qint64(u32(block, at + 0x78));

@@ -374,7 +374,8 @@ private:
         const DateParts parts =
             styleOk && style >= 0 && style < m_styles.size() ? m_styles.at(style) : DateParts::None;
         if (parts != DateParts::None) {
-            const QString date = cellText::dateSerial(value.trimmed().toDouble(), m_date1904, parts);
+            const QString date =
+                cellText::dateSerial(value.trimmed().toDouble(), m_date1904, parts);
             if (!date.isEmpty())
                 return {date, std::nullopt};
         }
@@ -418,8 +419,7 @@ void resolveSharedStrings(ZipPackage &package, const QString &part, std::vector<
     xmlPart->finish();
 }
 
-Sheet readPackage(ZipPackage &package, const SheetReadLimits &limits,
-                  const SheetRequest &request) {
+Sheet readPackage(ZipPackage &package, const SheetReadLimits &limits, const SheetRequest &request) {
     QString workbookPart =
         targetOfType(readRelationships(package, QString()), QStringLiteral("/officeDocument"));
     if (workbookPart.isEmpty())
@@ -443,8 +443,7 @@ Sheet readPackage(ZipPackage &package, const SheetReadLimits &limits,
 }
 
 template <typename Open>
-SheetReadResult readGuarded(const SheetReadLimits &limits, const SheetRequest &request,
-                            Open open) {
+SheetReadResult readGuarded(const SheetReadLimits &limits, const SheetRequest &request, Open open) {
     try {
         const std::unique_ptr<ZipPackage> package = open();
         return {readPackage(*package, limits, request), QString(), false};

@@ -55,7 +55,8 @@ QString escapedText(const QString &text) {
         const char16_t c = out.at(i).unicode();
         if (c < 0x20 && c != u'\t' && c != u'\n') {
             const QString hex = QString::number(int(c), 16).toUpper();
-            const QString code = QStringLiteral("_x%1_").arg(hex.rightJustified(4, QLatin1Char('0')));
+            const QString code =
+                QStringLiteral("_x%1_").arg(hex.rightJustified(4, QLatin1Char('0')));
             out.replace(i, 1, code);
             i += int(code.size()) - 1;
         }

@@ -112,7 +112,6 @@ bool ZipPackage::startsLikeWorkbook(const QByteArray &head) {
         return false;
     const int length = uchar(head.at(26)) | (uchar(head.at(27)) << 8);
     const QByteArray name = head.mid(30, length);
-    return name.size() == length &&
-           (name == "[Content_Types].xml" || name.startsWith("_rels/") ||
-            name.startsWith("xl/") || name.startsWith("docProps/"));
+    return name.size() == length && (name == "[Content_Types].xml" || name.startsWith("_rels/") ||
+                                     name.startsWith("xl/") || name.startsWith("docProps/"));
 }

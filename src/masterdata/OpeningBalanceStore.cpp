@@ -87,10 +87,10 @@ std::optional<MasterDataRow> OpeningBalanceStore::storedMatch(const QStringList 
         return std::nullopt;
     QVariantList values;
     const QString condition = keyCondition(key, Match::Exact, values);
-    QSqlQuery query = m_db.exec(
-        QStringLiteral("select %1, %2 from 结账 where %3 order by rowid")
-            .arg(keyFields().join(QLatin1Char(',')), totalFields().join(QLatin1Char(',')), condition),
-        values);
+    QSqlQuery query = m_db.exec(QStringLiteral("select %1, %2 from 结账 where %3 order by rowid")
+                                    .arg(keyFields().join(QLatin1Char(',')),
+                                         totalFields().join(QLatin1Char(',')), condition),
+                                values);
     while (query.next()) {
         bool same = true;
         for (int i = kKeyCount; i < kCellCount && same; ++i)

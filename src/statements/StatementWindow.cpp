@@ -175,10 +175,9 @@ void StatementWindow::exportStatement() {
 
 void StatementWindow::importStatement() {
     ReadProgressDialog progress(this, QStringLiteral("正在读取工作表…"));
-    const auto imported =
-        SheetExchange(m_messages, m_dialogs)
-            .importGrid(int(m_format.columns.size()), GridImport::Mode::RowNumber,
-                        progress.callback());
+    const auto imported = SheetExchange(m_messages, m_dialogs)
+                              .importGrid(int(m_format.columns.size()), GridImport::Mode::RowNumber,
+                                          progress.callback());
     if (!imported)
         return;
     QList<QStringList> rows;

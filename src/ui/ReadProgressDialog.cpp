@@ -8,7 +8,8 @@ constexpr int kSteps = 1000;
 }
 
 ReadProgressDialog::ReadProgressDialog(QWidget *parent, const QString &label)
-    : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, kSteps, parent)) {
+    : m_dialog(
+          std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, kSteps, parent)) {
     m_dialog->setObjectName(QStringLiteral("导入进度"));
     m_dialog->setWindowTitle(QStringLiteral("导入"));
     m_dialog->setWindowModality(Qt::WindowModal);

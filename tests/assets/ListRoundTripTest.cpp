@@ -20,10 +20,10 @@ namespace {
 
 // Codes and names that look like numbers, or that a careless writer or reader would change.
 const QStringList kAwkward = {
-    QStringLiteral("001"),     QStringLiteral("2012.10"), QStringLiteral("1,000"),
-    QStringLiteral("3.50"),    QStringLiteral("1e5"),     QStringLiteral("0x10"),
-    QStringLiteral("𠀀"),      QStringLiteral("\"双\"'单'"), QStringLiteral("行1\n行2"),
-    QStringLiteral("-0"),      QStringLiteral("=1+1"),    QStringLiteral("_x0041_"),
+    QStringLiteral("001"),  QStringLiteral("2012.10"),    QStringLiteral("1,000"),
+    QStringLiteral("3.50"), QStringLiteral("1e5"),        QStringLiteral("0x10"),
+    QStringLiteral("𠀀"),   QStringLiteral("\"双\"'单'"), QStringLiteral("行1\n行2"),
+    QStringLiteral("-0"),   QStringLiteral("=1+1"),       QStringLiteral("_x0041_"),
     QStringLiteral("TRUE")};
 
 class ListRoundTripTest : public AssetFixture {
@@ -91,9 +91,12 @@ protected:
 TEST_F(ListRoundTripTest, ExportedListsComeBackAsTheStoredRows) {
     fillBooks();
     const Window windows[] = {
-        masterData<AccountsWindow>("科目", 3),       masterData<ProjectsWindow>("项目", 2),
-        masterData<CashFlowItemsWindow>("流量", 2),  masterData<OpeningBalancesWindow>("结账", 8),
-        assets<FixedAssetsWindow>(8),                assets<OpeningAssetsWindow>(12),
+        masterData<AccountsWindow>("科目", 3),
+        masterData<ProjectsWindow>("项目", 2),
+        masterData<CashFlowItemsWindow>("流量", 2),
+        masterData<OpeningBalancesWindow>("结账", 8),
+        assets<FixedAssetsWindow>(8),
+        assets<OpeningAssetsWindow>(12),
     };
     for (const Window &w : windows) {
         SCOPED_TRACE(w.table);
@@ -106,9 +109,9 @@ TEST_F(ListRoundTripTest, ExportedListsComeBackAsTheStoredRows) {
             shown << cells;
         }
         ASSERT_GE(shown.size(), kAwkward.size());
-        const int stored = m_db->scalar(QStringLiteral("select count(*) from %1").arg(
-                                            QString::fromUtf8(w.table)))
-                               .toInt();
+        const int stored =
+            m_db->scalar(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(w.table)))
+                .toInt();
 
         const QString path = m_dir.filePath(QString::fromUtf8(w.table) + QStringLiteral(".xlsx"));
         m_dialogs.answerNext(path);
@@ -126,10 +129,10 @@ TEST_F(ListRoundTripTest, ExportedListsComeBackAsTheStoredRows) {
         tool(*window, "保存")->trigger();
         EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("操作完毕")))
             << m_messages.lastText().toStdString();
-        EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from %1").arg(
-                                   QString::fromUtf8(w.table)))
-                      .toInt(),
-                  stored);
+        EXPECT_EQ(
+            m_db->scalar(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(w.table)))
+                .toInt(),
+            stored);
     }
 }
 
@@ -137,8 +140,8 @@ TEST_F(ListRoundTripTest, ExportedListsComeBackAsTheStoredRows) {
 TEST_F(ListRoundTripTest, OpeningAssetDatesWithATimeOfDayImportAsTheDate) {
     Sheet sheet;
     sheet.addRow(AssetStore::headers(AssetStore::Layout::Opening));
-    sheet.addRow({"A9", "车", "辆", "1", "2011-6-1 10:30", "5000", "0", "0", "60", "0.05", "1",
-                  ""});
+    sheet.addRow(
+        {"A9", "车", "辆", "1", "2011-6-1 10:30", "5000", "0", "0", "60", "0.05", "1", ""});
     const QString path = m_dir.filePath(QStringLiteral("期初资产.xlsx"));
     ASSERT_EQ(XlsxWriter::write(sheet, path), QString());
     OpeningAssetsWindow window(*m_db, m_session, m_messages, m_dialogs);
@@ -147,8 +150,9 @@ TEST_F(ListRoundTripTest, OpeningAssetDatesWithATimeOfDayImportAsTheDate) {
     EXPECT_EQ(window.grid()->cellText(1, 5), QStringLiteral("2011-6-1"));
     tool(window, "保存")->trigger();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("操作完毕"));
-    EXPECT_EQ(m_db->scalar(QStringLiteral("select 入账日期 from 资产 where 资产编码='A9'")).toString(),
-              QStringLiteral("2011-06-01"));
+    EXPECT_EQ(
+        m_db->scalar(QStringLiteral("select 入账日期 from 资产 where 资产编码='A9'")).toString(),
+        QStringLiteral("2011-06-01"));
 }
 
 } // namespace

@@ -175,8 +175,7 @@ TEST_F(CliTest, ImportFromAWorkbook) {
     ASSERT_EQ(XlsxWriter::write(sheet, path), QString());
     const SheetReadResult read = VoucherImport::readFile(path);
     ASSERT_TRUE(read.sheet) << read.error.toStdString();
-    EXPECT_EQ(read.sheet->rows.value(1),
-              (QStringList{"2012-1-5 10:30", "收款", "1002", "100.25"}));
+    EXPECT_EQ(read.sheet->rows.value(1), (QStringList{"2012-1-5 10:30", "收款", "1002", "100.25"}));
 
     QFile whole(path);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
@@ -412,12 +411,13 @@ TEST_F(CliReportTest, GlobalOptionsStandBeforeOrAfterTheCommand) {
         const char *what;
         QStringList words; // complete
         int status;
-        QString out;       // expected output, or the start of the error
+        QString out; // expected output, or the start of the error
     } cases[] = {
         {"all before", data + login + csv + report + journal, 0, expected.out},
         {"all after", report + journal + csv + login + data, 0, expected.out},
-        {"mixed", QStringList{QStringLiteral("--set"), set} + report + csv + journal +
-                      QStringList{QStringLiteral("--user"), user} + data,
+        {"mixed",
+         QStringList{QStringLiteral("--set"), set} + report + csv + journal +
+             QStringList{QStringLiteral("--user"), user} + data,
          0, expected.out},
         {"between report and its name", data + login + report + csv + journal, 0, expected.out},
         {"given twice", data + login + csv + report + journal + csv, 2,

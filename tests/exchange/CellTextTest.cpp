@@ -42,7 +42,8 @@ TEST(CellTextTest, DatesWithATimeOfDayBecomeTheDate) {
         {"摘要 2012-3-5 10:30", "摘要 2012-3-5 10:30"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(cellText::withoutTimeOfDay(QString::fromUtf8(c.text)), QString::fromUtf8(c.result))
+        EXPECT_EQ(cellText::withoutTimeOfDay(QString::fromUtf8(c.text)),
+                  QString::fromUtf8(c.result))
             << c.text;
     EXPECT_EQ(cellText::isoDateText(QStringLiteral("2012-03-05T10:30:00")), "2012-3-5");
     EXPECT_EQ(cellText::dateSerial(40973.4375, false, cellText::DateParts::DateTime), "2012-3-5");

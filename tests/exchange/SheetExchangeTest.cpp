@@ -99,9 +99,8 @@ TEST_F(SheetExchangeTest, ACancelledImportLeavesEverythingAsItWas) {
 
     int calls = 0;
     m_dialogs.answerNext(path);
-    EXPECT_FALSE(m_exchange.importGrid(2, GridImport::Mode::Marker, [&](qint64, qint64) {
-        return ++calls < 3;
-    }));
+    EXPECT_FALSE(m_exchange.importGrid(2, GridImport::Mode::Marker,
+                                       [&](qint64, qint64) { return ++calls < 3; }));
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 

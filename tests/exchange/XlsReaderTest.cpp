@@ -14,7 +14,8 @@ const QString kFixture = QStringLiteral(QORVAN_EXCHANGE_FIXTURES "/accounts.xls"
 const QString kFormulas = QStringLiteral(QORVAN_EXCHANGE_FIXTURES "/formulas.xls");
 
 TEST(XlsReaderTest, ReadsTheFirstWorksheetOfALegacyWorkbook) {
-    const SheetReadResult read = XlsReader().readFile(kFixture, SheetRequest::firstColumns(3, false));
+    const SheetReadResult read =
+        XlsReader().readFile(kFixture, SheetRequest::firstColumns(3, false));
     ASSERT_TRUE(read.sheet) << read.error.toStdString();
     const Sheet &sheet = *read.sheet;
     EXPECT_EQ(sheet.title, QStringLiteral("科目表"));
@@ -46,7 +47,9 @@ TEST(XlsReaderTest, FormulaCellsAreRefusedWithTheirAddressNeverReadAsBlanks) {
          QStringLiteral("第4行 C 列是公式,请另存为数值或 .xlsx")},
         {"until the first blank row", kFormulas, SheetRequest::firstColumns(4, true),
          QStringLiteral("第4行 C 列是公式,请另存为数值或 .xlsx")},
-        {"a formula without a computed value", kFixture, {},
+        {"a formula without a computed value",
+         kFixture,
+         {},
          QStringLiteral("第4行 D 列是公式,请另存为数值或 .xlsx")},
     };
     for (const auto &c : refused) {
@@ -62,9 +65,9 @@ TEST(XlsReaderTest, FormulaCellsAreRefusedWithTheirAddressNeverReadAsBlanks) {
     const SheetReadResult read = WorkbookReader::read(kFormulas, request);
     ASSERT_TRUE(read.sheet) << read.error.toStdString();
     EXPECT_EQ(read.sheet->rows, (QList<QStringList>{{"科目编码", "日期", "贷方"},
-                                                   {"1001", "2012-3-5", "0"},
-                                                   {"1002", "", "50"},
-                                                   {"1122", "", "0"}}));
+                                                    {"1001", "2012-3-5", "0"},
+                                                    {"1002", "", "50"},
+                                                    {"1122", "", "0"}}));
     SheetRequest firstRows = SheetRequest::firstColumns(3, false);
     firstRows.maxRows = 3;
     EXPECT_EQ(WorkbookReader::read(kFormulas, firstRows).sheet.value_or(Sheet()).cell(1, 2),

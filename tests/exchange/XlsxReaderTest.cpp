@@ -63,8 +63,7 @@ TEST(XlsxReaderTest, ValuesBecomeGridTexts) {
         {"1001", "1234.5", "0.3", "内联'文字"},
         {"TRUE", "FALSE", "#DIV/0!", "公式"},
         // A time of day is dropped: the books keep dates only.
-        {"2012-3-5", "2012-3-5", "2012-3-5", "2012-3-5", "18:00:00", "-1234.5", "3",
-         "2012-3-5"},
+        {"2012-3-5", "2012-3-5", "2012-3-5", "2012-3-5", "18:00:00", "-1234.5", "3", "2012-3-5"},
         {"1e+20", "-0.000001"},
     };
     ASSERT_EQ(sheet.rowCount(), expected.size());
@@ -236,17 +235,21 @@ TEST(XlsxReaderTest, KeepsOnlyTheRequestedCells) {
         SheetRequest request;
         QList<QStringList> rows;
     } cases[] = {
-        {"columns a-c", SheetRequest::firstColumns(3, false),
+        {"columns a-c",
+         SheetRequest::firstColumns(3, false),
          {{"甲", "", "乙"}, {"", "2"}, {}, {"丙"}}},
-        {"until the first blank row", SheetRequest::firstColumns(3, true),
+        {"until the first blank row",
+         SheetRequest::firstColumns(3, true),
          {{"甲", "", "乙"}, {"", "2"}}},
-        {"columns in another order", [] {
+        {"columns in another order",
+         [] {
              SheetRequest r;
              r.columns = {2, 0};
              return r;
          }(),
          {{"乙", "甲"}, {}, {}, {"", "丙"}}},
-        {"the header row", [] {
+        {"the header row",
+         [] {
              SheetRequest r;
              r.maxRows = 1;
              return r;
