@@ -101,7 +101,7 @@ SheetReadResult CsvReader::read(const QString &path, const SheetRequest &request
         });
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8); // a byte-order mark is skipped
-    try {
+    return SheetReadResult::guarded([&] {
         bool more = true;
         while (more && !in.atEnd()) {
             more = parser.feed(in.read(64 * 1024));
@@ -109,12 +109,8 @@ SheetReadResult CsvReader::read(const QString &path, const SheetRequest &request
         }
         if (more)
             parser.finish();
-        return {collector.takeSheet(), QString(), false};
-    } catch (const ReadFailure &failure) {
-        return SheetReadResult::failure(failure.reason);
-    } catch (const ReadCancelled &) {
-        return SheetReadResult::cancelledRead();
-    }
+        return collector.takeSheet();
+    });
 }
 
 Sheet CsvReader::parse(const QString &text) {

@@ -83,48 +83,40 @@ SheetReadResult XlsReader::readFile(const QString &path, const SheetRequest &req
         return SheetReadResult::failure(readErrors::cannotOpen(path));
     if (info.size() > m_limits.maxFileBytes)
         return SheetReadResult::failure(readErrors::tooLarge());
-    try {
-        return read(path, request);
-    } catch (const ReadFailure &failure) {
-        return SheetReadResult::failure(failure.reason);
-    } catch (const ReadCancelled &) {
-        return SheetReadResult::cancelledRead();
-    } catch (const std::bad_alloc &) {
-        return SheetReadResult::failure(readErrors::tooLarge());
-    }
+    return SheetReadResult::guarded([&] { return read(path, request); });
 }
 
-SheetReadResult XlsReader::read(const QString &path, const SheetRequest &request) const {
+Sheet XlsReader::read(const QString &path, const SheetRequest &request) const {
     SheetCollector collector(request, m_limits, 0);
     const auto scan =
         BiffScan::scan(path, [&](int column) { return collector.slotOf(column) >= 0; });
     if (!scan)
-        return SheetReadResult::failure(readErrors::damaged());
+        throw ReadFailure{readErrors::damaged()};
     if (scan->encrypted)
-        return SheetReadResult::failure(readErrors::encrypted());
+        throw ReadFailure{readErrors::encrypted()};
     // libfreexl holds a value for every cell the worksheets declare, used or not.
     if (scan->declaredCells > m_limits.maxCells)
-        return SheetReadResult::failure(readErrors::tooLarge());
+        throw ReadFailure{readErrors::tooLarge()};
 
     FreexlHandle handle;
     const int opened = freexl_open(QFile::encodeName(path).constData(), handle.out());
     if (opened == FREEXL_INSUFFICIENT_MEMORY)
-        return SheetReadResult::failure(readErrors::tooLarge());
+        throw ReadFailure{readErrors::tooLarge()};
     if (opened != FREEXL_OK || !handle.get())
-        return SheetReadResult::failure(readErrors::damaged());
+        throw ReadFailure{readErrors::damaged()};
 
     unsigned int value = 0;
     if (freexl_get_info(handle.get(), FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK &&
         value == FREEXL_BIFF_OBFUSCATED)
-        return SheetReadResult::failure(readErrors::encrypted());
+        throw ReadFailure{readErrors::encrypted()};
     if (freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &value) != FREEXL_OK || value == 0)
-        return SheetReadResult::failure(readErrors::noWorksheet());
+        throw ReadFailure{readErrors::noWorksheet()};
     if (freexl_select_active_worksheet(handle.get(), 0) != FREEXL_OK)
-        return SheetReadResult::failure(readErrors::damaged());
+        throw ReadFailure{readErrors::damaged()};
 
     collectCells(handle.get(), *scan, collector);
     const char *name = nullptr;
     if (freexl_get_worksheet_name(handle.get(), 0, &name) == FREEXL_OK && name)
         collector.sheet().title = QString::fromUtf8(name);
-    return {collector.takeSheet(), QString(), false};
+    return collector.takeSheet();
 }

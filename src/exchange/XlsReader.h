@@ -16,7 +16,7 @@ public:
     SheetReadResult readFile(const QString &path, const SheetRequest &request = {}) const;
 
 private:
-    SheetReadResult read(const QString &path, const SheetRequest &request) const;
+    Sheet read(const QString &path, const SheetRequest &request) const;
 
     SheetReadLimits m_limits;
 };

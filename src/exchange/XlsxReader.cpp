@@ -444,16 +444,7 @@ Sheet readPackage(ZipPackage &package, const SheetReadLimits &limits, const Shee
 
 template <typename Open>
 SheetReadResult readGuarded(const SheetReadLimits &limits, const SheetRequest &request, Open open) {
-    try {
-        const std::unique_ptr<ZipPackage> package = open();
-        return {readPackage(*package, limits, request), QString(), false};
-    } catch (const ReadFailure &failure) {
-        return SheetReadResult::failure(failure.reason);
-    } catch (const ReadCancelled &) {
-        return SheetReadResult::cancelledRead();
-    } catch (const std::bad_alloc &) {
-        return SheetReadResult::failure(readErrors::tooLarge());
-    }
+    return SheetReadResult::guarded([&] { return readPackage(*open(), limits, request); });
 }
 
 } // namespace
