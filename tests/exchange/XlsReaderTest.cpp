@@ -9,8 +9,9 @@
 namespace {
 
 const QString kFixture = QStringLiteral(QORVAN_EXCHANGE_FIXTURES "/accounts.xls");
-// Saved by LibreOffice from formulas.fods beside it: formulas with their computed values in
-// E3 and C4, 1234.5678901234 in C2 and a date with a time of day in F2.
+// Saved by LibreOffice 7.4 from formulas.fods beside it (soffice --headless --convert-to xls
+// formulas.fods): formulas with their computed values in E3 and C4, 1234.5678901234 in C2 and
+// a date with a time of day in F2.
 const QString kFormulas = QStringLiteral(QORVAN_EXCHANGE_FIXTURES "/formulas.xls");
 
 TEST(XlsReaderTest, ReadsTheFirstWorksheetOfALegacyWorkbook) {
