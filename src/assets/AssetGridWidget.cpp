@@ -7,6 +7,7 @@
 #include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
+#include "ui/ReadProgressDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -306,8 +307,19 @@ void AssetGridWidget::insertRow() {
 }
 
 void AssetGridWidget::importSheet() {
-    const auto imported = m_exchange.importGrid(m_columns, GridImport::Mode::Marker);
+    ReadProgressDialog progress(this, QStringLiteral("正在读取工作表…"));
+    auto imported = m_exchange.importGrid(m_columns, GridImport::Mode::Marker, progress.callback());
     if (!imported)
+        return;
+    if (const int dateColumn = AssetStore::dateColumn(m_layout))
+        GridImport::dropTimeOfDay(*imported, dateColumn);
+    // Assets the books already hold as they stand come back loaded and unchanged.
+    QList<std::optional<AssetStore::Row>> stored;
+    const bool looked = m_messages.guard([&] {
+        for (const QStringList &cells : imported->rows)
+            stored.append(m_store.storedMatch(m_layout, cells.mid(1)));
+    });
+    if (!looked)
         return;
     m_filling = true;
     m_table->setUpdatesEnabled(false);
@@ -316,7 +328,10 @@ void AssetGridWidget::importSheet() {
     m_table->setRowCount(int(imported->rows.size()));
     for (int r = 0; r < imported->rows.size(); ++r) {
         const QStringList &cells = imported->rows.at(r);
-        setRowItems(r, cells.mid(1), cells.first(), QString());
+        if (const auto &row = stored.at(r))
+            setRowItems(r, row->cells, QString::number(r + 1) + QLatin1Char('#'), row->loadedCode);
+        else
+            setRowItems(r, cells.mid(1), cells.first(), QString());
     }
     m_table->setUpdatesEnabled(true);
     m_filling = false;
@@ -328,6 +343,9 @@ void AssetGridWidget::exportSheet() {
     Sheet sheet;
     sheet.title =
         isList(m_layout) ? QStringLiteral("固定资产表") : QStringLiteral("期初固定资产表");
+    const QList<int> numbers = AssetStore::numberColumns(m_layout);
+    for (int column = 1; column <= m_columns; ++column)
+        sheet.columnKinds << (numbers.contains(column) ? ColumnKind::Number : ColumnKind::Text);
     for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
         QStringList cells;
         for (int column = 1; column <= m_columns; ++column)

@@ -117,12 +117,81 @@ bool AssetStore::isOpeningDate(const QDate &date) const {
            (date.year() == m_accountSet.startYear && date.month() < m_accountSet.startPeriod);
 }
 
-QList<AssetStore::Row> AssetStore::load(Layout layout, const QString &search) const {
+QList<int> AssetStore::numberColumns(Layout layout) {
+    QList<int> columns;
     const Fields fields = fieldsOf(layout);
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).kind == Kind::Number)
+            columns << i + 1;
+    }
+    return columns;
+}
+
+namespace {
+
+QString selectSql(const Fields &fields) {
     QStringList columns;
     for (const Field &field : fields)
         columns << QString::fromUtf8(field.column);
-    QString sql = QStringLiteral("select %1 from 资产").arg(columns.join(QLatin1Char(',')));
+    return QStringLiteral("select %1 from 资产").arg(columns.join(QLatin1Char(',')));
+}
+
+AssetStore::Row rowFrom(const QSqlQuery &query, const Fields &fields) {
+    AssetStore::Row row;
+    for (int i = 0; i < fields.size(); ++i)
+        row.cells << shownValue(query.value(i), fields.at(i).kind);
+    row.loadedCode = row.cells.first();
+    return row;
+}
+
+// An imported cell and the one shown for the stored asset say the same.
+bool sameValue(const QString &given, const QString &stored, Kind kind) {
+    switch (kind) {
+    case Kind::Amount: {
+        const Money::Parsed a = Money::parse(given);
+        return a && a.value == Money::parse(stored).value;
+    }
+    case Kind::Number: {
+        const auto a = formatting::parseNumber(given);
+        const auto b = formatting::parseNumber(stored);
+        return a && b && formatting::isZero(*a - *b);
+    }
+    case Kind::Integer:
+        return integerOf(given) == integerOf(stored);
+    case Kind::Date:
+        return formatting::parseDate(given) == formatting::parseDate(stored);
+    case Kind::Text:
+        break;
+    }
+    return given == stored;
+}
+
+} // namespace
+
+std::optional<AssetStore::Row> AssetStore::storedMatch(Layout layout,
+                                                       const QStringList &cells) const {
+    const QString code = cells.value(0).trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    const Fields fields = fieldsOf(layout);
+    QSqlQuery query =
+        m_db.exec(selectSql(fields) + QStringLiteral(" where 资产编码=? limit 1"), {code});
+    if (!query.next())
+        return std::nullopt;
+    const Row stored = rowFrom(query, fields);
+    for (int i = 1; i < fields.size(); ++i) {
+        if (!sameValue(cells.value(i).trimmed(), stored.cells.at(i), fields.at(i).kind))
+            return std::nullopt;
+    }
+    if (layout == Layout::Opening &&
+        !isOpeningDate(formatting::parseDate(stored.cells.at(dateColumn(layout) - 1))))
+        return std::nullopt;
+    return stored;
+}
+
+QList<AssetStore::Row> AssetStore::load(Layout layout, const QString &search) const {
+    const Fields fields = fieldsOf(layout);
+    QString sql = selectSql(fields);
     QVariantList values;
     const QString text = search.trimmed();
     if (layout == Layout::List) {
@@ -145,11 +214,8 @@ QList<AssetStore::Row> AssetStore::load(Layout layout, const QString &search) co
     QList<Row> rows;
     QSqlQuery query = m_db.exec(sql, values);
     while (query.next()) {
-        Row row;
+        Row row = rowFrom(query, fields);
         row.marker = QString::number(rows.size() + 1) + QLatin1Char('#');
-        for (int i = 0; i < fields.size(); ++i)
-            row.cells << shownValue(query.value(i), fields.at(i).kind);
-        row.loadedCode = row.cells.first();
         rows.append(row);
     }
     return rows;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 class Database;
 struct AccountSetInfo;
@@ -64,6 +65,12 @@ public:
     // Opening: the assets entered before the start period, optionally by name.
     QList<Row> load(Layout layout, const QString &search = QString()) const;
     static bool isBlank(const Row &row);
+    // An imported row that repeats a stored asset of the layout, every cell agreeing (numbers
+    // as numbers): that asset's row, so an exported list comes back with only its new rows
+    // to insert.
+    std::optional<Row> storedMatch(Layout layout, const QStringList &cells) const;
+    // Grid columns (1 …) of the amounts and quantities of a layout.
+    static QList<int> numberColumns(Layout layout);
     SaveReport save(Layout layout, const QList<Row> &rows);
     // Stops at the first asset that vouchers or depreciation rows use; empty codes are skipped.
     DeleteReport remove(const QStringList &codes);

@@ -1,6 +1,7 @@
 #include "assets/DepreciationDetailWindow.h"
 
 #include "assets/Depreciation.h"
+#include "exchange/NumberTitles.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 
@@ -68,5 +69,6 @@ void DepreciationDetailWindow::exportSheet() {
     sheet.title = QStringLiteral("折旧表");
     for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
         sheet.addRow({cellText(gridRow, 1), cellText(gridRow, 2)});
+    sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "assets/DepreciationDetailWindow.h"
+#include "exchange/NumberTitles.h"
 #include "masterdata/MasterDataWidget.h"
 #include "ui/AmountDelegate.h"
 #include "ui/Formatting.h"
@@ -330,6 +331,7 @@ void DepreciationWindow::exportSheet() {
             cells << cellText(gridRow, column);
         sheet.addRow(cells);
     }
+    sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }
 

@@ -1,6 +1,7 @@
 #include "assets/WorkloadWindow.h"
 
 #include "app/Session.h"
+#include "exchange/NumberTitles.h"
 #include "masterdata/MasterDataWidget.h"
 #include "ui/AmountDelegate.h"
 #include "ui/Formatting.h"
@@ -169,6 +170,7 @@ void WorkloadWindow::exportSheet() {
             cells << cellText(gridRow, column);
         sheet.addRow(cells);
     }
+    sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }
 

@@ -18,6 +18,8 @@ public:
     std::optional<QString> takePositional();
     // Unknown or incomplete words, or empty when all were understood.
     QString leftover() const;
+    // An option found without its value, or empty.
+    QString error() const { return m_error; }
 
 private:
     QStringList m_words;

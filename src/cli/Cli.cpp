@@ -5,14 +5,12 @@
 #include "app/ProgramInfo.h"
 #include "cli/ArgList.h"
 #include "cli/CliReports.h"
-#include "cli/CsvReader.h"
 #include "cli/DemoBooks.h"
 #include "cli/TableOutput.h"
 #include "cli/VoucherImport.h"
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "exchange/WorkbookReader.h"
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/LoginService.h"
@@ -23,18 +21,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 const char *const kHelp =
     "用法: qorvan-cli [全局选项] 命令 [选项]\n"
-    "全局选项:\n"
+    "全局选项 (也可写在命令之后):\n"
     "  --data-dir DIR       数据目录 (默认为本程序的用户数据目录)\n"
     "  --set NAME           账套名称\n"
     "  --user NAME          用户\n"
     "  --password-stdin     从标准输入读一行作为密码 (否则为空密码)\n"
     "  --format table|csv   输出格式 (默认 table)\n"
-    "  --output FILE.xlsx   写成与窗口导出相同的工作簿\n"
+    "  --output FILE        写入文件: .xlsx 为与窗口导出相同的工作簿, .csv 为 CSV\n"
     "  --version            显示版本号\n"
     "命令:\n"
     "  sets                                   列出账套\n"
@@ -60,6 +60,9 @@ const char *const kHelp =
     "  2                    用法错误\n"
     "  3                    资产负债表不平衡\n";
 
+// The global options that take a value, wherever they stand.
+const char *const kValueOptions[] = {"--data-dir", "--set", "--user", "--format", "--output"};
+
 } // namespace
 
 Cli::Cli(QTextStream &in, QTextStream &out, QTextStream &err) : m_in(in), m_out(out), m_err(err) {}
@@ -73,9 +76,36 @@ int Cli::usage(const QString &problem) {
     return 2;
 }
 
+QString Cli::setGlobal(const QString &option, const QString &value) {
+    QString *target = option == QStringLiteral("--data-dir") ? &m_dataDir
+                      : option == QStringLiteral("--set")    ? &m_setName
+                      : option == QStringLiteral("--user")   ? &m_userName
+                      : option == QStringLiteral("--format") ? &m_format
+                                                             : &m_output;
+    if (m_given.contains(option))
+        return QStringLiteral("%1 重复").arg(option);
+    m_given.insert(option);
+    *target = value;
+    return {};
+}
+
+QString Cli::takeGlobals(ArgList &args) {
+    for (const char *name : kValueOptions) {
+        const QString option = QString::fromLatin1(name);
+        if (const auto value = args.take(option)) {
+            const QString problem = setGlobal(option, *value);
+            if (!problem.isEmpty())
+                return problem;
+        }
+    }
+    if (args.flag(QStringLiteral("--password-stdin")))
+        m_passwordFromStdin = true;
+    return args.error();
+}
+
 int Cli::run(const QStringList &arguments) {
     QStringList words = arguments;
-    // Global options come before the command.
+    // Global options before the command; they are taken after it too, as people type them.
     while (!words.isEmpty() && words.first().startsWith(QStringLiteral("--"))) {
         const QString option = words.takeFirst();
         if (option == QStringLiteral("--help")) {
@@ -90,32 +120,30 @@ int Cli::run(const QStringList &arguments) {
             m_passwordFromStdin = true;
             continue;
         }
+        if (!std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                         [&](const char *name) { return option == QLatin1String(name); }))
+            return usage(QStringLiteral("无法识别的选项: %1").arg(option));
         if (words.isEmpty())
             return usage(QStringLiteral("%1 缺少取值").arg(option));
-        const QString value = words.takeFirst();
-        if (option == QStringLiteral("--data-dir"))
-            m_dataDir = value;
-        else if (option == QStringLiteral("--set"))
-            m_setName = value;
-        else if (option == QStringLiteral("--user"))
-            m_userName = value;
-        else if (option == QStringLiteral("--format"))
-            m_format = value;
-        else if (option == QStringLiteral("--output"))
-            m_output = value;
-        else
-            return usage(QStringLiteral("无法识别的选项: %1").arg(option));
+        const QString problem = setGlobal(option, words.takeFirst());
+        if (!problem.isEmpty())
+            return usage(problem);
     }
     if (words.isEmpty())
         return usage(QStringLiteral("缺少命令"));
-    if (m_format != QStringLiteral("table") && m_format != QStringLiteral("csv"))
-        return usage(QStringLiteral("--format 只能是 table 或 csv"));
     const QString command = words.takeFirst();
     ArgList args(words);
     if (args.flag(QStringLiteral("--help"))) {
         m_out << QString::fromUtf8(kHelp);
         return 0;
     }
+    const QString problem = takeGlobals(args);
+    if (!problem.isEmpty())
+        return usage(problem);
+    if (m_format != QStringLiteral("table") && m_format != QStringLiteral("csv"))
+        return usage(QStringLiteral("--format 只能是 table 或 csv"));
+    if (!m_output.isEmpty() && !TableOutput::formatOfFile(m_output))
+        return usage(QStringLiteral("--output 的文件须以 .xlsx 或 .csv 结尾，由扩展名决定格式"));
 
     try {
         m_directory = std::make_unique<DataDirectory>(
@@ -244,22 +272,12 @@ int Cli::importVouchers(ArgList &args) {
     const auto path = args.takePositional();
     if (!path || !args.leftover().isEmpty())
         return usage(path ? args.leftover() : QStringLiteral("缺少文件名"));
-    std::optional<Sheet> sheet;
-    if (path->endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
-        sheet = CsvReader::read(*path);
-        if (!sheet) {
-            m_err << QStringLiteral("无法读取文件 %1").arg(*path) << '\n';
-            return 1;
-        }
-    } else {
-        const SheetReadResult read = WorkbookReader::read(*path);
-        if (!read.sheet) {
-            m_err << read.error << '\n';
-            return 1;
-        }
-        sheet = read.sheet;
+    const SheetReadResult read = VoucherImport::readFile(*path);
+    if (!read.sheet) {
+        m_err << read.error << '\n';
+        return 1;
     }
-    const VoucherImport::Outcome outcome = VoucherImport(*m_db, m_session).run(*sheet);
+    const VoucherImport::Outcome outcome = VoucherImport(*m_db, m_session).run(*read.sheet);
     if (!outcome.ok()) {
         for (const QString &error : outcome.errors)
             m_err << error << '\n';

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 
+#include <QSet>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ public:
 
 private:
     int usage(const QString &problem);
+    // Sets a global option; a problem when it was given before.
+    QString setGlobal(const QString &option, const QString &value);
+    // Takes the global options written after the command; a problem, or empty.
+    QString takeGlobals(ArgList &args);
     bool login();
     int sets();
     int create(ArgList &args);
@@ -42,6 +47,7 @@ private:
     bool m_passwordFromStdin = false;
     QString m_format = QStringLiteral("table");
     QString m_output;
+    QSet<QString> m_given; // global options given so far
     std::unique_ptr<DataDirectory> m_directory;
     std::unique_ptr<Database> m_index;
     std::unique_ptr<Database> m_db;

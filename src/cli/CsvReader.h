@@ -1,13 +1,14 @@
 #pragma once
 
 #include "exchange/Sheet.h"
+#include "exchange/SheetReadResult.h"
+#include "exchange/SheetRequest.h"
 
-#include <optional>
-
-// Reads a UTF-8 CSV file (commas, double quotes) into a sheet.
+// Reads a UTF-8 CSV file (commas, double quotes) into a sheet, piece by piece, keeping only
+// the columns and rows the request asks for.
 class CsvReader {
 public:
-    // nullopt when the file cannot be read.
-    static std::optional<Sheet> read(const QString &path);
+    // The sheet, or why the file cannot be read.
+    static SheetReadResult read(const QString &path, const SheetRequest &request = {});
     static Sheet parse(const QString &text);
 };

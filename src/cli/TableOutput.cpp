@@ -1,8 +1,11 @@
 #include "cli/TableOutput.h"
 
+#include "exchange/NumberTitles.h"
 #include "exchange/XlsxWriter.h"
 #include "ui/Formatting.h"
 
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 int TableOutput::displayWidth(const QString &text) {
@@ -24,20 +27,46 @@ QString TableOutput::csvLine(const QStringList &cells) {
     return quoted.join(QLatin1Char(','));
 }
 
+std::optional<TableOutput::Format> TableOutput::formatOfFile(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QStringLiteral("xlsx"))
+        return Format::Xlsx;
+    if (suffix == QStringLiteral("csv"))
+        return Format::Csv;
+    return std::nullopt;
+}
+
+void TableOutput::writeCsv(QTextStream &out, const QStringList &headers,
+                           const QList<QStringList> &rows) {
+    out << csvLine(headers) << '\n';
+    for (const QStringList &row : rows)
+        out << csvLine(row) << '\n';
+}
+
 QString TableOutput::write(QTextStream &out, const QString &title, const QStringList &headers,
-                           const QList<QStringList> &rows, Format format, const QString &xlsxPath) {
-    if (!xlsxPath.isEmpty()) {
-        Sheet sheet;
-        sheet.title = title;
-        sheet.addRow(headers);
-        for (const QStringList &row : rows)
-            sheet.addRow(row);
-        return XlsxWriter::write(sheet, xlsxPath);
+                           const QList<QStringList> &rows, Format format, const QString &path) {
+    if (!path.isEmpty()) {
+        if (formatOfFile(path) == Format::Xlsx) {
+            Sheet sheet;
+            sheet.title = title;
+            sheet.addRow(headers);
+            for (const QStringList &row : rows)
+                sheet.addRow(row);
+            sheet.setNumberColumns(numberTitles());
+            return XlsxWriter::write(sheet, path);
+        }
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QStringLiteral("无法写入文件 %1").arg(path);
+        QTextStream stream(&file);
+        // The byte-order mark makes Excel read the Chinese texts as UTF-8.
+        stream.setGenerateByteOrderMark(true);
+        writeCsv(stream, headers, rows);
+        stream.flush();
+        return file.commit() ? QString() : QStringLiteral("无法写入文件 %1").arg(path);
     }
     if (format == Format::Csv) {
-        out << csvLine(headers) << '\n';
-        for (const QStringList &row : rows)
-            out << csvLine(row) << '\n';
+        writeCsv(out, headers, rows);
         return {};
     }
     QList<int> widths;

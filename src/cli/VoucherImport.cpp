@@ -1,7 +1,10 @@
 #include "cli/VoucherImport.h"
 
 #include "app/Session.h"
+#include "cli/CsvReader.h"
 #include "data/Transaction.h"
+#include "exchange/CellText.h"
+#include "exchange/WorkbookReader.h"
 #include "ui/Formatting.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/VoucherStore.h"
@@ -35,7 +38,74 @@ std::optional<Money> amountCell(const QString &text, const QString &column, int 
     return parsed.value;
 }
 
+SheetReadResult readSheet(const QString &path, const SheetRequest &request) {
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return CsvReader::read(path, request);
+    return WorkbookReader::read(path, request);
+}
+
+// The codes of a line other than the account, each with the table that must hold it.
+struct CodeCheck {
+    const char *column;
+    LookupTarget target;
+    const char *what;
+};
+const CodeCheck kCodeChecks[] = {
+    {"资产编码", LookupTarget::Asset, "资产"},
+    {"流量编码", LookupTarget::CashFlow, "流量"},
+    {"主项目编码", LookupTarget::MainProject, "主项目"},
+    {"次项目编码", LookupTarget::SecondaryProject, "次项目"},
+};
+
+// Looks each code up once, however many lines name it.
+class KnownCodes {
+public:
+    explicit KnownCodes(Database &db) : m_lookup(db) {}
+    bool contains(LookupTarget target, const QString &code) {
+        const QString key = QString::number(int(target)) + QLatin1Char('/') + code;
+        const auto found = m_known.constFind(key);
+        if (found != m_known.constEnd())
+            return *found;
+        const bool known = target == LookupTarget::Account ? m_lookup.account(code).has_value()
+                                                           : m_lookup.exists(target, code);
+        m_known.insert(key, known);
+        return known;
+    }
+
+private:
+    CodeLookup m_lookup;
+    QHash<QString, bool> m_known;
+};
+
 } // namespace
+
+const QStringList &VoucherImport::columnNames() {
+    static const QStringList names{
+        QStringLiteral("入账日期"),   QStringLiteral("凭证编号"), QStringLiteral("凭证摘要"),
+        QStringLiteral("科目编码"),   QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
+        QStringLiteral("入库"),       QStringLiteral("出库"),     QStringLiteral("发票"),
+        QStringLiteral("资产编码"),   QStringLiteral("流量编码"), QStringLiteral("主项目编码"),
+        QStringLiteral("次项目编码"), QStringLiteral("附件")};
+    return names;
+}
+
+SheetReadResult VoucherImport::readFile(const QString &path) {
+    // The header row first, then only the columns it names.
+    SheetRequest header;
+    header.maxRows = 1;
+    SheetReadResult read = readSheet(path, header);
+    if (!read.sheet)
+        return read;
+    SheetRequest body;
+    const QStringList titles = read.sheet->rows.value(0);
+    for (int column = 0; column < titles.size(); ++column) {
+        if (columnNames().contains(titles.at(column).trimmed()))
+            body.columns << column;
+    }
+    if (body.columns.isEmpty())
+        return read; // the import names the missing columns
+    return readSheet(path, body);
+}
 
 VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
     Outcome outcome;
@@ -56,7 +126,7 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
     const bool numbered = column.contains(QStringLiteral("凭证编号"));
 
     VoucherStore store(m_db, m_session);
-    CodeLookup lookup(m_db);
+    KnownCodes known(m_db);
     std::vector<Pending> vouchers;
     QHash<QString, int> byNumber; // "month/number" → index in vouchers
     Money openDebit;
@@ -68,7 +138,8 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
             blank = blank && text.trimmed().isEmpty();
         if (blank)
             continue;
-        const QDate date = formatting::parseDate(cell(r, "入账日期"));
+        // A date written with a time of day is that date.
+        const QDate date = formatting::parseDate(cellText::withoutTimeOfDay(cell(r, "入账日期")));
         if (!date.isValid()) {
             outcome.errors << rowError(sheetRow, QStringLiteral("入账日期不是日期"));
             continue;
@@ -92,9 +163,17 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         line.cashFlowCode = cell(r, "流量编码");
         line.mainProjectCode = cell(r, "主项目编码");
         line.secondaryProjectCode = cell(r, "次项目编码");
-        if (!line.accountCode.isEmpty() && !lookup.account(line.accountCode))
+        if (!line.accountCode.isEmpty() && !known.contains(LookupTarget::Account, line.accountCode))
             outcome.errors << rowError(sheetRow,
                                        QStringLiteral("科目“%1”不存在").arg(line.accountCode));
+        // Codes are texts: "1" is not the project "001" that a spreadsheet turned into 1.
+        for (const CodeCheck &check : kCodeChecks) {
+            const QString code = cell(r, check.column);
+            if (!code.isEmpty() && !known.contains(check.target, code))
+                outcome.errors << rowError(
+                    sheetRow,
+                    QStringLiteral("%1“%2”不存在").arg(QString::fromUtf8(check.what), code));
+        }
 
         Pending *target = nullptr;
         if (numbered) {

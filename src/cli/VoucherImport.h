@@ -1,14 +1,17 @@
 #pragma once
 
 #include "exchange/Sheet.h"
+#include "exchange/SheetReadResult.h"
 
 #include <QStringList>
+#include <optional>
 
 class Database;
 class Session;
 
 // Stores the vouchers of a sheet whose header row names 凭证 columns. Every voucher is
-// checked as the voucher window checks a save; the whole sheet is stored or nothing.
+// checked as the voucher window checks a save, and every code against the books; the whole
+// sheet is stored or nothing.
 class VoucherImport {
 public:
     struct Outcome {
@@ -19,6 +22,12 @@ public:
     };
 
     VoucherImport(Database &db, const Session &session) : m_db(db), m_session(session) {}
+
+    // Worksheet 1 of a workbook (.xlsx, .xls) or a CSV file, holding only the columns whose
+    // header names a 凭证 column, so a wide or long sheet costs only what the import uses.
+    static SheetReadResult readFile(const QString &path);
+    // The 凭证 columns a sheet may name in its header row.
+    static const QStringList &columnNames();
 
     Outcome run(const Sheet &sheet);
 

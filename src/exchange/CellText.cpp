@@ -3,18 +3,63 @@
 #include "ui/Formatting.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
+#include <cstdio>
 
 namespace cellText {
+
+namespace {
+// What a double holds of a decimal number, and what Excel shows.
+constexpr int kSignificantDigits = 15;
+} // namespace
 
 QString number(double value) {
     if (!std::isfinite(value))
         return {};
+    if (value == 0)
+        return QStringLiteral("0");
     const double magnitude = std::fabs(value);
-    if (magnitude >= 1e15 || (magnitude != 0 && magnitude < 1e-9))
-        return QString::number(value, 'g', 15);
-    return formatting::plainNumber(value);
+    if (magnitude >= 1e15 || magnitude < 1e-9)
+        return QString::number(value, 'g', kSignificantDigits);
+    // "d.dddddddddddddde±x": the 15 significant digits and where the point goes.
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, magnitude);
+    const QByteArray text(scientific);
+    const int e = int(text.indexOf('e'));
+    QByteArray digits = text.left(e);
+    digits.remove(1, 1);
+    const int exponent = text.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+    QByteArray out;
+    if (exponent < 0) {
+        out = "0." + QByteArray(-exponent - 1, '0') + digits;
+    } else if (digits.size() <= exponent + 1) {
+        out = digits + QByteArray(exponent + 1 - int(digits.size()), '0');
+    } else {
+        out = digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+    }
+    return (value < 0 ? QStringLiteral("-") : QString()) + QString::fromLatin1(out);
+}
+
+QString storedNumber(const QString &text) {
+    static const QRegularExpression plain(QStringLiteral("^-?(\\d+)(?:\\.(\\d+))?$"));
+    const QString trimmed = text.trimmed();
+    const auto match = plain.match(trimmed);
+    if (match.hasMatch()) {
+        QString significant = match.captured(1) + match.captured(2);
+        while (significant.size() > 1 && significant.startsWith(QLatin1Char('0')))
+            significant.remove(0, 1);
+        while (significant.size() > 1 && significant.endsWith(QLatin1Char('0')))
+            significant.chop(1);
+        if (significant.size() <= kSignificantDigits)
+            return trimmed;
+    }
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok ? number(value) : QString();
 }
 
 QString dateSerial(double serial, bool date1904, DateParts parts) {
@@ -35,17 +80,8 @@ QString dateSerial(double serial, bool date1904, DateParts parts) {
         date = QDate(1900, 2, 28); // Excel's 29 February 1900, a day that never was
     else
         date = QDate(1899, 12, 31).addDays(days);
-    const QString time = QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("HH:mm:ss"));
-    switch (parts) {
-    case DateParts::Time:
-        return time;
-    case DateParts::DateTime:
-        return seconds == 0 ? formatting::formatDate(date)
-                            : formatting::formatDate(date) + QLatin1Char(' ') + time;
-    case DateParts::Date:
-    case DateParts::None:
-        break;
-    }
+    if (parts == DateParts::Time)
+        return QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("HH:mm:ss"));
     return formatting::formatDate(date);
 }
 
@@ -119,14 +155,15 @@ QString isoDateText(const QString &text) {
     const QDate date = QDate::fromString(trimmed.left(10), Qt::ISODate);
     if (!date.isValid())
         return trimmed;
-    QString rest = trimmed.mid(10);
-    if (rest.startsWith(QLatin1Char('T')) || rest.startsWith(QLatin1Char(' ')))
-        rest = rest.mid(1);
-    const QTime time = QTime::fromString(rest.left(8), QStringLiteral("HH:mm:ss"));
-    if (time.isValid() && time != QTime(0, 0))
-        return formatting::formatDate(date) + QLatin1Char(' ') +
-               time.toString(QStringLiteral("HH:mm:ss"));
     return formatting::formatDate(date);
+}
+
+QString withoutTimeOfDay(const QString &text) {
+    static const QRegularExpression dateTime(QStringLiteral(
+        "^\\s*(\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2})(?:[ T]+\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?"
+        "(?:\\s*[AaPp][Mm])?)\\s*$"));
+    const auto match = dateTime.match(text);
+    return match.hasMatch() ? match.captured(1) : text;
 }
 
 } // namespace cellText

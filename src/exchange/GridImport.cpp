@@ -1,5 +1,7 @@
 #include "exchange/GridImport.h"
 
+#include "exchange/CellText.h"
+
 namespace {
 
 QStringList gridRow(const Sheet &sheet, int sheetRow, int lastColumn, const QString &first) {
@@ -75,4 +77,11 @@ bool GridImport::mapByHeader(Result &result, const QStringList &titles) {
     for (QStringList &row : result.rows)
         row = mapped(row);
     return true;
+}
+
+void GridImport::dropTimeOfDay(Result &result, int column) {
+    for (QStringList &row : result.rows) {
+        if (column < row.size())
+            row[column] = cellText::withoutTimeOfDay(row.at(column));
+    }
 }

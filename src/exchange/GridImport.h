@@ -28,6 +28,8 @@ public:
     // cell under titles[j − 1], and the header row the titles. Otherwise leaves the result as
     // it is (column a → 1, b → 2 …). True when it mapped by title.
     static bool mapByHeader(Result &result, const QStringList &titles);
+    // A date column: "2012-3-5 10:30" becomes "2012-3-5", the books keeping dates only.
+    static void dropTimeOfDay(Result &result, int column);
     // True when the text has nothing but blanks (spaces, tabs, ideographic spaces).
     static bool isBlank(const QString &text);
 };

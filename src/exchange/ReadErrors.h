@@ -2,6 +2,15 @@
 
 #include <QString>
 
+// Why a workbook could not be read, worded for the operator; thrown inside the readers and
+// turned into a SheetReadResult at their edge.
+struct ReadFailure {
+    QString reason;
+};
+
+// The operator stopped a read through its progress callback.
+struct ReadCancelled {};
+
 // The reasons a workbook cannot be read, as the operator reads them.
 namespace readErrors {
 
@@ -22,6 +31,20 @@ inline QString tooLarge() {
 }
 inline QString noWorksheet() {
     return QStringLiteral("工作簿中没有工作表");
+}
+
+// Column letters as Excel shows them: 0 → "A", 25 → "Z", 26 → "AA".
+inline QString columnName(int column) {
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+// A formula whose value the file does not hold; row and column count from 0.
+inline QString formulaCell(int row, int column) {
+    return QStringLiteral("第%1行 %2 列是公式,请另存为数值或 .xlsx")
+        .arg(row + 1)
+        .arg(columnName(column));
 }
 
 } // namespace readErrors

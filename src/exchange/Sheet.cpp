@@ -17,3 +17,11 @@ void Sheet::setCell(int row, int column, const QString &text) {
         cells.append(QString());
     cells[column] = text;
 }
+
+void Sheet::setNumberColumns(const QStringList &numberTitles) {
+    const QStringList titles = rows.value(0);
+    columnKinds.clear();
+    for (const QString &title : titles)
+        columnKinds.append(numberTitles.contains(title.trimmed()) ? ColumnKind::Number
+                                                                  : ColumnKind::Text);
+}

@@ -65,18 +65,21 @@ bool SheetExchange::exportSheet(const Sheet &sheet, const XlsxWriter::Progress &
     return true;
 }
 
-std::optional<GridImport::Result> SheetExchange::importGrid(int lastColumn, GridImport::Mode mode) {
+std::optional<GridImport::Result> SheetExchange::importGrid(int lastColumn, GridImport::Mode mode,
+                                                            const ReadProgress &progress) {
     const QString path = m_dialogs.openFileName(
         QStringLiteral("导入Excel"), QStringLiteral("Excel文件 (*.xlsx *.xls);;所有文件 (*)"));
     if (path.isEmpty())
         return std::nullopt;
-    SheetReadLimits limits;
-    limits.maxColumns = lastColumn;
+    SheetRequest request = SheetRequest::firstColumns(lastColumn, true);
+    request.progress = progress;
     SheetReadResult read;
     {
         BusyCursor busy;
-        read = WorkbookReader::read(path, limits);
+        read = WorkbookReader::read(path, request);
     }
+    if (read.cancelled)
+        return std::nullopt;
     if (!read.sheet) {
         m_messages.warning(read.error, QStringLiteral("系统消息"));
         return std::nullopt;

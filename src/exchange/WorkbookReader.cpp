@@ -11,7 +11,8 @@ namespace {
 const QByteArray kCompoundFileMagic = QByteArray::fromHex("d0cf11e0a1b11ae1");
 } // namespace
 
-SheetReadResult WorkbookReader::read(const QString &path, const SheetReadLimits &limits) {
+SheetReadResult WorkbookReader::read(const QString &path, const SheetRequest &request,
+                                     const SheetReadLimits &limits) {
     QByteArray head;
     {
         QFile file(path);
@@ -20,11 +21,12 @@ SheetReadResult WorkbookReader::read(const QString &path, const SheetReadLimits 
         head = file.read(8);
     }
     if (head.startsWith("PK"))
-        return XlsxReader(limits).readFile(path);
+        return XlsxReader(limits).readFile(path, request);
     if (head == kCompoundFileMagic) {
-        SheetReadResult result = XlsReader(limits).readFile(path);
+        SheetReadResult result = XlsReader(limits).readFile(path, request);
         // Excel keeps a password-protected .xlsx in a compound file too.
-        if (!result.sheet && path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        if (result.error == readErrors::damaged() &&
+            path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
             result.error = readErrors::encrypted();
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "exchange/SheetReadLimits.h"
 #include "exchange/SheetReadResult.h"
+#include "exchange/SheetRequest.h"
 
 #include <QString>
 
@@ -9,5 +10,6 @@
 // than its name, so a renamed or mislabelled file is still read or clearly refused.
 class WorkbookReader {
 public:
-    static SheetReadResult read(const QString &path, const SheetReadLimits &limits = {});
+    static SheetReadResult read(const QString &path, const SheetRequest &request = {},
+                                const SheetReadLimits &limits = {});
 };

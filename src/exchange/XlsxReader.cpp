@@ -2,93 +2,49 @@
 
 #include "exchange/CellText.h"
 #include "exchange/ReadErrors.h"
+#include "exchange/SheetCollector.h"
+#include "exchange/ZipPackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QList>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
-#include <zip.h>
+#include <vector>
 
 namespace {
 
-struct ReadFailure {
-    QString reason;
-};
-
 using cellText::DateParts;
-
-// The parts of one package, unpacked on demand within a byte budget shared by all parts.
-class Package {
-public:
-    Package(const QByteArray &bytes, qint64 budget) : m_budget(budget) {
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source =
-            zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-        if (source)
-            m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-        const int code = zip_error_code_zip(&error);
-        zip_error_fini(&error);
-        if (!m_zip) {
-            if (source)
-                zip_source_free(source);
-            throw ReadFailure{code == ZIP_ER_NOZIP ? readErrors::notWorkbook()
-                                                   : readErrors::damaged()};
-        }
-    }
-    ~Package() { zip_discard(m_zip); }
-    Package(const Package &) = delete;
-    Package &operator=(const Package &) = delete;
-
-    // The unpacked part, or nullopt when the package has no such part.
-    std::optional<QByteArray> read(const QString &name) {
-        const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
-        if (index < 0)
-            return std::nullopt;
-        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-        if (!file) {
-            const int code = zip_error_code_zip(zip_get_error(m_zip));
-            if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
-                throw ReadFailure{readErrors::encrypted()};
-            throw ReadFailure{readErrors::damaged()};
-        }
-        QByteArray content;
-        char buffer[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-            if (n < 0) {
-                zip_fclose(file);
-                throw ReadFailure{readErrors::damaged()};
-            }
-            if (n == 0)
-                break;
-            // The declared sizes may lie; count what really comes out.
-            m_budget -= n;
-            if (m_budget < 0) {
-                zip_fclose(file);
-                throw ReadFailure{readErrors::tooLarge()};
-            }
-            content.append(buffer, qsizetype(n));
-        }
-        zip_fclose(file);
-        return content;
-    }
-
-private:
-    zip_t *m_zip = nullptr;
-    qint64 m_budget;
-};
 
 struct Relationship {
     QString type;
     QString target; // a part name, resolved against the source part's folder
 };
 
-void failOnXmlError(const QXmlStreamReader &xml) {
-    if (xml.hasError())
-        throw ReadFailure{readErrors::damaged()};
+// A part being parsed as it unpacks; a part that stopped early or is not well-formed throws.
+class PartXml {
+public:
+    explicit PartXml(std::unique_ptr<ZipPartDevice> device)
+        : m_device(std::move(device)), m_xml(m_device.get()) {}
+
+    QXmlStreamReader &xml() { return m_xml; }
+    qint64 consumed() const { return m_device->consumed(); }
+    void finish() const {
+        m_device->throwIfFailed();
+        if (m_xml.hasError())
+            throw ReadFailure{readErrors::damaged()};
+    }
+
+private:
+    std::unique_ptr<ZipPartDevice> m_device;
+    QXmlStreamReader m_xml;
+};
+
+std::unique_ptr<PartXml> openPart(ZipPackage &package, const QString &name) {
+    auto device = package.open(name);
+    return device ? std::make_unique<PartXml>(std::move(device)) : nullptr;
 }
 
 QString folderOf(const QString &part) {
@@ -110,13 +66,13 @@ QString relationshipsPartOf(const QString &part) {
 }
 
 // Relationships of a part by id; empty when the part has none.
-QHash<QString, Relationship> readRelationships(Package &package, const QString &part) {
+QHash<QString, Relationship> readRelationships(ZipPackage &package, const QString &part) {
     QHash<QString, Relationship> result;
-    const auto xmlText = package.read(relationshipsPartOf(part));
-    if (!xmlText)
+    const auto xmlPart = openPart(package, relationshipsPartOf(part));
+    if (!xmlPart)
         return result;
     const QString folder = folderOf(part);
-    QXmlStreamReader xml(*xmlText);
+    QXmlStreamReader &xml = xmlPart->xml();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement ||
             xml.name() != QLatin1String("Relationship"))
@@ -128,7 +84,7 @@ QHash<QString, Relationship> readRelationships(Package &package, const QString &
                       {attributes.value(QLatin1String("Type")).toString(),
                        resolve(folder, attributes.value(QLatin1String("Target")).toString())});
     }
-    failOnXmlError(xml);
+    xmlPart->finish();
     return result;
 }
 
@@ -185,33 +141,15 @@ QString readStringItem(QXmlStreamReader &xml) {
     return decodeEscapes(text);
 }
 
-QStringList readSharedStrings(Package &package, const QString &part) {
-    QStringList strings;
-    if (part.isEmpty())
-        return strings;
-    const auto xmlText = package.read(part);
-    if (!xmlText)
-        return strings;
-    QXmlStreamReader xml(*xmlText);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
-            strings.append(readStringItem(xml));
-    }
-    failOnXmlError(xml);
-    return strings;
-}
-
 // What each cell style (index of <xf> in <cellXfs>) shows of a date serial.
-QList<DateParts> readStyleDateParts(Package &package, const QString &part) {
+QList<DateParts> readStyleDateParts(ZipPackage &package, const QString &part) {
     QList<DateParts> styles;
-    if (part.isEmpty())
-        return styles;
-    const auto xmlText = package.read(part);
-    if (!xmlText)
+    const auto xmlPart = part.isEmpty() ? nullptr : openPart(package, part);
+    if (!xmlPart)
         return styles;
     QHash<int, DateParts> customFormats;
     bool inCellXfs = false;
-    QXmlStreamReader xml(*xmlText);
+    QXmlStreamReader &xml = xmlPart->xml();
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -232,7 +170,7 @@ QList<DateParts> readStyleDateParts(Package &package, const QString &part) {
             inCellXfs = false;
         }
     }
-    failOnXmlError(xml);
+    xmlPart->finish();
     return styles;
 }
 
@@ -270,13 +208,13 @@ struct WorkbookInfo {
     bool date1904 = false;
 };
 
-WorkbookInfo readWorkbook(Package &package, const QString &workbookPart) {
-    const auto xmlText = package.read(workbookPart);
-    if (!xmlText)
-        throw ReadFailure{readErrors::damaged()};
+WorkbookInfo readWorkbook(ZipPackage &package, const QString &workbookPart) {
     const QHash<QString, Relationship> relationships = readRelationships(package, workbookPart);
+    const auto xmlPart = openPart(package, workbookPart);
+    if (!xmlPart)
+        throw ReadFailure{readErrors::damaged()};
     WorkbookInfo info;
-    QXmlStreamReader xml(*xmlText);
+    QXmlStreamReader &xml = xmlPart->xml();
     while (!xml.atEnd() && info.sheetPart.isEmpty()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -299,25 +237,48 @@ WorkbookInfo readWorkbook(Package &package, const QString &workbookPart) {
             }
         }
     }
-    failOnXmlError(xml);
+    xmlPart->finish();
     if (info.sheetPart.isEmpty())
         throw ReadFailure{readErrors::noWorksheet()};
     return info;
 }
 
+// A kept cell whose text is the shared string of that index.
+struct SharedCell {
+    int row;
+    int slot;
+    quint32 index;
+};
+
+// One <c> element as read: its text, or the shared string it names.
+struct CellValue {
+    QString text;
+    std::optional<quint32> shared;
+};
+
+// Walks <sheetData> as it unpacks and hands the kept cells to the collector; cells of other
+// columns are skipped unread. Shared strings are only noted here and looked up afterwards.
 class SheetParser {
 public:
-    SheetParser(const SheetReadLimits &limits, const QStringList &sharedStrings,
-                const QList<DateParts> &styles, bool date1904)
-        : m_limits(limits), m_shared(sharedStrings), m_styles(styles), m_date1904(date1904) {}
+    SheetParser(SheetCollector &collector, const QList<DateParts> &styles, bool date1904)
+        : m_collector(collector), m_styles(styles), m_date1904(date1904) {}
 
-    void parse(const QByteArray &xmlText, Sheet &sheet) {
-        QXmlStreamReader xml(xmlText);
+    std::vector<SharedCell> parse(PartXml &part) {
+        QXmlStreamReader &xml = part.xml();
         int nextRow = 0;
         int nextColumn = 0;
         int row = 0;
+        bool inRow = false;
         while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("row")) {
+                inRow = false;
+                m_collector.progress(part.consumed());
+                if (!m_collector.endRow())
+                    break;
+                continue;
+            }
+            if (token != QXmlStreamReader::StartElement)
                 continue;
             if (xml.name() == QLatin1String("row")) {
                 bool ok = false;
@@ -325,6 +286,9 @@ public:
                 row = ok && r >= 1 && r <= 1048576 ? int(r - 1) : nextRow;
                 nextRow = row + 1;
                 nextColumn = 0;
+                if (!m_collector.startRow(row))
+                    break;
+                inRow = true;
             } else if (xml.name() == QLatin1String("c")) {
                 int cellRow = row;
                 int column = nextColumn;
@@ -334,20 +298,29 @@ public:
                     column = nextColumn;
                 }
                 nextColumn = column + 1;
-                const QString text = readCell(xml);
-                if (!text.isEmpty() && cellRow < m_limits.maxRows && column < m_limits.maxColumns) {
-                    if (++m_cells > m_limits.maxCells)
-                        throw ReadFailure{readErrors::tooLarge()};
-                    sheet.setCell(cellRow, column, text);
+                const int slot = m_collector.slotOf(column);
+                if (slot < 0 || m_collector.pastEnd(cellRow)) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                const CellValue value = readCell(xml, cellRow, column);
+                if (value.shared) {
+                    m_collector.addPending(cellRow);
+                    m_shared.push_back({cellRow, slot, *value.shared});
+                } else {
+                    m_collector.add(cellRow, slot, value.text);
                 }
             }
         }
-        failOnXmlError(xml);
+        if (inRow)
+            m_collector.endRow();
+        part.finish();
+        return std::move(m_shared);
     }
 
 private:
-    // Reads one <c> element up to its end and gives the text it shows.
-    QString readCell(QXmlStreamReader &xml) {
+    // Reads one <c> element up to its end.
+    CellValue readCell(QXmlStreamReader &xml, int row, int column) {
         const QXmlStreamAttributes attributes = xml.attributes();
         const QString type = attributes.value(QLatin1String("t")).toString();
         bool styleOk = false;
@@ -355,6 +328,7 @@ private:
         QString value;
         QString inlineText;
         bool hasValue = false;
+        bool formula = false;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -364,6 +338,7 @@ private:
                 } else if (xml.name() == QLatin1String("is")) {
                     inlineText = readStringItem(xml);
                 } else {
+                    formula = formula || xml.name() == QLatin1String("f");
                     xml.skipCurrentElement(); // the formula and extensions
                 }
             } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) {
@@ -371,84 +346,123 @@ private:
             }
         }
         if (type == QLatin1String("inlineStr"))
-            return inlineText;
+            return {inlineText, std::nullopt};
+        // A formula the writing program never computed (openpyxl writes them so): its value
+        // is not in the file, and an empty cell would pass for a real blank.
+        if (formula && !hasValue)
+            throw ReadFailure{readErrors::formulaCell(row, column)};
         if (!hasValue)
             return {};
         if (type == QLatin1String("s")) {
             bool ok = false;
-            const int index = value.trimmed().toInt(&ok);
-            return ok && index >= 0 && index < m_shared.size() ? m_shared.at(index) : QString();
+            const quint32 index = value.trimmed().toUInt(&ok);
+            return ok ? CellValue{QString(), index} : CellValue{};
         }
         if (type == QLatin1String("str"))
-            return decodeEscapes(value);
+            return {decodeEscapes(value), std::nullopt};
         if (type == QLatin1String("b"))
-            return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                         : QStringLiteral("FALSE");
+            return {value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
+                                                          : QStringLiteral("FALSE"),
+                    std::nullopt};
         if (type == QLatin1String("e"))
-            return value;
+            return {value, std::nullopt};
         if (type == QLatin1String("d"))
-            return cellText::isoDateText(value);
-        bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
-        if (!ok || !std::isfinite(number))
-            return value;
+            return {cellText::isoDateText(value), std::nullopt};
+        const QString number = cellText::storedNumber(value);
+        if (number.isEmpty())
+            return {value, std::nullopt};
         const DateParts parts =
             styleOk && style >= 0 && style < m_styles.size() ? m_styles.at(style) : DateParts::None;
         if (parts != DateParts::None) {
-            const QString date = cellText::dateSerial(number, m_date1904, parts);
+            const QString date =
+                cellText::dateSerial(value.trimmed().toDouble(), m_date1904, parts);
             if (!date.isEmpty())
-                return date;
+                return {date, std::nullopt};
         }
-        return cellText::number(number);
+        return {number, std::nullopt};
     }
 
-    const SheetReadLimits &m_limits;
-    const QStringList &m_shared;
+    SheetCollector &m_collector;
     const QList<DateParts> &m_styles;
     bool m_date1904;
-    qint64 m_cells = 0;
+    std::vector<SharedCell> m_shared;
 };
 
-Sheet readPackage(Package &package, const SheetReadLimits &limits) {
+// Fills in the shared strings the kept cells name, reading the table only up to the last
+// of them and holding no other string.
+void resolveSharedStrings(ZipPackage &package, const QString &part, std::vector<SharedCell> cells,
+                          SheetCollector &collector, qint64 progressBase) {
+    if (cells.empty())
+        return;
+    std::sort(cells.begin(), cells.end(),
+              [](const SharedCell &a, const SharedCell &b) { return a.index < b.index; });
+    const auto xmlPart = part.isEmpty() ? nullptr : openPart(package, part);
+    if (!xmlPart)
+        return;
+    QXmlStreamReader &xml = xmlPart->xml();
+    quint32 index = 0;
+    size_t next = 0;
+    while (!xml.atEnd() && next < cells.size()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("si"))
+            continue;
+        if (index == cells[next].index) {
+            const QString text = readStringItem(xml);
+            for (; next < cells.size() && cells[next].index == index; ++next)
+                collector.fillPending(cells[next].row, cells[next].slot, text);
+        } else {
+            xml.skipCurrentElement();
+        }
+        ++index;
+        if (index % 1024 == 0)
+            collector.progress(progressBase + xmlPart->consumed());
+    }
+    xmlPart->finish();
+}
+
+Sheet readPackage(ZipPackage &package, const SheetReadLimits &limits, const SheetRequest &request) {
     QString workbookPart =
         targetOfType(readRelationships(package, QString()), QStringLiteral("/officeDocument"));
     if (workbookPart.isEmpty())
         workbookPart = QStringLiteral("xl/workbook.xml");
     const WorkbookInfo info = readWorkbook(package, workbookPart);
     const QHash<QString, Relationship> relationships = readRelationships(package, workbookPart);
-    const QStringList shared =
-        readSharedStrings(package, targetOfType(relationships, QStringLiteral("/sharedStrings")));
+    const QString sharedPart = targetOfType(relationships, QStringLiteral("/sharedStrings"));
     const QList<DateParts> styles =
         readStyleDateParts(package, targetOfType(relationships, QStringLiteral("/styles")));
-    const auto sheetXml = package.read(info.sheetPart);
+    const auto sheetXml = openPart(package, info.sheetPart);
     if (!sheetXml)
         throw ReadFailure{readErrors::damaged()};
-    Sheet sheet;
-    sheet.title = info.sheetName;
-    SheetParser(limits, shared, styles, info.date1904).parse(*sheetXml, sheet);
-    return sheet;
+
+    const qint64 sheetSize = package.declaredSize(info.sheetPart);
+    const qint64 sharedSize = sharedPart.isEmpty() ? 0 : package.declaredSize(sharedPart);
+    SheetCollector collector(request, limits, sheetSize + sharedSize);
+    std::vector<SharedCell> shared = SheetParser(collector, styles, info.date1904).parse(*sheetXml);
+    resolveSharedStrings(package, sharedPart, std::move(shared), collector, sheetSize);
+    collector.sheet().title = info.sheetName;
+    return collector.takeSheet();
+}
+
+template <typename Open>
+SheetReadResult readGuarded(const SheetReadLimits &limits, const SheetRequest &request, Open open) {
+    return SheetReadResult::guarded([&] { return readPackage(*open(), limits, request); });
 }
 
 } // namespace
 
-SheetReadResult XlsxReader::readFile(const QString &path) const {
+SheetReadResult XlsxReader::readFile(const QString &path, const SheetRequest &request) const {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return SheetReadResult::failure(readErrors::cannotOpen(path));
     if (file.size() > m_limits.maxFileBytes)
         return SheetReadResult::failure(readErrors::tooLarge());
-    return readBytes(file.readAll());
+    file.close();
+    return readGuarded(m_limits, request,
+                       [&] { return ZipPackage::fromFile(path, m_limits.maxUnpackedBytes); });
 }
 
-SheetReadResult XlsxReader::readBytes(const QByteArray &bytes) const {
+SheetReadResult XlsxReader::readBytes(const QByteArray &bytes, const SheetRequest &request) const {
     if (bytes.size() < 4 || !bytes.startsWith("PK"))
         return SheetReadResult::failure(readErrors::notWorkbook());
-    try {
-        Package package(bytes, m_limits.maxUnpackedBytes);
-        return {readPackage(package, m_limits), QString()};
-    } catch (const ReadFailure &failure) {
-        return SheetReadResult::failure(failure.reason);
-    } catch (const std::bad_alloc &) {
-        return SheetReadResult::failure(readErrors::tooLarge());
-    }
+    return readGuarded(m_limits, request,
+                       [&] { return ZipPackage::fromBytes(bytes, m_limits.maxUnpackedBytes); });
 }

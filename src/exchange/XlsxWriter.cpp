@@ -45,6 +45,25 @@ private:
     QHash<int, lxw_format *> m_formats; // owned by the workbook
 };
 
+// XML cannot carry most control characters, and a reader turns "\r\n" into "\n": Excel
+// writes them as "_x000D_", and a literal "_x0041_" with its underscore escaped as "_x005F_".
+QString escapedText(const QString &text) {
+    static const QRegularExpression looksEscaped(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString out = text.left(kMaxTextLength);
+    out.replace(looksEscaped, QStringLiteral("_x005F_"));
+    for (int i = 0; i < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n') {
+            const QString hex = QString::number(int(c), 16).toUpper();
+            const QString code =
+                QStringLiteral("_x%1_").arg(hex.rightJustified(4, QLatin1Char('0')));
+            out.replace(i, 1, code);
+            i += int(code.size()) - 1;
+        }
+    }
+    return out;
+}
+
 bool replaceFile(const QString &from, const QString &to) {
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
@@ -125,13 +144,14 @@ QString XlsxWriter::write(const Sheet &sheet, const QString &path, const Progres
             const QString &text = cells.at(c);
             if (text.isEmpty())
                 continue;
-            if (const auto number = numberIn(text)) {
+            const auto number =
+                sheet.columnKind(c) == ColumnKind::Number ? numberIn(text) : std::nullopt;
+            if (number) {
                 error = worksheet_write_number(worksheet, lxw_row_t(r), lxw_col_t(c), number->value,
                                                formats.format(*number));
             } else {
-                error =
-                    worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c),
-                                           text.left(kMaxTextLength).toUtf8().constData(), nullptr);
+                error = worksheet_write_string(worksheet, lxw_row_t(r), lxw_col_t(c),
+                                               escapedText(text).toUtf8().constData(), nullptr);
             }
         }
         if (progress && (r % 1000 == 999 || r + 1 == total))

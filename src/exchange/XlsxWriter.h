@@ -6,9 +6,10 @@
 #include <functional>
 #include <optional>
 
-// Writes a sheet into a new .xlsx file through libxlsxwriter. A cell whose text is a plain
-// number (optionally with thousands separators) becomes a number cell, so sums work in
-// Excel; every other cell stays text, so codes like "001" keep their zeros.
+// Writes a sheet into a new .xlsx file through libxlsxwriter. In the columns the sheet marks
+// as numbers, a cell whose text is a plain number (optionally with thousands separators)
+// becomes a number cell, so sums work in Excel; every other cell is text whatever it looks
+// like, so codes and names such as "001", "2012.10" or "1,000" come back as they went out.
 class XlsxWriter {
 public:
     using Progress = std::function<void(int done, int total)>;
@@ -25,6 +26,6 @@ public:
 
     // The worksheet name Excel accepts: at most 31 characters, none of []:*?/\ .
     static QString sheetName(const QString &title);
-    // The number a cell text shows, or nullopt when it is to stay text.
+    // The number a cell text of a number column shows, or nullopt when it is to stay text.
     static std::optional<Number> numberIn(const QString &text);
 };

@@ -1,5 +1,6 @@
 #include "ledgers/ReportWindow.h"
 
+#include "exchange/NumberTitles.h"
 #include "exchange/SheetExchange.h"
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
@@ -46,5 +47,7 @@ void ReportWindow::layOut(const QList<QWidget *> &topRow, const QList<QBoxLayout
 }
 
 void ReportWindow::exportSheet() {
-    SheetExchange(m_messages, m_dialogs).exportSheet(m_model->toSheet(m_name, m_exportFirstColumn));
+    Sheet sheet = m_model->toSheet(m_name, m_exportFirstColumn);
+    sheet.setNumberColumns(numberTitles());
+    SheetExchange(m_messages, m_dialogs).exportSheet(sheet);
 }

@@ -4,6 +4,7 @@
 #include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
+#include "ui/ReadProgressDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -292,8 +293,9 @@ void MasterDataWidget::insertRow() {
 }
 
 void MasterDataWidget::importSheet() {
-    auto imported =
-        m_exchange.importGrid(int(m_definition.columns.size()), GridImport::Mode::Marker);
+    ReadProgressDialog progress(this, QStringLiteral("正在读取工作表…"));
+    auto imported = m_exchange.importGrid(int(m_definition.columns.size()),
+                                          GridImport::Mode::Marker, progress.callback());
     if (!imported)
         return;
     if (m_definition.importMapsByHeader) {
@@ -332,6 +334,10 @@ void MasterDataWidget::exportSheet() {
     m_grid->commitEdit();
     Sheet sheet;
     sheet.title = m_definition.sheetTitle;
+    for (int column = 1; column <= m_definition.exportLastColumn; ++column)
+        sheet.columnKinds << (m_definition.columns.at(column - 1).kind == CellKind::Number
+                                  ? ColumnKind::Number
+                                  : ColumnKind::Text);
     for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
         QStringList cells;
         for (int column = 1; column <= m_definition.exportLastColumn; ++column)

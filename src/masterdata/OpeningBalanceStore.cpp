@@ -75,6 +75,19 @@ std::optional<QVariantList> OpeningBalanceStore::totalsOf(const MasterDataRow &r
     return totals;
 }
 
+MasterDataRow OpeningBalanceStore::rowFrom(const QSqlQuery &query) const {
+    MasterDataRow row;
+    for (int i = 0; i < kKeyCount; ++i)
+        row.cells << query.value(i).toString();
+    row.cells << Money::fromStored(query.value(kKeyCount)).plainText()
+              << Money::fromStored(query.value(kKeyCount + 1)).plainText();
+    for (int i = kKeyCount + 2; i < kCellCount; ++i)
+        row.cells << formatting::plainNumber(query.value(i).toDouble());
+    row.loadedKey = row.cells.mid(0, kKeyCount);
+    row.loadedCode = row.cells.first();
+    return row;
+}
+
 QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
     QList<MasterDataRow> rows;
     QSqlQuery query = m_db.exec(
@@ -82,19 +95,38 @@ QList<MasterDataRow> OpeningBalanceStore::load(const QString &) const {
                        "order by rowid")
             .arg(keyFields().join(QLatin1Char(',')), totalFields().join(QLatin1Char(','))));
     while (query.next()) {
-        MasterDataRow row;
+        MasterDataRow row = rowFrom(query);
         row.marker = QString::number(rows.size() + 1) + QLatin1Char('#');
-        for (int i = 0; i < kKeyCount; ++i)
-            row.cells << query.value(i).toString();
-        row.cells << Money::fromStored(query.value(kKeyCount)).plainText()
-                  << Money::fromStored(query.value(kKeyCount + 1)).plainText();
-        for (int i = kKeyCount + 2; i < kCellCount; ++i)
-            row.cells << formatting::plainNumber(query.value(i).toDouble());
-        row.loadedKey = row.cells.mid(0, kKeyCount);
-        row.loadedCode = row.cells.first();
         rows.append(row);
     }
     return rows;
+}
+
+std::optional<MasterDataRow> OpeningBalanceStore::storedMatch(const QStringList &cells) const {
+    QStringList key;
+    for (int i = 0; i < kKeyCount; ++i)
+        key << cells.value(i).trimmed();
+    if (key.first().isEmpty())
+        return std::nullopt;
+    QVariantList values;
+    const QString condition = keyCondition(key, Match::Exact, values);
+    QSqlQuery query = m_db.exec(QStringLiteral("select %1, %2 from 结账 where %3 order by rowid")
+                                    .arg(keyFields().join(QLatin1Char(',')),
+                                         totalFields().join(QLatin1Char(',')), condition),
+                                values);
+    // Compared as the grid shows them: the stored row read back is the row the sheet repeats.
+    const MasterDataRow typed(QString(), cells);
+    QString reason;
+    const std::optional<QVariantList> totals = totalsOf(typed, reason);
+    if (!totals)
+        return std::nullopt;
+    while (query.next()) {
+        const MasterDataRow stored = rowFrom(query);
+        QString storedReason;
+        if (totalsOf(stored, storedReason) == totals)
+            return stored;
+    }
+    return std::nullopt;
 }
 
 bool OpeningBalanceStore::isBlank(const MasterDataRow &row) const {

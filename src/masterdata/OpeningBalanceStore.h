@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class Database;
+class QSqlQuery;
 
 // The opening balances: the rows of 结账 with 结账期间=0, keyed by 科目编码, 资产编码,
 // 主项目编码 and 次项目编码 (the last three empty when the balance is not split), with the
@@ -48,7 +49,11 @@ public:
     // The four totals of a row ready to bind (amounts in cents); nullopt with the reason when a
     // cell is not a number or not a cent amount.
     static std::optional<QVariantList> totalsOf(const MasterDataRow &row, QString &reason);
+    // The opening row with exactly these four key cells and these four totals.
+    std::optional<MasterDataRow> storedMatch(const QStringList &cells) const override;
 
 private:
+    MasterDataRow rowFrom(const QSqlQuery &query) const;
+
     Database &m_db;
 };

@@ -1,6 +1,7 @@
 #include "periodend/YearEndExportWindow.h"
 
 #include "app/Session.h"
+#include "exchange/NumberTitles.h"
 #include "periodend/YearEndTotals.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
@@ -104,5 +105,6 @@ void YearEndExportWindow::exportSheet() {
             cells << cellText(gridRow, column);
         sheet.addRow(cells);
     }
+    sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }

@@ -1,10 +1,12 @@
 #include "statements/StatementWindow.h"
 
 #include "app/Session.h"
+#include "exchange/NumberTitles.h"
 #include "exchange/SheetExchange.h"
 #include "statements/StatementLayoutStore.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/ReadProgressDialog.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -167,13 +169,15 @@ void StatementWindow::exportStatement() {
     sheet.addRow(m_format.headers);
     for (const QStringList &row : reportRows())
         sheet.addRow(row);
+    sheet.setNumberColumns(numberTitles());
     SheetExchange(m_messages, m_dialogs).exportSheet(sheet);
 }
 
 void StatementWindow::importStatement() {
-    const auto imported =
-        SheetExchange(m_messages, m_dialogs)
-            .importGrid(int(m_format.columns.size()), GridImport::Mode::RowNumber);
+    ReadProgressDialog progress(this, QStringLiteral("正在读取工作表…"));
+    const auto imported = SheetExchange(m_messages, m_dialogs)
+                              .importGrid(int(m_format.columns.size()), GridImport::Mode::RowNumber,
+                                          progress.callback());
     if (!imported)
         return;
     QList<QStringList> rows;

@@ -66,6 +66,15 @@ QString CodeLookup::nameOf(LookupTarget target, const QString &code) {
         .toString();
 }
 
+bool CodeLookup::exists(LookupTarget target, const QString &code) {
+    if (code.isEmpty())
+        return false;
+    const TableOf t = tableOf(target);
+    return m_db.exists(QStringLiteral("select 1 from %1 where %2=? limit 1")
+                           .arg(QString::fromUtf8(t.table), QString::fromUtf8(t.code)),
+                       {code});
+}
+
 std::optional<AccountFlags> CodeLookup::account(const QString &code) {
     if (code.isEmpty())
         return std::nullopt;

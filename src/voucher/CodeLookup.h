@@ -42,6 +42,8 @@ public:
     std::vector<CodeAndName> search(LookupTarget target, const QString &fragment);
     // The name of an existing code, or empty.
     QString nameOf(LookupTarget target, const QString &code);
+    // True when the books hold the code, compared as text: "1" is not "001".
+    bool exists(LookupTarget target, const QString &code);
     std::optional<AccountFlags> account(const QString &code);
 
     // What F3 looks up for a condition on a voucher field; nothing for fields without codes.

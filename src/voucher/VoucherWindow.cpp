@@ -2,6 +2,7 @@
 #include "ui/NamedWidgets.h"
 
 #include "app/Session.h"
+#include "exchange/NumberTitles.h"
 #include "ui/AmountDelegate.h"
 #include "ui/EntryTableView.h"
 #include "ui/Formatting.h"
@@ -624,6 +625,7 @@ void VoucherWindow::exportVoucher() {
             cells << m_model->index(row, column).data(Qt::DisplayRole).toString();
         sheet.addRow(cells);
     }
+    sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }
 

@@ -13,16 +13,19 @@ protected:
         QString out;
         QString err;
     };
-    Run cli(QStringList words, const QString &input = {}) {
+    Run cli(const QStringList &words, const QString &input = {}) {
+        return cliRaw(QStringList{QStringLiteral("--data-dir"), m_directory->root()} + words,
+                      input);
+    }
+    // Exactly these words, without the data folder in front.
+    Run cliRaw(const QStringList &words, const QString &input = {}) {
         QString in = input;
         QString out;
         QString err;
         QTextStream inStream(&in);
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        const int status =
-            Cli(inStream, outStream, errStream)
-                .run(QStringList{QStringLiteral("--data-dir"), m_directory->root()} + words);
+        const int status = Cli(inStream, outStream, errStream).run(words);
         outStream.flush();
         errStream.flush();
         return {status, out, err};

@@ -6,6 +6,7 @@
 #include "cli/VoucherImport.h"
 #include "data/Database.h"
 #include "exchange/WorkbookReader.h"
+#include "exchange/XlsxWriter.h"
 #include "ledgers/AccountSummary.h"
 #include "ledgers/CashFlowDetail.h"
 #include "ledgers/SummaryTable.h"
@@ -106,6 +107,77 @@ TEST_F(CliTest, ImportStoresAllOrNothingAndReportsRows) {
               1);
     EXPECT_TRUE(m_db->exists(
         QStringLiteral("select 1 from 凭证 where 科目编码='5001' and 流量编码 is null")));
+}
+
+// Codes are checked against the books as texts: a spreadsheet that turned the project "001"
+// into 1 must not store a line for a project that does not exist.
+TEST_F(CliTest, ImportRefusesCodesTheBooksDoNotHold) {
+    m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('001', '甲工程')"));
+    m_db->exec(QStringLiteral("insert into 资产 (资产编码, 资产名称) values ('A1', '货车')"));
+    const QString header =
+        QStringLiteral("入账日期,凭证摘要,科目编码,借方金额,贷方金额,主项目编码,次项目编码,"
+                       "流量编码,资产编码\n");
+    const struct {
+        const char *line; // the debit line; the credit line is always right
+        const char *error;
+    } cases[] = {
+        {"2012-1-5,收款,1002,100,0,1,,,", "第2行: 主项目“1”不存在"},
+        {"2012-1-5,收款,1002,100,0,001,01,,", "第2行: 次项目“01”不存在"},
+        {"2012-1-5,收款,1002,100,0,,,9999,", "第2行: 流量“9999”不存在"},
+        {"2012-1-5,收款,1002,100,0,,,,a1", "第2行: 资产“a1”不存在"},
+        {"2012-1-5,收款,1002,100,0,001,001,101,A1", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString path = writeCsv(header + QString::fromUtf8(c.line) +
+                                      QStringLiteral("\n2012-1-5,收款,5001,0,100,,,,\n"));
+        const Run run =
+            cli(asUser(QStringLiteral("超级管理员"), {QStringLiteral("import-vouchers"), path}));
+        if (!c.error) {
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << c.line;
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(c.error))) << run.err.toStdString();
+        EXPECT_EQ(lines(), 0) << c.line;
+    }
+    EXPECT_TRUE(m_db->exists(QStringLiteral("select 1 from 凭证 where 主项目编码='001' and "
+                                            "次项目编码='001' and 资产编码='A1'")));
+}
+
+// A workbook read for the import keeps only the columns its header names; dates may carry a
+// time of day; a workbook cut short says it is damaged.
+TEST_F(CliTest, ImportFromAWorkbook) {
+    Sheet sheet;
+    sheet.addRow({"入账日期", "凭证摘要", "科目编码", "借方金额", "贷方金额"});
+    sheet.addRow({"2012-1-5 10:30", "收款", "1002", "100.25", ""});
+    sheet.addRow({"2012-1-5 10:30", "收款", "5001", "", "100.25"});
+    for (int row = 0; row < sheet.rowCount(); ++row)
+        sheet.setCell(row, 255, QStringLiteral("不相干"));
+    const QString path = m_dir.path() + QStringLiteral("/凭证.xlsx");
+    ASSERT_EQ(XlsxWriter::write(sheet, path), QString());
+    const SheetReadResult read = VoucherImport::readFile(path);
+    ASSERT_TRUE(read.sheet) << read.error.toStdString();
+    EXPECT_EQ(read.sheet->rows.value(1), (QStringList{"2012-1-5 10:30", "收款", "1002", "100.25"}));
+
+    QFile whole(path);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString cut = m_dir.path() + QStringLiteral("/断.xlsx");
+    QFile half(cut);
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+    half.write(bytes.left(bytes.size() / 2));
+    half.close();
+    const Run damaged =
+        cli(asUser(QStringLiteral("超级管理员"), {QStringLiteral("import-vouchers"), cut}));
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err, QStringLiteral("文件已损坏或格式不对，无法读取\n"));
+
+    const Run stored =
+        cli(asUser(QStringLiteral("超级管理员"), {QStringLiteral("import-vouchers"), path}));
+    EXPECT_EQ(stored.status, 0) << stored.err.toStdString();
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 凭证 where 入账日期='2012-01-05'"))
+                  .toInt(),
+              2);
 }
 
 TEST_F(CliTest, DemoBooksBalanceAndReportThroughTheStatements) {
@@ -296,6 +368,79 @@ TEST_F(CliReportTest, ReportsPrintTheLogicRowsAsTheWindowsShowThem) {
     for (int row = 0; row < read.sheet->rowCount(); ++row) {
         for (int column = 0; column < cases[6].expected[row].size(); ++column)
             EXPECT_EQ(read.sheet->cell(row, column), cases[6].expected[row][column]);
+    }
+}
+
+// Global options are taken before the command and after it, as people type them; --output
+// takes its format from the file's extension.
+TEST_F(CliReportTest, GlobalOptionsStandBeforeOrAfterTheCommand) {
+    const QStringList journal{QStringLiteral("journal"), QStringLiteral("--where"),
+                              QStringLiteral("科目编码"), QStringLiteral("起始于"),
+                              QStringLiteral("1002")};
+    const Run expected = report(journal);
+    ASSERT_EQ(expected.status, 0) << expected.err.toStdString();
+    ASSERT_GT(CsvReader::parse(expected.out).rowCount(), 2);
+    const QString set = QStringLiteral("测试账套");
+    const QString user = QStringLiteral("超级管理员");
+    const QString dataDir = m_directory->root();
+    const QString csvFile = m_dir.path() + QStringLiteral("/流水账.csv");
+    const QString xlsxFile = m_dir.path() + QStringLiteral("/流水账.xlsx");
+    const QStringList report{QStringLiteral("report")};
+    const QStringList csv{QStringLiteral("--format"), QStringLiteral("csv")};
+    const QStringList login{QStringLiteral("--set"), set, QStringLiteral("--user"), user};
+    const QStringList data{QStringLiteral("--data-dir"), dataDir};
+    const struct {
+        const char *what;
+        QStringList words; // complete
+        int status;
+        QString out; // expected output, or the start of the error
+    } cases[] = {
+        {"all before", data + login + csv + report + journal, 0, expected.out},
+        {"all after", report + journal + csv + login + data, 0, expected.out},
+        {"mixed",
+         QStringList{QStringLiteral("--set"), set} + report + csv + journal +
+             QStringList{QStringLiteral("--user"), user} + data,
+         0, expected.out},
+        {"between report and its name", data + login + report + csv + journal, 0, expected.out},
+        {"given twice", data + login + csv + report + journal + csv, 2,
+         QStringLiteral("--format 重复")},
+        {"a value missing", data + login + report + journal + QStringList{"--format"}, 2,
+         QStringLiteral("--format 缺少取值")},
+        {"an unknown format", data + login + report + journal + QStringList{"--format", "xml"}, 2,
+         QStringLiteral("--format 只能是 table 或 csv")},
+        {"an output of another kind",
+         data + login + report + journal + QStringList{"--output", "流水账.txt"}, 2,
+         QStringLiteral("--output 的文件须以 .xlsx 或 .csv 结尾")},
+        {"csv into a file", data + report + journal + login + QStringList{"--output", csvFile}, 0,
+         QString()},
+        {"a workbook", data + login + QStringList{"--output", xlsxFile} + report + journal, 0,
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Run run = cliRaw(c.words);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        if (c.status == 0)
+            EXPECT_EQ(run.out, c.out);
+        else
+            EXPECT_TRUE(run.err.startsWith(c.out)) << run.err.toStdString();
+    }
+
+    QFile written(csvFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "\xEF\xBB\xBF" + expected.out.toUtf8());
+    // In the workbook codes stay text and amounts are numbers.
+    const SheetReadResult read = WorkbookReader::read(xlsxFile);
+    ASSERT_TRUE(read.sheet) << read.error.toStdString();
+    const Sheet shown = CsvReader::parse(expected.out);
+    ASSERT_EQ(read.sheet->rowCount(), shown.rowCount());
+    const int code = int(shown.rows.first().indexOf(QStringLiteral("科目编码")));
+    const int debit = int(shown.rows.first().indexOf(QStringLiteral("借方")));
+    for (int row = 1; row < shown.rowCount(); ++row) {
+        EXPECT_EQ(read.sheet->cell(row, code), shown.cell(row, code));
+        QString amount = shown.cell(row, debit);
+        amount.remove(QLatin1Char(','));
+        EXPECT_EQ(read.sheet->cell(row, debit).toDouble(), amount.toDouble());
     }
 }
 

@@ -89,4 +89,26 @@ TEST_F(SheetExchangeTest, UnusableFilesAreExplained) {
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("工作表的第一行是空的，没有导入任何数据"));
 }
 
+// The operator cancels a long read from its progress dialog: nothing is taken over or said.
+TEST_F(SheetExchangeTest, ACancelledImportLeavesEverythingAsItWas) {
+    Sheet sheet = layout();
+    for (int r = 0; r < 5000; ++r)
+        sheet.addRow({QString::number(r + 2000), QStringLiteral("名称")});
+    const QString path = m_dir.filePath(QStringLiteral("长.xlsx"));
+    ASSERT_EQ(XlsxWriter::write(sheet, path), QString());
+
+    int calls = 0;
+    m_dialogs.answerNext(path);
+    EXPECT_FALSE(m_exchange.importGrid(2, GridImport::Mode::Marker,
+                                       [&](qint64, qint64) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    m_dialogs.answerNext(path);
+    const auto imported =
+        m_exchange.importGrid(2, GridImport::Mode::Marker, [](qint64, qint64) { return true; });
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->rows.size(), 5001);
+}
+
 } // namespace

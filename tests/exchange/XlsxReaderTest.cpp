@@ -62,8 +62,8 @@ TEST(XlsxReaderTest, ValuesBecomeGridTexts) {
         {"科目编码", "银行存款 ", QStringLiteral("一\r二"), ""},
         {"1001", "1234.5", "0.3", "内联'文字"},
         {"TRUE", "FALSE", "#DIV/0!", "公式"},
-        {"2012-3-5", "2012-3-5", "2012-3-5", "2012-3-5 12:00:00", "18:00:00", "-1234.5", "3",
-         "2012-3-5"},
+        // A time of day is dropped: the books keep dates only.
+        {"2012-3-5", "2012-3-5", "2012-3-5", "2012-3-5", "18:00:00", "-1234.5", "3", "2012-3-5"},
         {"1e+20", "-0.000001"},
     };
     ASSERT_EQ(sheet.rowCount(), expected.size());
@@ -150,7 +150,9 @@ TEST(XlsxReaderTest, BadFilesGiveAReasonNotACrash) {
         {"empty file", {}, {}, readErrors::notWorkbook()},
         {"plain text", "科目编码,科目名称\n1001,现金\n", {}, readErrors::notWorkbook()},
         {"zip header only", "PK\x03\x04garbage", {}, readErrors::notWorkbook()},
-        {"cut in half", good.left(good.size() / 2), {}, readErrors::notWorkbook()},
+        // A workbook cut short (an interrupted copy or download) is damaged, not foreign.
+        {"cut in half", good.left(good.size() / 2), {}, readErrors::damaged()},
+        {"cut after the first part", good.left(60), {}, readErrors::damaged()},
         {"zip of other files", zip({{"readme.txt", "hello"}}), {}, readErrors::damaged()},
         {"broken sheet xml",
          zip(replacePart(workbook(""), "xl/worksheets/sheet1.xml",
@@ -170,6 +172,119 @@ TEST(XlsxReaderTest, BadFilesGiveAReasonNotACrash) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(error(c.bytes, c.limits), c.reason) << c.what;
+}
+
+SheetReadResult readRequest(const QString &sheetData, const SheetRequest &request,
+                            const QString &shared = QString()) {
+    return XlsxReader().readBytes(zip(workbook(sheetData, shared)), request);
+}
+
+TEST(XlsxReaderTest, NumbersAsTheCellHoldsThem) {
+    const struct {
+        const char *stored;
+        const char *shown;
+    } cases[] = {
+        {"1234.5678901234", "1234.5678901234"}, // no longer cut to six decimals
+        {"3.50", "3.50"},
+        {"9999999999999.99", "9999999999999.99"},
+        {"-0.000001", "-0.000001"},
+        {"0.30000000000000004", "0.3"}, // Excel's 17 digits of 0.1 + 0.2: it shows 15
+        {"1234.5599999999999", "1234.56"},
+        {"1.5E-3", "0.0015"},
+        {"1.23456789012345E+12", "1234567890123.45"},
+        {"1E+20", "1e+20"},
+        {"12", "12"},
+    };
+    QString data;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%2</v></c></row>")
+                    .arg(i + 1)
+                    .arg(QString::fromUtf8(cases[i].stored));
+    const Sheet sheet = read(workbook(data));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(sheet.cell(i, 0), QString::fromUtf8(cases[i].shown)) << cases[i].stored;
+}
+
+// openpyxl and other writers leave formulas uncomputed: an empty cell would pass for a blank.
+TEST(XlsxReaderTest, FormulaWithoutAComputedValueIsRefusedWhereItIsRead) {
+    const QString data = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                         "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"
+                         "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"C3\"><f>A1+A2</f><v>3</v></c>"
+                         "<c r=\"E3\"><f>SUM(A1:A3)</f></c></row>";
+    const SheetReadResult all = readRequest(data, {});
+    EXPECT_FALSE(all.sheet);
+    EXPECT_EQ(all.error, QStringLiteral("第3行 E 列是公式,请另存为数值或 .xlsx"));
+    const SheetReadResult firstThree = readRequest(data, SheetRequest::firstColumns(3, true));
+    ASSERT_TRUE(firstThree.sheet) << firstThree.error.toStdString();
+    EXPECT_EQ(firstThree.sheet->cell(2, 2), "3");
+}
+
+// Only the cells asked for are kept: a cell far to the right pads no row, a shared string
+// nobody reads is never held, and the first blank row ends a grid import's read.
+TEST(XlsxReaderTest, KeepsOnlyTheRequestedCells) {
+    const QString shared = "<si><t>甲</t></si><si><t>乙</t></si><si><t>丙</t></si>";
+    const QString data =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"IV1\"><v>9</v></c></row>"
+        "<row r=\"2\"><c r=\"B2\"><v>2</v></c><c r=\"C2\" t=\"s\"><v>7</v></c>"
+        "<c r=\"IV2\"><v>9</v></c></row>"
+        "<row r=\"3\"><c r=\"IV3\"><v>9</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>2</v></c></row>";
+    const struct {
+        const char *what;
+        SheetRequest request;
+        QList<QStringList> rows;
+    } cases[] = {
+        {"columns a-c",
+         SheetRequest::firstColumns(3, false),
+         {{"甲", "", "乙"}, {"", "2"}, {}, {"丙"}}},
+        {"until the first blank row",
+         SheetRequest::firstColumns(3, true),
+         {{"甲", "", "乙"}, {"", "2"}}},
+        {"columns in another order",
+         [] {
+             SheetRequest r;
+             r.columns = {2, 0};
+             return r;
+         }(),
+         {{"乙", "甲"}, {}, {}, {"", "丙"}}},
+        {"the header row",
+         [] {
+             SheetRequest r;
+             r.maxRows = 1;
+             return r;
+         }(),
+         {QStringList{"甲", "", "乙"} + QStringList(252, QString()) + QStringList{"9"}}},
+    };
+    for (const auto &c : cases) {
+        const SheetReadResult result = readRequest(data, c.request, shared);
+        ASSERT_TRUE(result.sheet) << c.what << result.error.toStdString();
+        EXPECT_EQ(result.sheet->rows, c.rows) << c.what;
+    }
+}
+
+TEST(XlsxReaderTest, ProgressIsReportedAndCancellingStopsTheRead) {
+    QString data;
+    for (int r = 1; r <= 3000; ++r)
+        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c></row>").arg(r);
+    SheetRequest request = SheetRequest::firstColumns(1, true);
+    QList<qint64> reported;
+    request.progress = [&](qint64 done, qint64 total) {
+        EXPECT_LE(done, total);
+        reported << done;
+        return true;
+    };
+    const SheetReadResult whole = readRequest(data, request);
+    ASSERT_TRUE(whole.sheet);
+    EXPECT_EQ(whole.sheet->rowCount(), 3000);
+    EXPECT_GT(reported.size(), 2);
+
+    int calls = 0;
+    request.progress = [&](qint64, qint64) { return ++calls < 2; };
+    const SheetReadResult cancelled = readRequest(data, request);
+    EXPECT_FALSE(cancelled.sheet);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_TRUE(cancelled.error.isEmpty());
 }
 
 } // namespace

@@ -70,6 +70,7 @@ TEST(XlsxWriterTest, WrittenFileReadsBackCellForCell) {
     const QString path = dir.filePath(QStringLiteral("科目 表.xlsx"));
     Sheet sheet;
     sheet.title = QStringLiteral("科目表?");
+    sheet.columnKinds = {ColumnKind::Text, ColumnKind::Text, ColumnKind::Number};
     sheet.addRow({"科目编码", "科目名称", "金额"});
     sheet.addRow({"1001", "O'Brien's 现金", "1,234.50"});
     sheet.addRow({"001", "=SUM(A1:A2)", "-0.1"});
@@ -102,6 +103,47 @@ TEST(XlsxWriterTest, WrittenFileReadsBackCellForCell) {
     for (int r = 0; r < expected.size(); ++r) {
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(read.sheet->cell(r, c), expected.at(r).value(c)) << r << "," << c;
+    }
+}
+
+// Whatever a code or name looks like, it comes back as it went out; only the columns the
+// caller marks as numbers become number cells.
+TEST(XlsxWriterTest, TextColumnsComeBackExactlyNumberColumnsAsNumbers) {
+    const struct {
+        const char *text;
+        const char *asNumber; // read back from a number column
+    } cases[] = {
+        {"001", "001"},
+        {"2012.10", "2012.1"},
+        {"1,000", "1000"},
+        {"3.50", "3.5"},
+        {"1e5", "1e5"},
+        {"0x10", "0x10"},
+        {"-0", "-0"},
+        {"𠀀", "𠀀"},
+        {"\"双引号\"和'单引号'", "\"双引号\"和'单引号'"},
+        {"行1\n行2", "行1\n行2"},
+        {"回车\r\n换行", "回车\r\n换行"},
+        {"控制\x01字符", "控制\x01字符"},
+        {"_x0041_", "_x0041_"},
+        {"=1+1", "=1+1"},
+        {"TRUE", "TRUE"},
+        {" 前后 ", " 前后 "},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("往返.xlsx"));
+    Sheet sheet;
+    sheet.columnKinds = {ColumnKind::Text, ColumnKind::Number};
+    sheet.addRow({QStringLiteral("项目编码"), QStringLiteral("金额")});
+    for (const auto &c : cases)
+        sheet.addRow({QString::fromUtf8(c.text), QString::fromUtf8(c.text)});
+    ASSERT_EQ(XlsxWriter::write(sheet, path), QString());
+    const SheetReadResult read = XlsxReader().readFile(path);
+    ASSERT_TRUE(read.sheet) << read.error.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(read.sheet->cell(i + 1, 0), QString::fromUtf8(cases[i].text)) << cases[i].text;
+        EXPECT_EQ(read.sheet->cell(i + 1, 1), QString::fromUtf8(cases[i].asNumber))
+            << cases[i].text;
     }
 }
 
