@@ -261,7 +261,7 @@ int Cli::periodEnd(const QString &command) {
 
 int Cli::report(ArgList &args) {
     return CliReports(
-               *m_db, m_session, m_out,
+               *m_db, m_session, m_out, m_err,
                [this](const QString &title, const QStringList &headers,
                       const QList<QStringList> &rows) { return printTable(title, headers, rows); },
                [this](const QString &problem) { return usage(problem); })

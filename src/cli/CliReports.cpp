@@ -86,6 +86,8 @@ int CliReports::statement(const QString &name, ArgList &args) {
         const int status = m_print(format.table, format.headers, result.rows);
         if (status != 0)
             return status;
+        for (const QString &note : result.notes)
+            m_err << note << '\n';
         if (kind == StatementKind::BalanceSheet) {
             m_out << result.message << '\n';
             return result.message == QStringLiteral("试算平衡") ? 0 : 3;

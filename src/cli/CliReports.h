@@ -21,8 +21,9 @@ public:
                                     const QList<QStringList> &rows)>;
     using Usage = std::function<int(const QString &problem)>;
 
-    CliReports(Database &db, const Session &session, QTextStream &out, Print print, Usage usage)
-        : m_db(db), m_session(session), m_out(out), m_print(std::move(print)),
+    CliReports(Database &db, const Session &session, QTextStream &out, QTextStream &err,
+               Print print, Usage usage)
+        : m_db(db), m_session(session), m_out(out), m_err(err), m_print(std::move(print)),
           m_usage(std::move(usage)) {}
 
     // The words after `report`: the report's name, then its options.
@@ -46,6 +47,7 @@ private:
     Database &m_db;
     const Session &m_session;
     QTextStream &m_out;
+    QTextStream &m_err; // notes beside the figures, so a CSV on standard output stays clean
     Print m_print;
     Usage m_usage;
 };

@@ -4,7 +4,10 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
+#include "ledgers/CodeFormula.h"
 #include "ledgers/PeriodBalances.h"
+
+#include <algorithm>
 
 bool CarryForwardLine::isEmpty() const {
     return summary.isEmpty() && account.isEmpty() && debitFormula.isEmpty() &&
@@ -35,27 +38,64 @@ void CarryForward::save(const std::vector<CarryForwardLine> &lines) {
     transaction.commit();
 }
 
-Money CarryForward::netMovement(const QString &code) {
-    const BalanceSide side = PeriodBalances::sideOfAccount(m_db, code);
-    if (side == BalanceSide::None)
-        return {};
+QHash<QString, Money> CarryForward::movements() {
+    QHash<QString, Money> net;
     QSqlQuery sums = m_db.exec(
-        QStringLiteral("select ifnull(sum(借方金额), 0), ifnull(sum(贷方金额), 0) from 凭证 "
-                       "where 科目编码=? and 入账日期 between ? and ?"),
-        QVariantList{code} +
-            sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
-    sums.next();
-    const Totals totals{Money::fromStored(sums.value(0)), Money::fromStored(sums.value(1))};
-    return PeriodBalances::balance(side, totals).value_or(Money());
+        QStringLiteral("select v.科目编码, k.科目类别, sum(v.借方金额), sum(v.贷方金额) from 凭证 v "
+                       "join 科目 k on k.科目编码=v.科目编码 where v.入账日期 between ? and ? "
+                       "group by v.科目编码, k.科目类别"),
+        sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
+    while (sums.next()) {
+        const Totals totals{Money::fromStored(sums.value(2)), Money::fromStored(sums.value(3))};
+        const auto balance =
+            PeriodBalances::balance(PeriodBalances::sideOf(sums.value(1).toString()), totals);
+        if (balance && !balance->isZero())
+            net[sums.value(0).toString()] += *balance;
+    }
+    return net;
+}
+
+QStringList CarryForward::codesUnder(const QHash<QString, Money> &moved, const QString &code,
+                                     const QStringList &moreSpecific) {
+    QStringList codes;
+    for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+        if (!it.key().startsWith(code))
+            continue;
+        const bool taken = std::any_of(moreSpecific.cbegin(), moreSpecific.cend(),
+                                       [&](const QString &other) {
+                                           return other.size() > code.size() &&
+                                                  other.startsWith(code) &&
+                                                  it.key().startsWith(other);
+                                       });
+        if (!taken)
+            codes << it.key();
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+Money CarryForward::netMovement(const QString &code) {
+    return evaluate(code);
 }
 
 Money CarryForward::evaluate(const QString &formula) {
+    return evaluate(formula, movements());
+}
+
+Money CarryForward::evaluate(const QString &formula, const QHash<QString, Money> &moved) {
+    // Each code takes its accounts and those below it; a sub-account the formula names itself
+    // is left to that term. A code named twice counts twice.
+    const CodeFormula parsed(formula);
+    QStringList named;
+    for (const CodeFormula::Term &term : parsed.terms())
+        named << term.code;
     Money total;
-    if (formula.isEmpty())
-        return total;
-    // A code named twice counts twice; codes are compared exactly as typed.
-    for (const QString &code : formula.split(QLatin1Char('+')))
-        total += netMovement(code);
+    for (const CodeFormula::Term &term : parsed.terms()) {
+        for (const QString &code : codesUnder(moved, term.code, named)) {
+            const Money amount = moved.value(code);
+            total += term.sign < 0 ? -amount : amount;
+        }
+    }
     return total;
 }
 
@@ -64,31 +104,55 @@ QDate CarryForward::voucherDate(int day) const {
     return first.addDays(std::clamp(day, 1, first.daysInMonth()) - 1);
 }
 
+std::vector<CarryForward::GeneratedLine> CarryForward::voucherLines() {
+    const QHash<QString, Money> moved = movements();
+    const std::vector<CarryForwardLine> lines = load();
+    QStringList templateAccounts;
+    for (const CarryForwardLine &line : lines)
+        templateAccounts << line.account.trimmed();
+    std::vector<GeneratedLine> result;
+    for (const CarryForwardLine &line : lines) {
+        const QString account = line.account.trimmed();
+        const QString debitFormula = line.debitFormula.trimmed();
+        const QString creditFormula = line.creditFormula.trimmed();
+        // A line that empties its own account posts to each account below it that moved, so
+        // the voucher reaches the accounts that hold the balances.
+        const bool emptiesItself = !account.isEmpty() &&
+                                   (debitFormula.isEmpty() != creditFormula.isEmpty()) &&
+                                   (debitFormula.isEmpty() ? creditFormula : debitFormula) == account;
+        if (emptiesItself) {
+            for (const QString &code : codesUnder(moved, account, templateAccounts)) {
+                const Money amount = moved.value(code);
+                result.push_back({line.summary.trimmed(), code,
+                                  debitFormula.isEmpty() ? Money() : amount,
+                                  debitFormula.isEmpty() ? amount : Money()});
+            }
+            continue;
+        }
+        const Money debit = evaluate(debitFormula, moved);
+        const Money credit = evaluate(creditFormula, moved);
+        if (!debit.isZero() || !credit.isZero())
+            result.push_back({line.summary.trimmed(), account, debit, credit});
+    }
+    return result;
+}
+
 CarryForward::Outcome CarryForward::generate(int day) {
-    struct Amounts {
-        CarryForwardLine line;
-        Money debit;
-        Money credit;
-    };
-    std::vector<Amounts> kept;
+    const std::vector<GeneratedLine> lines = voucherLines();
     Money debitTotal;
     Money creditTotal;
-    for (const CarryForwardLine &line : load()) {
-        const Money debit = evaluate(line.debitFormula);
-        const Money credit = evaluate(line.creditFormula);
-        if (debit.isZero() && credit.isZero())
-            continue;
-        kept.push_back({line, debit, credit});
-        debitTotal += debit;
-        creditTotal += credit;
+    for (const GeneratedLine &line : lines) {
+        debitTotal += line.debit;
+        creditTotal += line.credit;
     }
     Outcome outcome;
     outcome.date = voucherDate(day);
+    outcome.lines = lines;
     if (debitTotal != creditTotal) {
         outcome.result = Result::Unbalanced;
         return outcome;
     }
-    if (kept.empty()) {
+    if (lines.empty()) {
         outcome.result = Result::NothingToCarry;
         return outcome;
     }
@@ -97,12 +161,12 @@ CarryForward::Outcome CarryForward::generate(int day) {
         m_db.scalar(QStringLiteral("select max(凭证编号) from 凭证 where 入账日期 between ? and ?"),
                     sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
     outcome.number = last.isNull() ? 1 : last.toInt() + 1;
-    for (const Amounts &a : kept) {
+    for (const GeneratedLine &line : lines) {
         m_db.exec(
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
                            "贷方金额, 入库, 出库, 附件, 制单编号) values (?,?,?,?,?,?,0,0,0,?)"),
-            {outcome.number, sqlDates::toText(outcome.date), a.line.summary.trimmed(),
-             a.line.account.trimmed(), a.debit.cents(), a.credit.cents(), m_session.user.number});
+            {outcome.number, sqlDates::toText(outcome.date), line.summary, line.account,
+             line.debit.cents(), line.credit.cents(), m_session.user.number});
     }
     transaction.commit();
     return outcome;

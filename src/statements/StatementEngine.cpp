@@ -3,12 +3,17 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "ledgers/CodeFormula.h"
 #include "ledgers/PeriodBalances.h"
+#include "periodend/CarriedEntries.h"
 #include "ui/Formatting.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
+
+using WorkingRow = StatementEngine::WorkingRow;
 
 QHash<QString, Totals> groupedSums(Database &db, const QString &sql, const QVariantList &values) {
     QHash<QString, Totals> sums;
@@ -19,44 +24,63 @@ QHash<QString, Totals> groupedSums(Database &db, const QString &sql, const QVari
     return sums;
 }
 
-QStringList codesOf(const QString &formula) {
-    return formula.split(QLatin1Char('+'));
+QHash<QString, Totals> minus(QHash<QString, Totals> all, const QHash<QString, Totals> &part) {
+    for (auto it = part.cbegin(); it != part.cend(); ++it) {
+        Totals &totals = all[it.key()];
+        totals.debit -= it.value().debit;
+        totals.credit -= it.value().credit;
+    }
+    return all;
 }
 
-// Evaluates one formula cell as a plain sum of a working column; empty stays empty.
-std::optional<Money> plainSum(const QString &formula,
-                              const std::vector<StatementEngine::WorkingRow> &working, int value) {
-    if (formula.isEmpty())
+// The rows a formula names with their signs; a code named twice counts twice. Codes that
+// match no row are gathered for the operator.
+template <typename Visit>
+void forEachTerm(const QString &formula, const std::vector<WorkingRow> &working,
+                 QSet<QString> &unknown, Visit visit) {
+    const CodeFormula parsed(formula);
+    for (const CodeFormula::Term &term : parsed.terms()) {
+        bool found = false;
+        for (const WorkingRow &row : working) {
+            if (row.code == term.code) {
+                visit(row, term.sign);
+                found = true;
+            }
+        }
+        if (!found)
+            unknown.insert(term.code);
+    }
+}
+
+// A formula cell as a signed sum of a working column; empty stays empty.
+std::optional<Money> signedSum(const QString &formula, const std::vector<WorkingRow> &working,
+                               int value, QSet<QString> &unknown) {
+    if (formula.trimmed().isEmpty())
         return std::nullopt;
     Money total;
-    for (const QString &code : codesOf(formula)) {
-        for (const auto &row : working) {
-            if (row.code == code)
-                total += row.values[value].value_or(Money());
-        }
-    }
+    forEachTerm(formula, working, unknown, [&](const WorkingRow &row, int sign) {
+        const Money amount = row.values[value].value_or(Money());
+        total += sign < 0 ? -amount : amount;
+    });
     return total;
 }
 
-// Income and expense amounts of a formula: each account's first figure when not zero,
-// otherwise its second; income and expenses are gathered apart.
+// Income and expenses a formula names, each account by its own net movement over a debit and
+// a credit column: income credit − debit, expenses debit − credit.
 std::pair<Money, Money> incomeAndExpenses(const QString &formula,
-                                          const std::vector<StatementEngine::WorkingRow> &working,
-                                          int first, int second) {
+                                          const std::vector<WorkingRow> &working, int debit,
+                                          int credit, QSet<QString> &unknown) {
     Money income;
     Money expenses;
-    for (const QString &code : codesOf(formula)) {
-        for (const auto &row : working) {
-            if (row.code != code)
-                continue;
-            const Money a = row.values[first].value_or(Money());
-            const Money amount = a.isZero() ? row.values[second].value_or(Money()) : a;
-            if (row.category == QStringLiteral("收入"))
-                income += amount;
-            else if (row.category == QStringLiteral("损益"))
-                expenses += amount;
-        }
-    }
+    forEachTerm(formula, working, unknown, [&](const WorkingRow &row, int sign) {
+        const Totals totals{row.values[debit].value_or(Money()),
+                            row.values[credit].value_or(Money())};
+        const BalanceSide side = PeriodBalances::sideOf(row.category);
+        Money net = PeriodBalances::balance(side, totals).value_or(Money());
+        if (sign < 0)
+            net = -net;
+        (side == BalanceSide::Credit ? income : expenses) += net;
+    });
     return {income, expenses};
 }
 
@@ -72,25 +96,13 @@ Money amountOf(const QString &cell) {
     return Money::parse(cell).value.value_or(Money());
 }
 
-} // namespace
+void write(QString &cell, const std::optional<Money> &value) {
+    if (value)
+        cell = formatting::groupedAmount(*value);
+}
 
-std::vector<StatementEngine::WorkingRow> StatementEngine::accountRows(int period, bool incomeOnly) {
-    const int length = m_session.accountSet.level1CodeLength;
-    const int year = m_session.accountSet.startYear;
-    const QHash<QString, Totals> movements = groupedSums(
-        m_db,
-        QStringLiteral("select substr(科目编码, 1, ?), sum(借方金额), sum(贷方金额) from 凭证 "
-                       "where 入账日期 between ? and ? group by substr(科目编码, 1, ?)"),
-        QVariantList{length} + sqlDates::monthBounds(year, period) + QVariantList{length});
-    const QString totalsSql =
-        QStringLiteral("select substr(科目编码, 1, ?), sum(借方合计), sum(贷方合计) from 结账 "
-                       "where 结账期间 %1 ? group by substr(科目编码, 1, ?)");
-    const QHash<QString, Totals> before =
-        groupedSums(m_db, totalsSql.arg(QLatin1Char('<')), {length, period, length});
-    const QHash<QString, Totals> opening =
-        groupedSums(m_db, totalsSql.arg(QLatin1Char('=')), {length, 0, length});
-
-    QSqlQuery accounts = m_db.exec(
+std::vector<WorkingRow> accountRows(Database &db, int length, bool incomeOnly) {
+    QSqlQuery accounts = db.exec(
         incomeOnly ? QStringLiteral(
                          "select 科目编码, 科目名称, 科目类别 from 科目 where length(科目编码)=? "
                          "and 科目类别 in ('收入', '损益') order by 科目编码")
@@ -98,30 +110,76 @@ std::vector<StatementEngine::WorkingRow> StatementEngine::accountRows(int period
                                     "length(科目编码)=? order by 科目编码"),
         {length});
     std::vector<WorkingRow> rows;
-    while (accounts.next()) {
-        WorkingRow row{accounts.value(0).toString(),
-                       accounts.value(1).toString(),
-                       accounts.value(2).toString(),
-                       {}};
+    while (accounts.next())
+        rows.push_back({accounts.value(0).toString(), accounts.value(1).toString(),
+                        accounts.value(2).toString(),
+                        {}});
+    return rows;
+}
+
+} // namespace
+
+QHash<QString, Totals> StatementEngine::voucherTotals(int fromPeriod, int toPeriod, int length) {
+    const int year = m_session.accountSet.startYear;
+    return groupedSums(
+        m_db,
+        QStringLiteral("select substr(科目编码, 1, ?), sum(借方金额), sum(贷方金额) from 凭证 "
+                       "where 入账日期 between ? and ? group by substr(科目编码, 1, ?)"),
+        QVariantList{length, sqlDates::monthBounds(year, fromPeriod).first(),
+                     sqlDates::monthBounds(year, toPeriod).last(), length});
+}
+
+QHash<QString, Totals> StatementEngine::periodTotals(const QString &periods, int period,
+                                                     int length) {
+    return groupedSums(m_db,
+                       QStringLiteral("select substr(科目编码, 1, ?), sum(借方合计), sum(贷方合计) "
+                                      "from 结账 where 结账期间 %1 ? group by substr(科目编码, 1, ?)")
+                           .arg(periods),
+                       {length, period, length});
+}
+
+std::vector<WorkingRow> StatementEngine::balanceRows(int period) {
+    const int length = m_session.accountSet.level1CodeLength;
+    const QHash<QString, Totals> movements = voucherTotals(period, period, length);
+    const QHash<QString, Totals> before = periodTotals(QStringLiteral("<"), period, length);
+    const QHash<QString, Totals> opening = periodTotals(QStringLiteral("="), 0, length);
+    std::vector<WorkingRow> rows = accountRows(m_db, length, false);
+    for (WorkingRow &row : rows) {
         const Totals moved = movements.value(row.code);
-        const Totals prior = before.value(row.code);
-        if (incomeOnly) {
-            row.values = {moved.debit, moved.credit, prior.debit, prior.credit};
-        } else {
-            const BalanceSide side = PeriodBalances::sideOf(row.category);
-            const std::optional<Money> start = PeriodBalances::balance(side, prior);
-            const std::optional<Money> end =
-                PeriodBalances::carry(side, start, moved.debit, moved.credit);
-            const std::optional<Money> yearStart =
-                PeriodBalances::balance(side, opening.value(row.code));
-            row.values = {start, moved.debit, moved.credit, end, yearStart};
-        }
-        rows.push_back(std::move(row));
+        const BalanceSide side = PeriodBalances::sideOf(row.category);
+        const std::optional<Money> start = PeriodBalances::balance(side, before.value(row.code));
+        row.values = {start, moved.debit, moved.credit,
+                      PeriodBalances::carry(side, start, moved.debit, moved.credit),
+                      PeriodBalances::balance(side, opening.value(row.code))};
     }
     return rows;
 }
 
-std::vector<StatementEngine::WorkingRow> StatementEngine::cashFlowRows(int period) {
+std::vector<WorkingRow> StatementEngine::incomeRows(int period) {
+    const int length = m_session.accountSet.level1CodeLength;
+    const int year = m_session.accountSet.startYear;
+    const CarriedEntries carried(m_db);
+    // The period's movement and that of the year before it (opening balances and closed
+    // months), each without the carry-forward entries that empty the accounts, so the
+    // figures are the same before and after the profit is carried forward.
+    const QHash<QString, Totals> moved =
+        minus(voucherTotals(period, period, length),
+              carried.totals(sqlDates::monthBounds(year, period), length));
+    QHash<QString, Totals> before = periodTotals(QStringLiteral("<"), period, length);
+    if (period > 1)
+        before = minus(before, carried.totals({sqlDates::monthBounds(year, 1).first(),
+                                               sqlDates::monthBounds(year, period - 1).last()},
+                                              length));
+    std::vector<WorkingRow> rows = accountRows(m_db, length, true);
+    for (WorkingRow &row : rows) {
+        const Totals now = moved.value(row.code);
+        const Totals prior = before.value(row.code);
+        row.values = {now.debit, now.credit, prior.debit, prior.credit};
+    }
+    return rows;
+}
+
+std::vector<WorkingRow> StatementEngine::cashFlowRows(int period) {
     const QHash<QString, Totals> movements = groupedSums(
         m_db,
         QStringLiteral("select 流量编码, sum(借方金额), sum(贷方金额) from 凭证 where 入账日期 "
@@ -137,17 +195,104 @@ std::vector<StatementEngine::WorkingRow> StatementEngine::cashFlowRows(int perio
     return rows;
 }
 
-std::vector<StatementEngine::WorkingRow> StatementEngine::workingRows(StatementKind kind,
-                                                                      int period) {
+std::vector<WorkingRow> StatementEngine::workingRows(StatementKind kind, int period) {
     switch (kind) {
     case StatementKind::BalanceSheet:
-        return accountRows(period, false);
+        return balanceRows(period);
     case StatementKind::IncomeStatement:
-        return accountRows(period, true);
+        return incomeRows(period);
     case StatementKind::CashFlowStatement:
         break;
     }
     return cashFlowRows(period);
+}
+
+void StatementEngine::computeBalanceSheet(Result &result, QSet<QString> &unknown) {
+    // Working values: 0 期初余额, 1 借方合计, 2 贷方合计, 3 期末余额, 4 年初余额.
+    for (QStringList &row : result.rows) {
+        const QString beginLeft = row[2], endLeft = row[3], beginRight = row[6],
+                      endRight = row[7];
+        write(row[2], signedSum(beginLeft, result.working, 4, unknown));
+        write(row[3], signedSum(endLeft, result.working, 3, unknown));
+        write(row[6], signedSum(beginRight, result.working, 4, unknown));
+        write(row[7], signedSum(endRight, result.working, 3, unknown));
+    }
+    // The last row holds the totals of both sides.
+    bool balanced = true;
+    if (!result.rows.isEmpty()) {
+        const QStringList &last = result.rows.last();
+        auto same = [](const QString &a, const QString &b) {
+            const Money::Parsed x = Money::parse(a);
+            const Money::Parsed y = Money::parse(b);
+            if (x && y)
+                return *x.value == *y.value;
+            return a == b;
+        };
+        balanced = same(last[2], last[6]) && same(last[3], last[7]);
+    }
+    result.message = balanced ? QStringLiteral("试算平衡") : QStringLiteral("试算不平衡");
+}
+
+void StatementEngine::computeIncomeStatement(Result &result, QSet<QString> &unknown) {
+    // Working values: 0/1 the period's debit and credit, 2/3 those of the year before it.
+    for (QStringList &row : result.rows) {
+        const QString periodFormula = row[2];
+        const QString yearFormula = row[3];
+        Money periodAmount;
+        if (!periodFormula.trimmed().isEmpty()) {
+            const auto [income, expenses] =
+                incomeAndExpenses(periodFormula, result.working, 0, 1, unknown);
+            periodAmount = combine(income, expenses, periodFormula);
+            row[2] = formatting::groupedAmount(periodAmount);
+        }
+        if (!yearFormula.trimmed().isEmpty()) {
+            const auto [income, expenses] =
+                incomeAndExpenses(yearFormula, result.working, 2, 3, unknown);
+            row[3] =
+                formatting::groupedAmount(periodAmount + combine(income, expenses, yearFormula));
+        }
+    }
+    result.message = QStringLiteral("计算完毕");
+}
+
+void StatementEngine::computeCashFlowStatement(Result &result, QSet<QString> &unknown,
+                                               int period) {
+    for (QStringList &row : result.rows)
+        write(row[2], signedSum(row[2], result.working, 0, unknown));
+    result.message = QStringLiteral("计算完毕");
+    const QString unassigned = unassignedCashNote(period);
+    if (!unassigned.isEmpty())
+        result.notes << unassigned;
+    if (result.rows.isEmpty())
+        return;
+    // Lines ending in "合计" are subtotals and stay out of the grand total.
+    Money periodTotal;
+    Money yearTotal;
+    for (int r = 0; r + 1 < result.rows.size(); ++r) {
+        const QStringList &row = result.rows[r];
+        if (row[0].endsWith(QStringLiteral("合计")))
+            continue;
+        periodTotal += amountOf(row[2]);
+        yearTotal += amountOf(row[3]);
+    }
+    QStringList &last = result.rows.last();
+    last[2] = formatting::groupedAmount(periodTotal);
+    last[3] = formatting::groupedAmount(yearTotal);
+}
+
+QString StatementEngine::unassignedCashNote(int period) {
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select count(*), sum(借方金额), sum(贷方金额) from 凭证 where 入账日期 "
+                       "between ? and ? and ifnull(流量编码, '')='' and 科目编码 in "
+                       "(select 科目编码 from 科目 where 流量=1)"),
+        sqlDates::monthBounds(m_session.accountSet.startYear, period));
+    if (!query.next() || query.value(0).toInt() == 0)
+        return {};
+    const Money net = Money::fromStored(query.value(1)) - Money::fromStored(query.value(2));
+    return QStringLiteral("本期有 %1 行现金类科目的凭证行没有流量项目, 金额 %2 (借方减贷方), "
+                          "未计入本表; 请在凭证中补填流量编码.")
+        .arg(query.value(0).toInt())
+        .arg(formatting::groupedAmount(net));
 }
 
 StatementEngine::Result StatementEngine::compute(StatementKind kind, int period,
@@ -160,89 +305,32 @@ StatementEngine::Result StatementEngine::compute(StatementKind kind, int period,
         while (row.size() < format.columns.size())
             row << QString();
     }
-    auto write = [](QString &cell, std::optional<Money> value) {
-        if (value)
-            cell = formatting::groupedAmount(*value);
-    };
     // With no working rows the formulas stay as they are.
-    if (!result.working.empty()) {
-        for (QStringList &row : result.rows) {
-            switch (kind) {
-            case StatementKind::BalanceSheet: {
-                // Working values: 0 期初余额, 1 借方合计, 2 贷方合计, 3 期末余额, 4 年初余额.
-                const QString beginLeft = row[2], endLeft = row[3], beginRight = row[6],
-                              endRight = row[7];
-                write(row[2], plainSum(beginLeft, result.working, 4));
-                write(row[3], plainSum(endLeft, result.working, 3));
-                write(row[6], plainSum(beginRight, result.working, 4));
-                write(row[7], plainSum(endRight, result.working, 3));
-                break;
-            }
-            case StatementKind::IncomeStatement: {
-                const QString periodFormula = row[2];
-                const QString yearFormula = row[3];
-                Money periodAmount;
-                if (!periodFormula.isEmpty()) {
-                    const auto [income, expenses] =
-                        incomeAndExpenses(periodFormula, result.working, 0, 1);
-                    periodAmount = combine(income, expenses, periodFormula);
-                    row[2] = formatting::groupedAmount(periodAmount);
-                }
-                if (!yearFormula.isEmpty()) {
-                    const auto [income, expenses] =
-                        incomeAndExpenses(yearFormula, result.working, 2, 3);
-                    row[3] = formatting::groupedAmount(periodAmount +
-                                                       combine(income, expenses, yearFormula));
-                }
-                break;
-            }
-            case StatementKind::CashFlowStatement:
-                write(row[2], plainSum(row[2], result.working, 0));
-                break;
-            }
-        }
+    if (result.working.empty()) {
+        result.message = kind == StatementKind::BalanceSheet ? QStringLiteral("试算平衡")
+                                                             : QStringLiteral("计算完毕");
+        return result;
     }
-
+    QSet<QString> unknown;
     switch (kind) {
-    case StatementKind::BalanceSheet: {
-        // The last row holds the totals of both sides.
-        bool balanced = true;
-        if (!result.rows.isEmpty()) {
-            const QStringList &last = result.rows.last();
-            auto same = [](const QString &a, const QString &b) {
-                const Money::Parsed x = Money::parse(a);
-                const Money::Parsed y = Money::parse(b);
-                if (x && y)
-                    return *x.value == *y.value;
-                return a == b;
-            };
-            balanced = same(last[2], last[6]) && same(last[3], last[7]);
-        }
-        result.message = balanced ? QStringLiteral("试算平衡") : QStringLiteral("试算不平衡");
+    case StatementKind::BalanceSheet:
+        computeBalanceSheet(result, unknown);
         break;
-    }
     case StatementKind::IncomeStatement:
-        result.message = QStringLiteral("计算完毕");
+        computeIncomeStatement(result, unknown);
         break;
-    case StatementKind::CashFlowStatement: {
-        result.message = QStringLiteral("计算完毕");
-        if (result.rows.isEmpty())
-            break;
-        // Lines ending in "合计" are subtotals and stay out of the grand total.
-        Money periodTotal;
-        Money yearTotal;
-        for (int r = 0; r + 1 < result.rows.size(); ++r) {
-            const QStringList &row = result.rows[r];
-            if (row[0].endsWith(QStringLiteral("合计")))
-                continue;
-            periodTotal += amountOf(row[2]);
-            yearTotal += amountOf(row[3]);
-        }
-        QStringList &last = result.rows.last();
-        last[2] = formatting::groupedAmount(periodTotal);
-        last[3] = formatting::groupedAmount(yearTotal);
+    case StatementKind::CashFlowStatement:
+        computeCashFlowStatement(result, unknown, period);
         break;
     }
+    if (!unknown.isEmpty()) {
+        QStringList codes = unknown.values();
+        std::sort(codes.begin(), codes.end());
+        result.notes.prepend(QStringLiteral("公式中的编码没有对应的%1, 按 0 计: %2")
+                                 .arg(kind == StatementKind::CashFlowStatement
+                                          ? QStringLiteral("流量项目")
+                                          : QStringLiteral("科目"),
+                                      codes.join(QStringLiteral(", "))));
     }
     return result;
 }

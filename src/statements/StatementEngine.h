@@ -3,11 +3,13 @@
 #include "data/Money.h"
 #include "statements/StatementFormat.h"
 
+#include <QSet>
 #include <optional>
 #include <vector>
 
 class Database;
 class Session;
+struct Totals;
 
 // Computes a statement for one period: builds the working rows of source figures from the
 // vouchers and period totals, and evaluates every formula cell of the layout.
@@ -25,6 +27,9 @@ public:
         std::vector<WorkingRow> working;
         QList<QStringList> rows; // the layout with computed figures in its formula cells
         QString message;         // "试算平衡", "试算不平衡" or "计算完毕"
+        // What the operator should know about the figures: codes in formulas that match
+        // nothing, cash lines without a cash-flow item. Shown under the statement.
+        QStringList notes;
     };
 
     StatementEngine(Database &db, const Session &session) : m_db(db), m_session(session) {}
@@ -33,8 +38,21 @@ public:
     Result compute(StatementKind kind, int period, const QList<QStringList> &layout);
 
 private:
-    std::vector<WorkingRow> accountRows(int period, bool incomeOnly);
+    // Balance sheet: 期初余额, 借方合计, 贷方合计, 期末余额, 年初余额 of each level-1 account.
+    std::vector<WorkingRow> balanceRows(int period);
+    // Income statement: debit and credit of the period and of the year before it, profit
+    // carry-forward entries left out, of each level-1 income and expense account.
+    std::vector<WorkingRow> incomeRows(int period);
+    // Cash-flow statement: the period's debit − credit of each cash-flow item.
     std::vector<WorkingRow> cashFlowRows(int period);
+    QHash<QString, Totals> voucherTotals(int fromPeriod, int toPeriod, int length);
+    QHash<QString, Totals> periodTotals(const QString &periods, int period, int length);
+
+    void computeBalanceSheet(Result &result, QSet<QString> &unknown);
+    void computeIncomeStatement(Result &result, QSet<QString> &unknown);
+    void computeCashFlowStatement(Result &result, QSet<QString> &unknown, int period);
+    // Cash lines of the period without an item, which the statement cannot show.
+    QString unassignedCashNote(int period);
 
     Database &m_db;
     const Session &m_session;

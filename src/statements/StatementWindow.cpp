@@ -22,7 +22,8 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
                                  Messages &messages, FileDialogs &dialogs, QWidget *parent)
     : QDialog(parent), m_format(StatementFormat::of(kind)), m_db(db), m_session(session),
       m_messages(messages), m_dialogs(dialogs), m_period(new QComboBox(this)),
-      m_report(new QTableWidget(this)), m_working(new QTableWidget(this)) {
+      m_report(new QTableWidget(this)), m_working(new QTableWidget(this)),
+      m_notes(new QLabel(this)) {
     setObjectName(m_format.table);
     setWindowTitle(m_format.table);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -85,6 +86,11 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
+    m_notes->setObjectName(QStringLiteral("提示标签"));
+    m_notes->setWordWrap(true);
+    m_notes->setStyleSheet(QStringLiteral("color: rgb(192, 64, 0)"));
+    m_notes->hide();
+    layout->addWidget(m_notes);
     resize(900, 620);
     loadStatementLayout();
 }
@@ -150,6 +156,8 @@ void StatementWindow::computeStatement() {
         return;
     showWorkingRows(result.working);
     showReportRows(result.rows);
+    m_notes->setText(result.notes.join(QLatin1Char('\n')));
+    m_notes->setVisible(!result.notes.isEmpty());
     m_messages.info(result.message, QStringLiteral("系统消息"));
 }
 

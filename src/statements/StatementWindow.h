@@ -9,6 +9,7 @@ class FileDialogs;
 class Messages;
 class QAction;
 class QComboBox;
+class QLabel;
 class QTableWidget;
 class Session;
 
@@ -39,5 +40,6 @@ private:
     QComboBox *m_period;
     QTableWidget *m_report;
     QTableWidget *m_working;
+    QLabel *m_notes; // what the figures leave out, under the statement
     QAction *m_save = nullptr;
 };

@@ -12,11 +12,12 @@ protected:
         m_session.currentPeriod = 2;
     }
     void voucherLine(const char *date, const char *account, double debit, double credit,
-                     const char *cashFlow = nullptr) {
+                     const char *cashFlow = nullptr, int number = 1) {
         m_db->exec(
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
-                           "流量编码) values (1,?,?,?,?,?)"),
-            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit),
+                           "流量编码) values (?,?,?,?,?,?)"),
+            {number, QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit),
+             centsOf(credit),
              cashFlow ? QVariant(QString::fromUtf8(cashFlow)) : Database::textOrNull(QString())});
     }
     void total(int period, const char *account, double debit, double credit) {
@@ -58,11 +59,27 @@ TEST_F(StatementEngineTest, BalanceSheetWorkingFiguresAndFormulaRules) {
     EXPECT_EQ(result.rows[0][3], QStringLiteral("1,480.00")); // 1230 + 250
     EXPECT_EQ(result.rows[0][2], QStringLiteral("1,000.00"));
     EXPECT_EQ(result.rows[0][7], QStringLiteral("800.00"));
-    EXPECT_EQ(result.rows[1][3], QStringLiteral("250.00")); // "1001 " matches nothing
-    EXPECT_EQ(result.rows[1][7], QStringLiteral("0.00"));   // a plain number becomes 0
+    EXPECT_EQ(result.rows[1][3], QStringLiteral("1,480.00")); // blanks around codes go
+    EXPECT_EQ(result.rows[1][7], QStringLiteral("0.00"));     // a plain number becomes 0
     EXPECT_TRUE(result.rows[2][3].isEmpty());               // empty stays empty
     EXPECT_EQ(result.rows[2][7], QStringLiteral("0.00"));
     EXPECT_EQ(result.message, QStringLiteral("试算平衡")); // last row: empty and 0.00 are both 0
+    // Codes that match no account are named, not silently counted as 0.
+    ASSERT_EQ(result.notes.size(), 1);
+    EXPECT_TRUE(result.notes[0].endsWith(QStringLiteral("100, 9999"))) << result.notes[0];
+}
+
+TEST_F(StatementEngineTest, MinusSubtractsACodeAndASignMayLead) {
+    total(0, "1601", 5000, 0);
+    total(0, "1602", 0, 1200); // accumulated depreciation: a credit balance on an asset account
+    const auto result = compute(StatementKind::BalanceSheet,
+                                {balanceRow(QStringLiteral("-1602"), QString()),
+                                 balanceRow(QStringLiteral(" 1601 - 1602 "), QString()),
+                                 balanceRow(QStringLiteral("1601+1602"), QString())});
+    EXPECT_EQ(result.rows[0][3], QStringLiteral("1,200.00"));
+    EXPECT_EQ(result.rows[1][3], QStringLiteral("6,200.00"));
+    EXPECT_EQ(result.rows[2][3], QStringLiteral("3,800.00"));
+    EXPECT_TRUE(result.notes.isEmpty());
 }
 
 TEST_F(StatementEngineTest, TrialBalanceComparesTheLastRowOnly) {
@@ -83,8 +100,16 @@ TEST_F(StatementEngineTest, IncomeStatementLengthAndCategoryRules) {
     voucherLine("2012-02-03", "5001", 0, 10000);
     voucherLine("2012-02-03", "5401", 3000, 0);
     voucherLine("2012-02-03", "5601", 2000, 0);
-    total(1, "5001", 400, 400); // a closed month whose income was carried forward
+    // January, closed: income and expenses carried forward to 本年利润 by voucher 2.
+    voucherLine("2012-01-10", "5001", 0, 400, nullptr, 1);
+    voucherLine("2012-01-11", "5602", 100, 0, nullptr, 3);
+    voucherLine("2012-01-31", "5001", 400, 0, nullptr, 2);
+    voucherLine("2012-01-31", "3103", 0, 400, nullptr, 2);
+    voucherLine("2012-01-31", "3103", 100, 0, nullptr, 2);
+    voucherLine("2012-01-31", "5602", 0, 100, nullptr, 2);
+    total(1, "5001", 400, 400);
     total(1, "5602", 100, 100);
+    total(1, "3103", 100, 400);
     struct Case {
         const char *formula;
         const char *period;

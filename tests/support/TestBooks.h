@@ -15,6 +15,9 @@
 inline void PrintTo(const QString &text, std::ostream *out) {
     *out << '"' << text.toStdString() << '"';
 }
+inline std::ostream &operator<<(std::ostream &out, const QString &text) {
+    return out << text.toStdString();
+}
 
 // Amounts in yuan as tests write them, stored as the books keep them: whole cents.
 inline qint64 centsOf(double yuan) {
