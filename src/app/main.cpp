@@ -1,3 +1,4 @@
+#include "app/ApplicationNames.h"
 #include "app/DataDirectory.h"
 #include "app/Session.h"
 #include "data/AccountSetTemplate.h"
@@ -32,8 +33,7 @@ QString chooseDataRoot(const QApplication &app) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qorvan"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Qorvan财务软件"));
+    nameApplication();
     applyChineseFont(app);
 
     const DataDirectory directory(chooseDataRoot(app));

@@ -50,8 +50,9 @@ DepreciationDetailWindow::DepreciationDetailWindow(Database &db, Messages &messa
             const int row = m_table->rowCount();
             m_table->insertRow(row);
             m_table->setItem(row, 0, new QTableWidgetItem(query.value(0).toString()));
-            m_table->setItem(
-                row, 1, new QTableWidgetItem(formatting::plainNumber(query.value(1).toDouble())));
+            auto *amount = new QTableWidgetItem(formatting::plainNumber(query.value(1).toDouble()));
+            amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(row, 1, amount);
             m_table->setItem(row, 2, new QTableWidgetItem(query.value(2).toString()));
         }
     });

@@ -38,9 +38,7 @@ CashFlowDetailWindow::CashFlowDetailWindow(Session &session, Database &db, Messa
 
     addExportTool();
 
-    for (const auto &[column, width] : {std::pair{0, 35}, std::pair{1, 35}, std::pair{2, 180},
-                                        std::pair{3, 65}, std::pair{4, 40}, std::pair{5, 120}})
-        grid()->setColumnWidth(column, width);
+    setColumns({{0, 35}, {1, 35}, {2, 180}, {3, 65}, {4, 40}, {5, 120}}, {3}, {6, 7}, {0, 4});
     connect(grid(), &ReportGridWidget::lineChosen, this, &CashFlowDetailWindow::openVoucherOf);
     layOut({m_period, filterLabel, m_filter, searchButton, toolBar()});
 

@@ -5,6 +5,7 @@
 #include "statements/StatementLayoutStore.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/WindowSizes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -83,18 +84,26 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(splitter, 1);
-    resize(900, 620);
+    resize(windowSizes::listWindowSize(windowSizes::deskSize(parent), {900, 620}, parent));
     loadStatementLayout();
 }
 
-void StatementWindow::showReportRows(const QList<QStringList> &rows) {
+void StatementWindow::showReportRows(const QList<QStringList> &rows,
+                                     const QList<QStringList> &formulas) {
+    const QList<QStringList> &tips = formulas.isEmpty() ? rows : formulas;
     m_report->setRowCount(0);
     m_report->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < m_format.columns.size(); ++c) {
-            auto *item = new QTableWidgetItem(c < rows[r].size() ? rows[r][c] : QString());
-            if (m_format.formulaColumns.contains(c))
+            auto *item = new QTableWidgetItem(rows[r].value(c));
+            if (m_format.formulaColumns.contains(c)) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // A long formula does not fit its column; the tooltip shows it whole, also
+                // once the figure has taken its place.
+                const QString formula = tips.value(r).value(c).trimmed();
+                if (!formula.isEmpty())
+                    item->setToolTip(QStringLiteral("公式: ") + formula);
+            }
             m_report->setItem(r, c + 1, item);
         }
     }
@@ -142,12 +151,13 @@ void StatementWindow::computeStatement() {
     m_save->setEnabled(false); // computed figures must never be saved over the formulas
     StatementEngine::Result result;
     const int period = m_period->currentText().toInt();
+    const QList<QStringList> layout = reportRows();
     if (!m_messages.guard([&] {
-            result = StatementEngine(m_db, m_session).compute(m_format.kind, period, reportRows());
+            result = StatementEngine(m_db, m_session).compute(m_format.kind, period, layout);
         }))
         return;
     showWorkingRows(result.working);
-    showReportRows(result.rows);
+    showReportRows(result.rows, layout);
     m_messages.info(result.message, QStringLiteral("系统消息"));
 }
 
