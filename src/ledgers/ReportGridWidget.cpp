@@ -1,6 +1,7 @@
 #include "ledgers/ReportGridWidget.h"
 
 #include "ledgers/ReportTableModel.h"
+#include "ui/WholeTextTipDelegate.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@ ReportGridWidget::ReportGridWidget(ReportTableModel *model, QWidget *parent) : Q
     verticalHeader()->setDefaultSectionSize(24);
     horizontalHeader()->setDefaultSectionSize(90);
     horizontalHeader()->setResizeContentsPrecision(kFittedLines);
+    setItemDelegate(new WholeTextTipDelegate(this));
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { emit lineChosen(index.row()); });
     connect(model, &QAbstractItemModel::modelReset, this, &ReportGridWidget::fitColumns);

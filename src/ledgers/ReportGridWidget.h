@@ -36,5 +36,5 @@ private:
 
     QHash<int, int> m_minimumWidths;
     QHash<int, QString> m_minimumTexts;
-    bool m_fitPending = false;
+    bool m_fitPending = true; // the titles fit once shown, before any fill
 };

@@ -51,8 +51,10 @@ std::optional<QPageSize> pageSizeFor(int number) {
 
 QString numberList() {
     QStringList items;
-    for (const Paper &paper : supported())
-        items << QStringLiteral("%1 %2").arg(paper.number).arg(paper.description());
+    for (const Paper &paper : supported()) {
+        if (paper.width() >= PrintTable().width())
+            items << QStringLiteral("%1 %2").arg(paper.number).arg(paper.description());
+    }
     return items.join(QStringLiteral("、"));
 }
 
@@ -60,11 +62,14 @@ QString helpText() {
     QStringList lines{QStringLiteral("纸张类型编号:")};
     for (const Paper &paper : supported()) {
         const QSizeF mm = paper.size.size(QPageSize::Millimeter);
-        lines << QStringLiteral("%1  %2  %3×%4 毫米")
+        lines << QStringLiteral("%1  %2  %3×%4 毫米%5")
                      .arg(paper.number)
                      .arg(paper.name)
                      .arg(qRound(mm.width()))
-                     .arg(qRound(mm.height()));
+                     .arg(qRound(mm.height()))
+                     .arg(paper.width() < PrintTable().width()
+                              ? QStringLiteral("  (太窄, 放不下凭证表格)")
+                              : QString());
     }
     lines << QString() << QStringLiteral("打印机没有所选的纸张时, 使用尺寸最接近的纸张。")
           << QStringLiteral("行高、边距的单位是 0.1 毫米, 例如 85 即 8.5 毫米。")

@@ -28,7 +28,8 @@ const std::vector<Paper> &supported();
 const Paper *find(int number);
 // The sheet of a paper number, or nullopt for a number we do not know.
 std::optional<QPageSize> pageSizeFor(int number);
-// Every number with its paper: "1091 凭证纸 (240×140 毫米)、9 A4 (210×297 毫米)、…".
+// The numbers of the papers wide enough for the voucher table, with their sizes:
+// "1091 凭证纸 (240×140 毫米)、9 A4 (210×297 毫米)、…".
 QString numberList();
 // The list shown beside the settings: numbers, sizes and what happens to other numbers.
 QString helpText();

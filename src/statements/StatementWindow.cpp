@@ -5,6 +5,7 @@
 #include "statements/StatementLayoutStore.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/WholeTextTipDelegate.h"
 #include "ui/WindowSizes.h"
 
 #include <QAction>
@@ -64,6 +65,9 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
         if (m_format.widths[c] > 0)
             m_report->setColumnWidth(c + 1, m_format.widths[c]);
     }
+    // Captions and formulas cut off by their columns show whole in a tooltip.
+    m_report->setItemDelegate(new WholeTextTipDelegate(m_report));
+    m_working->setItemDelegate(new WholeTextTipDelegate(m_working));
     m_working->setObjectName(QStringLiteral("高级表格1"));
     m_working->setColumnCount(int(m_format.workingHeaders.size()));
     m_working->setHorizontalHeaderLabels(m_format.workingHeaders);

@@ -1,5 +1,7 @@
 #include "ui/EntryTableView.h"
 
+#include "ui/WholeTextTipDelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -8,6 +10,7 @@ EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent) {
                     QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
+    setItemDelegate(new WholeTextTipDelegate(this));
 }
 
 bool EntryTableView::isLastRow() const {

@@ -809,7 +809,7 @@ bool VoucherWindow::hasUnsavedInput() {
 
 void VoucherWindow::reject() {
     if (hasUnsavedInput() &&
-        !m_messages.question(QStringLiteral("凭证还没有保存, 关闭窗口将放弃录入的内容。确定关闭吗?"),
+        !m_messages.question(QStringLiteral("凭证还没有保存,关闭窗口将放弃录入的内容,确定关闭吗?"),
                              QStringLiteral("注意")))
         return;
     QDialog::reject();

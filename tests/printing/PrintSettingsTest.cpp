@@ -88,7 +88,7 @@ TEST_F(PrintSettingsTest, ALayoutMustFitItsPaperAndTheRefusalSaysWhatFits) {
         {{{11, "12345"}},
          11,
          QStringLiteral("“纸张类型”12345 无法打印, 可用的编号: 1091 ") + voucherPaper +
-             QStringLiteral("、9 A4 (210×297 毫米)、11 A5 (148×210 毫米)、13 B5 (182×257 毫米)、"
+             QStringLiteral("、9 A4 (210×297 毫米)、13 B5 (182×257 毫米)、"
                             "8 A3 (297×420 毫米)、1 Letter (216×279 毫米)、5 Legal (216×356 毫米)"
                             ",设置未保存")},
         {{{11, "11"}},
