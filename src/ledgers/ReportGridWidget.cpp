@@ -73,7 +73,8 @@ void ReportGridWidget::fitColumns() {
     const QHeaderView *header = horizontalHeader();
     for (int column = 0; column < model()->columnCount(); ++column) {
         const int wanted = std::max(sizeHintForColumn(column), header->sectionSizeHint(column));
-        setColumnWidth(column, std::max(minimumWidth(column), std::min(wanted, kMaximumFittedWidth)));
+        setColumnWidth(column,
+                       std::max(minimumWidth(column), std::min(wanted, kMaximumFittedWidth)));
     }
 }
 

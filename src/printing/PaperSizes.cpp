@@ -32,7 +32,10 @@ int Paper::height() const {
 
 QString Paper::description() const {
     const QSizeF mm = size.size(QPageSize::Millimeter);
-    return QStringLiteral("%1 (%2×%3 毫米)").arg(name).arg(qRound(mm.width())).arg(qRound(mm.height()));
+    return QStringLiteral("%1 (%2×%3 毫米)")
+        .arg(name)
+        .arg(qRound(mm.width()))
+        .arg(qRound(mm.height()));
 }
 
 const Paper *find(int number) {

@@ -145,9 +145,8 @@ PrintSettings::Parsed PrintSettings::parse(const Texts &texts) {
 
 double PrintSettings::blockHeight(const PrintLayout &l) {
     // The 凭证号 row has no height of its own: the table's default.
-    return l.titleRowHeight + l.companyRowHeight + l.dateRowHeight +
-           PrintTable().defaultRowHeight + l.headerRowHeight +
-           l.totalRowHeight * (l.rowsPerPage + 1) + l.signatureRowHeight;
+    return l.titleRowHeight + l.companyRowHeight + l.dateRowHeight + PrintTable().defaultRowHeight +
+           l.headerRowHeight + l.totalRowHeight * (l.rowsPerPage + 1) + l.signatureRowHeight;
 }
 
 PrintSettings::Parsed PrintSettings::fits(const PrintLayout &layout) {
@@ -162,9 +161,8 @@ PrintSettings::Parsed PrintSettings::fits(const PrintLayout &layout) {
 
     const int table = PrintTable().width();
     if (table > paper->width())
-        return refuse(kPaperType,
-                      QStringLiteral("凭证表格宽 %1 毫米, %2 放不下, 请选用更宽的纸张")
-                          .arg(millimetreText(table), paper->description()));
+        return refuse(kPaperType, QStringLiteral("凭证表格宽 %1 毫米, %2 放不下, 请选用更宽的纸张")
+                                      .arg(millimetreText(table), paper->description()));
     const double sides = layout.leftMargin + layout.rightMargin;
     if (table + sides > paper->width())
         return refuse(kLeftMargin,
@@ -186,10 +184,9 @@ PrintSettings::Parsed PrintSettings::fits(const PrintLayout &layout) {
                           .arg(paper->description(), millimetreText(room),
                                millimetreText(blockHeight(oneLine))));
     const int most = 1 + int((room - blockHeight(oneLine)) / perLine);
-    return refuse(kRowsPerPage,
-                  QStringLiteral("%1 在这些行高和边距下每页最多打印 %2 行记录, "
-                                 "“记录行数”%3 放不下")
-                      .arg(paper->description())
-                      .arg(most)
-                      .arg(layout.rowsPerPage));
+    return refuse(kRowsPerPage, QStringLiteral("%1 在这些行高和边距下每页最多打印 %2 行记录, "
+                                               "“记录行数”%3 放不下")
+                                    .arg(paper->description())
+                                    .arg(most)
+                                    .arg(layout.rowsPerPage));
 }

@@ -12,8 +12,7 @@ QWidget *AmountDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     return editor;
 }
 
-void AmountDelegate::initStyleOption(QStyleOptionViewItem *option,
-                                     const QModelIndex &index) const {
+void AmountDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
 }

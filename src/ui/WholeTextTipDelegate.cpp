@@ -5,8 +5,7 @@
 #include <QToolTip>
 
 bool WholeTextTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
-                                     const QStyleOptionViewItem &option,
-                                     const QModelIndex &index) {
+                                     const QStyleOptionViewItem &option, const QModelIndex &index) {
     if (event && view && event->type() == QEvent::ToolTip && index.isValid() &&
         !index.data(Qt::ToolTipRole).isValid()) {
         const QString text = index.data(Qt::DisplayRole).toString();

@@ -262,9 +262,8 @@ void VoucherWindow::shareColumnWidths() {
     // 摘要 and 会计科目 start at 200 and 224; each amount column holds the largest amount with
     // its separators. A wider window gives all four their share, a narrower one takes from
     // the texts first.
-    const int amount = m_grid->fontMetrics().horizontalAdvance(
-                           QStringLiteral("999,999,999,999.99")) +
-                       16;
+    const int amount =
+        m_grid->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999.99")) + 16;
     const int available = m_grid->viewport()->width();
     const double texts = 200 + 224;
     const double whole = texts + 2 * amount;
@@ -458,8 +457,8 @@ void VoucherWindow::refreshTotals() {
 }
 
 void VoucherWindow::showDetailsOf(int row) {
-    m_detailsAccount = row >= 0 && row < m_model->rowCount() ? m_model->line(row).accountCode
-                                                             : QString();
+    m_detailsAccount =
+        row >= 0 && row < m_model->rowCount() ? m_model->line(row).accountCode : QString();
     std::optional<AccountFlags> flags;
     if (row >= 0 && row < m_model->rowCount())
         m_messages.guard(

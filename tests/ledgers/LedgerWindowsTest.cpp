@@ -1,5 +1,5 @@
-#include "exchange/WorkbookReader.h"
 #include "data/Transaction.h"
+#include "exchange/WorkbookReader.h"
 #include "ledgers/AccountSummaryWindow.h"
 #include "ledgers/BalanceTableWindow.h"
 #include "ledgers/CashFlowDetailWindow.h"
@@ -19,11 +19,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
-#include <QTableView>
-#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -249,9 +249,7 @@ TEST_F(LedgerWindowsTest, AReversedPeriodRangeIsRefused) {
         {&ledger, [&] { ledger.findChild<QAction *>(QStringLiteral("查询"))->trigger(); }},
         {&summary, [&] { summary.findChild<QAction *>(QStringLiteral("查询"))->trigger(); }},
         {&balances,
-         [&] {
-             balances.findChild<QPushButton *>(QStringLiteral("搜索科目余额表"))->click();
-         }},
+         [&] { balances.findChild<QPushButton *>(QStringLiteral("搜索科目余额表"))->click(); }},
     };
     for (const auto &c : cases) {
         c.window->findChild<QComboBox *>(QStringLiteral("组合框1"))->setCurrentText("3");

@@ -2,8 +2,8 @@
 #include "data/Database.h"
 #include "printing/PrintSettingsDialog.h"
 #include "printing/VoucherPrintTable.h"
-#include "voucher/Voucher.h"
 #include "support/TestBooks.h"
+#include "voucher/Voucher.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -82,7 +82,7 @@ TEST_F(PrintSettingsTest, ALayoutMustFitItsPaperAndTheRefusalSaysWhatFits) {
     const QString voucherPaper = QStringLiteral("凭证纸 (240×140 毫米)");
     const struct {
         std::vector<std::pair<int, const char *>> boxes; // changed from the defaults
-        int field;                                      // the refused box, -1 accepted
+        int field;                                       // the refused box, -1 accepted
         QString refusal;
     } cases[] = {
         {{{11, "12345"}},
@@ -93,7 +93,8 @@ TEST_F(PrintSettingsTest, ALayoutMustFitItsPaperAndTheRefusalSaysWhatFits) {
                             ",设置未保存")},
         {{{11, "11"}},
          11,
-         QStringLiteral("凭证表格宽 177 毫米, A5 (148×210 毫米) 放不下, 请选用更宽的纸张,设置未保存")},
+         QStringLiteral(
+             "凭证表格宽 177 毫米, A5 (148×210 毫米) 放不下, 请选用更宽的纸张,设置未保存")},
         {{{8, "400"}, {9, "300"}},
          8,
          QStringLiteral("左右边距合计 70 毫米: ") + voucherPaper +
@@ -102,12 +103,14 @@ TEST_F(PrintSettingsTest, ALayoutMustFitItsPaperAndTheRefusalSaysWhatFits) {
         {{{10, "11"}},
          10,
          voucherPaper +
-             QStringLiteral(" 在这些行高和边距下每页最多打印 10 行记录, “记录行数”11 放不下,设置未保存")},
+             QStringLiteral(
+                 " 在这些行高和边距下每页最多打印 10 行记录, “记录行数”11 放不下,设置未保存")},
         {{{10, "10"}}, -1, {}}, // 96.5 + 5 × 8.5 = 139 mm of 140
         {{{10, "10"}, {7, "11"}},
          10,
          voucherPaper +
-             QStringLiteral(" 在这些行高和边距下每页最多打印 9 行记录, “记录行数”10 放不下,设置未保存")},
+             QStringLiteral(
+                 " 在这些行高和边距下每页最多打印 9 行记录, “记录行数”10 放不下,设置未保存")},
         {{{6, "1000"}},
          0,
          voucherPaper + QStringLiteral(" 上下边距之间只有 40 毫米, 一页的各行高合计 62.5 毫米, "

@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +39,11 @@ protected:
     bool editing() { return view()->indexWidget(view()->currentIndex()) != nullptr; }
     bool lookupOpen() { return child<QTreeWidget>("查询超级列表框")->isVisible(); }
     QString accountOf(int row) {
-        return grid()->index(row, 2).data(Qt::ToolTipRole).toString().section(QLatin1Char(' '), 0, 0);
+        return grid()
+            ->index(row, 2)
+            .data(Qt::ToolTipRole)
+            .toString()
+            .section(QLatin1Char(' '), 0, 0);
     }
 
     // Types into whatever has the focus; Chinese goes through an input-method commit.
@@ -310,18 +314,20 @@ TEST_F(VoucherWindowTest, TheLookupChangesAnAccountOnlyByAChoice) {
         const char *account;     // of line 2 afterwards
     } cases[] = {
         {"Enter opens, Enter keeps", {{Qt::Key_Return}, {Qt::Key_Return}}, "5001"},
-        {"Up leaves to the line above", {{Qt::Key_Return}, {Qt::Key_Up}, {Qt::Key_Return}},
-         "5001"},
+        {"Up leaves to the line above", {{Qt::Key_Return}, {Qt::Key_Up}, {Qt::Key_Return}}, "5001"},
         {"Up twice", {{Qt::Key_Return}, {Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_Return}}, "5001"},
-        {"Down leaves to the line below", {{Qt::Key_Return}, {Qt::Key_Down}, {Qt::Key_Return}},
+        {"Down leaves to the line below",
+         {{Qt::Key_Return}, {Qt::Key_Down}, {Qt::Key_Return}},
          "5001"},
         {"Tab keeps", {{Qt::Key_Return}, {Qt::Key_Tab}}, "5001"},
         {"Esc keeps", {{Qt::Key_Return}, {Qt::Key_Escape}}, "5001"},
         {"focus out keeps", {{Qt::Key_Return}, kFocusOut}, "5001"},
         {"F2 then Enter keeps", {{Qt::Key_Right}, {Qt::Key_F2}, {Qt::Key_Return}}, "5001"},
-        {"typed then Esc keeps", {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Escape}},
+        {"typed then Esc keeps",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Escape}},
          "5001"},
-        {"typed then focus out keeps", {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, kFocusOut},
+        {"typed then focus out keeps",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, kFocusOut},
          "5001"},
         {"typed and erased keeps",
          {{Qt::Key_Return},
@@ -331,12 +337,15 @@ TEST_F(VoucherWindowTest, TheLookupChangesAnAccountOnlyByAChoice) {
           {Qt::Key_Up},
           {Qt::Key_Return}},
          "5001"},
-        {"typed then Enter takes", {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Return}},
+        {"typed then Enter takes",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Return}},
          "1001"},
-        {"typed then Tab takes", {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Tab}},
+        {"typed then Tab takes",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Tab}},
          "1001"},
         {"typed, Down, Enter takes the next match",
-         {{Qt::Key_Return}, {Qt::Key_unknown, "100"}, {Qt::Key_Down}, {Qt::Key_Return}}, "1002"},
+         {{Qt::Key_Return}, {Qt::Key_unknown, "100"}, {Qt::Key_Down}, {Qt::Key_Return}},
+         "1002"},
     };
     for (const auto &c : cases) {
         open();
