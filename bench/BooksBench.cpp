@@ -336,7 +336,8 @@ int measure(const QString &root, const Options &options, const QString &results)
     record(results, "detailLedgerHalf", ms);
     ledgerLines = {};
 
-    // The journal as its window shows it: the query, the first batch and the view's paint.
+    // The journal as its window shows it: the count, the query, the first batch read as the
+    // view paints it.
     {
         JournalWindow window(session, db, messages, dialogs);
         auto *view = window.findChild<QTableView *>();
@@ -346,12 +347,22 @@ int measure(const QString &root, const Options &options, const QString &results)
         Journal journal(db);
         ms = medianMs(
             [&] {
+                const int total = journal.count(sql);
                 auto cursor = journal.open(sql);
-                auto first = cursor->next(2000);
+                std::vector<Journal::Line> read;
+                std::vector<Journal::Line> staged;
                 ReportTableModel model(Journal::titles());
-                model.setRows(int(first.size()), [&](int row, int column) {
-                    return Journal::cellText(first[row], row + 1, column, cursor->names());
-                });
+                model.setRowsReadOnDemand(
+                    total,
+                    [&](int row, int column) {
+                        return Journal::cellText(read[row], row + 1, column, cursor->names());
+                    },
+                    {[&] {
+                         staged = cursor->next(2000);
+                         return int(staged.size());
+                     },
+                     [&] { read.insert(read.end(), staged.begin(), staged.end()); },
+                     [&] { return !cursor->atEnd(); }});
                 view->setModel(&model);
                 window.show();
                 view->grab();

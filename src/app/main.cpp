@@ -1,3 +1,4 @@
+#include "app/ApplicationNames.h"
 #include "app/DataDirectory.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgramInfo.h"
@@ -35,9 +36,7 @@ QString chooseDataRoot(const QApplication &app) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qorvan"));
-    // No application display name: Qt would append it to every window title on X11
-    // ("Qorvan财务软件-登录 — Qorvan财务软件"), and each window names the program itself.
+    nameApplication();
     QApplication::setApplicationVersion(programInfo::version());
     QApplication::setWindowIcon(programIcon());
     // Names the installed qorvan.desktop, whose icon Wayland desktops show for the windows.

@@ -20,7 +20,7 @@ AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messa
                                            FileDialogs &dialogs, QWidget *parent)
     : ReportWindow(session, db, messages, dialogs, QStringLiteral("科目汇总表"),
                    AccountSummary::titles(), 1, parent) {
-    resize(920, 500);
+    openAtSize({920, 500});
 
     auto label = [this](const QString &name, const QString &text) {
         auto *l = new QLabel(text, this);
@@ -57,8 +57,7 @@ AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messa
 
     addExportTool();
 
-    grid()->setColumnWidth(0, 35);
-    grid()->setColumnWidth(1, 70);
+    setColumns({{0, 35}, {1, 70}}, {}, {3, 4}, {0});
     layOut({label(QStringLiteral("透明标签1"), QStringLiteral("日期")), m_from,
             label(QStringLiteral("透明标签2"), QStringLiteral("->")), m_to,
             label(QStringLiteral("透明标签3"), QStringLiteral("凭证号")), m_firstNumber,
@@ -67,6 +66,12 @@ AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messa
 }
 
 void AccountSummaryWindow::search() {
+    if (m_from->date() > m_to->date()) {
+        m_messages.info(QStringLiteral("起始日期不能晚于结束日期, 请重新选择日期"),
+                        QStringLiteral("系统消息"));
+        m_from->setFocus();
+        return;
+    }
     // The number range counts only when both ends are given.
     std::optional<AccountSummary::NumberRange> numbers;
     const QString first = m_firstNumber->text().trimmed();

@@ -32,13 +32,13 @@ BalanceTableWindow::BalanceTableWindow(Session &session, Database &db, Messages 
             [searchButton] { searchButton->setFocus(); });
     addExportTool();
 
-    grid()->setColumnWidth(0, 35);
-    grid()->setColumnWidth(1, 60);
-    grid()->setColumnWidth(7, 60);
+    setColumns({{0, 35}, {1, 60}, {7, 60}}, {}, {3, 4, 5, 6}, {0});
     layOut({m_periods, m_multiLevel, codeLabel, m_code, searchButton, toolBar()});
 }
 
 void BalanceTableWindow::search() {
+    if (!m_periods->acceptRange(m_messages))
+        return;
     std::vector<BalanceTable::Line> lines;
     if (!m_messages.guard([&] {
             lines = BalanceTable(m_db, m_session)

@@ -25,6 +25,9 @@ CashFlowDetailWindow::CashFlowDetailWindow(Session &session, Database &db, Messa
          p <= std::max(session.accountSet.startPeriod, session.currentPeriod); ++p)
         m_period->addItem(QString::number(p), p);
     m_period->setCurrentIndex(std::max(0, m_period->findData(session.currentPeriod)));
+    // The list alone reads as a bare number; the caption says what it chooses.
+    auto *periodLabel = new QLabel(QStringLiteral("期间(&P)"), this);
+    periodLabel->setBuddy(m_period);
     auto *filterLabel = new QLabel(QStringLiteral("流量编码或名称"), this);
     filterLabel->setObjectName(QStringLiteral("透明标签1"));
     m_filter = new LookupEditWidget(db, messages, LookupTarget::CashFlow, this);
@@ -38,11 +41,9 @@ CashFlowDetailWindow::CashFlowDetailWindow(Session &session, Database &db, Messa
 
     addExportTool();
 
-    for (const auto &[column, width] : {std::pair{0, 35}, std::pair{1, 35}, std::pair{2, 180},
-                                        std::pair{3, 65}, std::pair{4, 40}, std::pair{5, 120}})
-        grid()->setColumnWidth(column, width);
+    setColumns({{0, 35}, {1, 35}, {2, 180}, {3, 65}, {4, 40}, {5, 120}}, {3}, {6, 7}, {0, 4});
     connect(grid(), &ReportGridWidget::lineChosen, this, &CashFlowDetailWindow::openVoucherOf);
-    layOut({m_period, filterLabel, m_filter, searchButton, toolBar()});
+    layOut({periodLabel, m_period, filterLabel, m_filter, searchButton, toolBar()});
 
     std::vector<CashFlowDetail::Line> lines;
     if (m_messages.guard([&] { lines = CashFlowDetail(m_db, m_session).unassigned(period()); }))

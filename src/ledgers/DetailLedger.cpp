@@ -112,7 +112,8 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
 
 bool DetailLedger::addSubtotals(std::vector<Line> &lines, const QueryConditions::Sql &condition,
                                 int fromPeriod) {
-    if (lines.empty() || lines.back().kind == LineKind::YearTotal)
+    // Without a condition there are no lines to total (and no valid query).
+    if (lines.empty() || lines.back().kind == LineKind::YearTotal || condition.text.isEmpty())
         return false;
     // The closed periods of the year before the range, without the opening balances.
     Totals yearToDate = periodTotals(condition, QStringLiteral("结账期间<? and 结账期间>0"),

@@ -35,9 +35,7 @@ DetailLedgerWindow::DetailLedgerWindow(Session &session, Database &db, Messages 
     m_progress->setObjectName(QStringLiteral("进度条1"));
     m_progress->setVisible(false);
 
-    grid()->setColumnWidth(0, 35);
-    grid()->setColumnWidth(2, 45);
-    grid()->setColumnWidth(15, 45);
+    setColumns({{0, 35}, {2, 45}, {15, 45}}, {1}, {4, 5, 6, 16, 17, 18}, {0, 2});
     connect(grid(), &ReportGridWidget::lineChosen, this, &DetailLedgerWindow::openVoucherOf);
     auto *labels = new QHBoxLayout;
     labels->addWidget(m_conditionLabel, 1);
@@ -55,6 +53,8 @@ void DetailLedgerWindow::drillDown(const LedgerCodes &codes, int fromPeriod, int
 }
 
 void DetailLedgerWindow::query() {
+    if (!m_periods->acceptRange(m_messages))
+        return;
     const auto conditions =
         QueryDialog::ask(m_db, m_session, m_messages, QueryConditions::codeFields(), this);
     if (!conditions)
@@ -88,6 +88,7 @@ void DetailLedgerWindow::fill() {
         return;
     m_lines = std::move(lines);
     m_filledFrom = from;
+    m_filledCondition = m_condition;
     showLines();
 }
 
@@ -102,9 +103,10 @@ void DetailLedgerWindow::addSubtotals() {
     if (m_lines.empty())
         return;
     bool added = false;
-    // The base is that of the range shown, even if the lists were changed since.
+    // The totals are those of the lines shown: their condition and range, even if a later
+    // query (an empty one too) or the lists changed since.
     if (!m_messages.guard(
-            [&] { added = m_ledger.addSubtotals(m_lines, m_condition, m_filledFrom); }))
+            [&] { added = m_ledger.addSubtotals(m_lines, m_filledCondition, m_filledFrom); }))
         return;
     if (added)
         showLines();

@@ -32,6 +32,8 @@ private:
 
     DetailLedger m_ledger;
     QueryConditions::Sql m_condition;
+    // What the lines shown were filled with.
+    QueryConditions::Sql m_filledCondition;
     int m_filledFrom = 0;
     std::vector<DetailLedger::Line> m_lines;
 

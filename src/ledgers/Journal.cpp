@@ -79,6 +79,15 @@ std::vector<Journal::Line> Journal::lines(const QueryConditions::Sql &condition)
     return all;
 }
 
+int Journal::count(const QueryConditions::Sql &condition) {
+    if (condition.text.isEmpty())
+        return 0;
+    return m_db
+        .scalar(QStringLiteral("select count(*) from 凭证 where ") + condition.text,
+                condition.values)
+        .toInt();
+}
+
 QStringList Journal::titles() {
     return {
         QStringLiteral("序号"),       QStringLiteral("入账日期"),   QStringLiteral("凭证号"),

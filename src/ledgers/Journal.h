@@ -56,6 +56,8 @@ public:
     std::unique_ptr<Cursor> open(const QueryConditions::Sql &condition);
     // Every matching line at once.
     std::vector<Line> lines(const QueryConditions::Sql &condition);
+    // How many lines match, before any is read (0 for an empty condition).
+    int count(const QueryConditions::Sql &condition);
 
     static QStringList titles();
     // `number` is the line's "序号", 1 for the first.

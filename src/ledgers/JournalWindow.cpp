@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -26,8 +27,7 @@ JournalWindow::JournalWindow(Session &session, Database &db, Messages &messages,
     addExportTool();
 
     m_conditionLabel = namedLabel(QStringLiteral("条件透明标签"), QStringLiteral("条件"), this);
-    grid()->setColumnWidth(0, 35);
-    grid()->setColumnWidth(2, 45);
+    setColumns({{0, 35}, {2, 45}}, {1}, {4, 5, 17, 18}, {0, 2, 19});
     connect(grid(), &ReportGridWidget::lineChosen, this, &JournalWindow::openVoucherOf);
     layOut({toolBar(), m_conditionLabel}, {}, {}, m_conditionLabel);
 }
@@ -52,32 +52,42 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
     m_staged.clear();
     m_readFailed = false;
     std::unique_ptr<Journal::Cursor> cursor;
-    if (!m_messages.guard([&] { cursor = Journal(m_db).open(condition); }) || !cursor)
+    int count = 0;
+    if (!m_messages.guard([&] {
+            Journal journal(m_db);
+            count = journal.count(condition);
+            cursor = journal.open(condition);
+        }) ||
+        !cursor)
         return;
     m_cursor = std::move(cursor);
-    model()->setRows(0, [this](int row, int column) {
-        return Journal::cellText(m_lines[row], row + 1, column, m_cursor->names());
-    });
-    model()->setFetcher({[this] {
-                             // A failed read ends the list rather than being retried on every
-                             // scroll.
-                             if (!m_messages.guard([&] { m_staged = m_cursor->next(kBatch); }))
-                                 m_readFailed = true;
-                             return int(m_staged.size());
-                         },
-                         [this] {
-                             std::move(m_staged.begin(), m_staged.end(),
-                                       std::back_inserter(m_lines));
-                             m_staged.clear();
-                         },
-                         [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }});
-    model()->fetchMore({});
+    // The count gives the scroll bar its true length; lines are read as they are shown.
+    model()->setRowsReadOnDemand(
+        count,
+        [this](int row, int column) {
+            return Journal::cellText(m_lines[row], row + 1, column, m_cursor->names());
+        },
+        {[this] { return readBatch(); },
+         [this] {
+             std::move(m_staged.begin(), m_staged.end(), std::back_inserter(m_lines));
+             m_staged.clear();
+         },
+         [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }});
 }
 
-void JournalWindow::exportSheet() {
-    while (model()->canFetchMore({}))
-        model()->fetchMore({});
-    ReportWindow::exportSheet();
+int JournalWindow::readBatch() {
+    // Cells ask for lines while they are painted: a failure is told once the painting is
+    // done, and ends the list rather than being retried on every scroll.
+    try {
+        m_staged = m_cursor->next(kBatch);
+    } catch (...) {
+        m_readFailed = true;
+        m_staged.clear();
+        QTimer::singleShot(0, this, [this, error = std::current_exception()] {
+            m_messages.guard([&] { std::rethrow_exception(error); });
+        });
+    }
+    return int(m_staged.size());
 }
 
 void JournalWindow::openVoucherOf(int row) {

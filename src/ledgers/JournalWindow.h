@@ -15,12 +15,11 @@ public:
                   QWidget *parent = nullptr);
 
     void query();
-    // An export holds every line: the rest is read first.
-    void exportSheet() override;
     void openVoucherOf(int row);
 
 private:
     void fill(const QueryConditions::Sql &condition);
+    int readBatch();
 
     std::unique_ptr<Journal::Cursor> m_cursor;
     std::vector<Journal::Line> m_lines;

@@ -1,5 +1,7 @@
 #include "ledgers/PeriodRangeWidget.h"
 
+#include "ui/Messages.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,4 +45,15 @@ int PeriodRangeWidget::to() const {
 void PeriodRangeWidget::select(int from, int to) {
     m_from->setCurrentIndex(std::max(0, m_from->findData(from)));
     m_to->setCurrentIndex(std::max(0, m_to->findData(to)));
+}
+
+bool PeriodRangeWidget::acceptRange(Messages &messages) {
+    if (from() <= to())
+        return true;
+    messages.info(QStringLiteral("第%1期到第%2期: 起始期间不能晚于结束期间, 请重新选择期间")
+                      .arg(from())
+                      .arg(to()),
+                  QStringLiteral("系统消息"));
+    m_from->setFocus();
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Messages;
 class QComboBox;
 
 // "第 [from] 期到第 [to] 期": two lists of the periods from the start period to the current one.
@@ -13,6 +14,9 @@ public:
     int from() const;
     int to() const;
     void select(int from, int to);
+    // A range must run forwards; a reversed one (第4期到第1期) is refused with a message and
+    // the first list takes the focus.
+    bool acceptRange(Messages &messages);
 
 private:
     QComboBox *m_from;

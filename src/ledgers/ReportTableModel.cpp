@@ -11,7 +11,51 @@ void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight
     m_text = std::move(text);
     m_highlight = std::move(highlight);
     m_fetcher = {};
+    m_onDemand = false;
+    m_read = 0;
     endResetModel();
+}
+
+void ReportTableModel::setRowsReadOnDemand(int count, CellText text, Fetcher fetcher) {
+    beginResetModel();
+    m_rows = count;
+    m_text = std::move(text);
+    m_highlight = {};
+    m_fetcher = std::move(fetcher);
+    m_onDemand = true;
+    m_read = 0;
+    endResetModel();
+}
+
+bool ReportTableModel::readUpTo(int row) const {
+    if (!m_onDemand || row < m_read)
+        return true;
+    if (m_fetching)
+        return false;
+    auto *self = const_cast<ReportTableModel *>(this);
+    self->m_fetching = true;
+    while (row >= m_read && m_fetcher.more && m_fetcher.more()) {
+        const int added = m_fetcher.stage();
+        m_fetcher.commit();
+        if (added <= 0)
+            break;
+        m_read += added;
+    }
+    self->m_fetching = false;
+    if (row < m_read)
+        return true;
+    // Fewer lines than counted (changed meanwhile): the empty rows go once the view is done.
+    QMetaObject::invokeMethod(
+        self, [self, read = m_read] { self->dropRowsAfter(read); }, Qt::QueuedConnection);
+    return false;
+}
+
+void ReportTableModel::dropRowsAfter(int count) {
+    if (!m_onDemand || count >= m_rows)
+        return;
+    beginRemoveRows({}, count, m_rows - 1);
+    m_rows = count;
+    endRemoveRows();
 }
 
 void ReportTableModel::clear() {
@@ -19,7 +63,8 @@ void ReportTableModel::clear() {
 }
 
 QString ReportTableModel::text(int row, int column) const {
-    if (!m_text || row < 0 || row >= m_rows || column < 0 || column >= m_titles.size())
+    if (!m_text || row < 0 || row >= m_rows || column < 0 || column >= m_titles.size() ||
+        !readUpTo(row))
         return {};
     return m_text(row, column);
 }
@@ -31,7 +76,7 @@ Sheet ReportTableModel::toSheet(const QString &title, int firstColumn) const {
     for (int row = 0; row < m_rows; ++row) {
         QStringList cells;
         for (int column = firstColumn; column < m_titles.size(); ++column)
-            cells << m_text(row, column);
+            cells << text(row, column);
         sheet.addRow(cells);
     }
     return sheet;
@@ -50,7 +95,11 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return m_text ? m_text(index.row(), index.column()) : QString();
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        if (m_rightAligned.contains(index.column()))
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     case Qt::BackgroundRole:
         if (m_highlight) {
             switch (m_highlight(index.row(), index.column())) {
@@ -77,13 +126,13 @@ QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 bool ReportTableModel::canFetchMore(const QModelIndex &parent) const {
-    return !parent.isValid() && !m_fetching && m_fetcher.more && m_fetcher.more();
+    return !parent.isValid() && !m_onDemand && !m_fetching && m_fetcher.more && m_fetcher.more();
 }
 
 void ReportTableModel::fetchMore(const QModelIndex &parent) {
     // Views and testers may ask again from inside the insertion signals; the staged batch
     // must reach the lines before another one is read.
-    if (parent.isValid() || !m_fetcher.stage || m_fetching)
+    if (parent.isValid() || m_onDemand || !m_fetcher.stage || m_fetching)
         return;
     m_fetching = true;
     const int added = m_fetcher.stage();

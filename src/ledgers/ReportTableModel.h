@@ -4,12 +4,14 @@
 #include "ledgers/Highlight.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
 // The read-only model behind every report grid. The window keeps its lines and hands over how
 // to show a cell, so a long ledger costs one row struct per line and no text per cell until
-// the cell is painted. Optionally more rows are fetched as the view scrolls.
+// the cell is painted. Optionally more rows are fetched as the view scrolls, or rows whose
+// number is known are read in batches as their cells are asked for.
 class ReportTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,7 +29,15 @@ public:
 
     void setRows(int count, CellText text, CellHighlight highlight = {});
     void setFetcher(Fetcher fetcher) { m_fetcher = std::move(fetcher); }
+    // `count` rows from the start, so the scroll bar and Ctrl+End reach the last one, read
+    // through the fetcher batch by batch up to the row a cell asks for. Should the lines end
+    // before `count`, the rows after them are taken away.
+    void setRowsReadOnDemand(int count, CellText text, Fetcher fetcher);
     void clear();
+    // The lines read so far when rows are read on demand; all rows otherwise.
+    int rowsRead() const { return m_onDemand ? m_read : m_rows; }
+    // Amount and number columns: their text stands at the right so the decimal points line up.
+    void setRightAligned(QSet<int> columns) { m_rightAligned = std::move(columns); }
 
     QString text(int row, int column) const;
     // Titles first, then every row, columns firstColumn to the last.
@@ -42,10 +52,17 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
+    // Reads batches until `row` is among the lines read; false when the lines end before it.
+    bool readUpTo(int row) const;
+    void dropRowsAfter(int count);
+
     QStringList m_titles;
     int m_rows = 0;
     CellText m_text;
     CellHighlight m_highlight;
     Fetcher m_fetcher;
     bool m_fetching = false;
+    bool m_onDemand = false;
+    mutable int m_read = 0; // lines read so far in on-demand mode
+    QSet<int> m_rightAligned;
 };

@@ -5,6 +5,7 @@
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/NamedWidgets.h"
+#include "ui/WindowSizes.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -19,7 +20,26 @@ ReportWindow::ReportWindow(Session &session, Database &db, Messages &messages, F
       m_model(new ReportTableModel(titles, this)), m_grid(new ReportGridWidget(m_model, this)) {
     setObjectName(name);
     setWindowTitle(name);
-    resize(799, 500);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    openAtSize({799, 500});
+}
+
+void ReportWindow::openAtSize(const QSize &specified) {
+    const QWidget *opener = parentWidget();
+    resize(windowSizes::listWindowSize(windowSizes::deskSize(opener), specified, opener));
+}
+
+void ReportWindow::setColumns(const QList<std::pair<int, int>> &minimumWidths,
+                              const QList<int> &dates, const QList<int> &amounts,
+                              const QList<int> &numbers) {
+    for (const auto &[column, width] : minimumWidths)
+        m_grid->setMinimumColumnWidth(column, width);
+    for (int column : dates)
+        m_grid->setMinimumColumnText(column, QStringLiteral("2026-12-30"));
+    for (int column : amounts)
+        m_grid->setMinimumColumnText(column, QStringLiteral("-99,999,999.99"));
+    m_model->setRightAligned(QSet<int>(amounts.begin(), amounts.end()) +
+                             QSet<int>(numbers.begin(), numbers.end()));
 }
 
 QAction *ReportWindow::addToolAction(const QString &caption, const QString &tip) {

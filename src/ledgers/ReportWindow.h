@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
+#include <utility>
 
 class Database;
 class FileDialogs;
@@ -38,6 +40,13 @@ protected:
         return action;
     }
     QAction *addExportTool(const QString &tip = QStringLiteral("导出excel"));
+    // The window's size for an 800 × 599 main window; it grows with the main window.
+    void openAtSize(const QSize &specified);
+    // The columns fit their contents after every fill. The specified widths are their
+    // minimums, dates and amounts fit a long one whole, and amounts and numbers (line and
+    // voucher numbers, counts) stand at the right so their digits line up.
+    void setColumns(const QList<std::pair<int, int>> &minimumWidths, const QList<int> &dates,
+                    const QList<int> &amounts, const QList<int> &numbers);
     // The window's rows: the top row of controls (the toolbar wherever it is listed; a
     // stretch after them unless one control stretches), then any further rows, then the grid.
     void layOut(const QList<QWidget *> &topRow, const QList<QBoxLayout *> &moreRows = {},

@@ -33,7 +33,7 @@ SummaryTableWindow::SummaryTableWindow(Session &session, Database &db, Messages 
     m_progress->setObjectName(QStringLiteral("进度条1"));
     m_progress->setVisible(false);
 
-    grid()->setColumnWidth(0, 35);
+    setColumns({{0, 35}}, {}, {9, 10, 11, 12, 13, 14, 15, 16}, {0});
     connect(grid(), &ReportGridWidget::lineChosen, this, &SummaryTableWindow::openLedgerOf);
     auto *labels = new QHBoxLayout;
     labels->addWidget(m_conditionLabel, 1);
@@ -43,6 +43,8 @@ SummaryTableWindow::SummaryTableWindow(Session &session, Database &db, Messages 
 }
 
 void SummaryTableWindow::query() {
+    if (!m_periods->acceptRange(m_messages))
+        return;
     const auto conditions =
         QueryDialog::ask(m_db, m_session, m_messages, QueryConditions::codeFields(), this);
     if (!conditions)

@@ -5,6 +5,7 @@
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/ReadProgressDialog.h"
+#include "ui/WindowSizes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,11 +103,11 @@ int MasterDataWidget::fillerRowCount(int deskHeight, int dataRows) {
 }
 
 QSize MasterDataWidget::deskSize(const QWidget *parent) {
-    return parent ? parent->window()->size() : QSize(800, 599);
+    return windowSizes::deskSize(parent);
 }
 
 QSize MasterDataWidget::windowSize(const QSize &desk) {
-    return {std::max(640, desk.width() - 30 + 20), std::max(420, desk.height() - 200 + 100)};
+    return windowSizes::listWindowSize(desk, {799, 500});
 }
 
 int MasterDataWidget::gridRowCount() const {

@@ -5,6 +5,7 @@
 #include "periodend/YearEndTotals.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
+#include "ui/WindowSizes.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, M
         m_table->setColumnWidth(column, 88); // all eight fit the window
     m_table->setColumnWidth(0, 20);
     layout->addWidget(m_table, 1);
-    resize(799, 500);
+    resize(windowSizes::listWindowSize(windowSizes::deskSize(parent), {799, 500}, parent));
 
     fill();
 }

@@ -2,6 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Transaction.h"
+#include "printing/PaperSizes.h"
+#include "printing/PrintTable.h"
 #include "ui/Formatting.h"
 
 #include <QStringList>
@@ -9,6 +11,8 @@
 
 namespace {
 
+constexpr int kTotalRowHeight = 0;
+constexpr int kLeftMargin = 8;
 constexpr int kRowsPerPage = 10;
 constexpr int kPaperType = 11;
 
@@ -33,6 +37,11 @@ PrintLayout layoutOf(const std::array<double, PrintSettings::kFieldCount> &v) {
     l.rowsPerPage = int(v[kRowsPerPage]);
     l.paperType = int(v[kPaperType]);
     return l;
+}
+
+// A length in 0.1 mm as millimetres: 1770 → "177", 85 → "8.5".
+QString millimetreText(double tenths) {
+    return QString::number(tenths / 10.0);
 }
 
 QString columnList() {
@@ -131,5 +140,53 @@ PrintSettings::Parsed PrintSettings::parse(const Texts &texts) {
         }
         values[i] = value;
     }
-    return {layoutOf(values), -1, QString()};
+    return fits(layoutOf(values));
+}
+
+double PrintSettings::blockHeight(const PrintLayout &l) {
+    // The 凭证号 row has no height of its own: the table's default.
+    return l.titleRowHeight + l.companyRowHeight + l.dateRowHeight + PrintTable().defaultRowHeight +
+           l.headerRowHeight + l.totalRowHeight * (l.rowsPerPage + 1) + l.signatureRowHeight;
+}
+
+PrintSettings::Parsed PrintSettings::fits(const PrintLayout &layout) {
+    const auto refuse = [](int field, const QString &text) {
+        return Parsed{std::nullopt, field, text + QStringLiteral(",设置未保存")};
+    };
+    const paperSizes::Paper *paper = paperSizes::find(layout.paperType);
+    if (!paper)
+        return refuse(kPaperType, QStringLiteral("“纸张类型”%1 无法打印, 可用的编号: %2")
+                                      .arg(layout.paperType)
+                                      .arg(paperSizes::numberList()));
+
+    const int table = PrintTable().width();
+    if (table > paper->width())
+        return refuse(kPaperType, QStringLiteral("凭证表格宽 %1 毫米, %2 放不下, 请选用更宽的纸张")
+                                      .arg(millimetreText(table), paper->description()));
+    const double sides = layout.leftMargin + layout.rightMargin;
+    if (table + sides > paper->width())
+        return refuse(kLeftMargin,
+                      QStringLiteral("左右边距合计 %1 毫米: %2 放下 %3 毫米宽的凭证表格后, "
+                                     "左右边距合计最多 %4 毫米")
+                          .arg(millimetreText(sides), paper->description(), millimetreText(table),
+                               millimetreText(paper->width() - table)));
+
+    const double room = paper->height() - layout.topMargin - layout.bottomMargin;
+    if (blockHeight(layout) <= room)
+        return {layout, -1, QString()};
+    PrintLayout oneLine = layout;
+    oneLine.rowsPerPage = 1;
+    const double perLine = layout.totalRowHeight;
+    if (blockHeight(oneLine) > room)
+        return refuse(kTotalRowHeight,
+                      QStringLiteral("%1 上下边距之间只有 %2 毫米, 一页的各行高合计 %3 毫米, "
+                                     "请减小行高或上下边距")
+                          .arg(paper->description(), millimetreText(room),
+                               millimetreText(blockHeight(oneLine))));
+    const int most = 1 + int((room - blockHeight(oneLine)) / perLine);
+    return refuse(kRowsPerPage, QStringLiteral("%1 在这些行高和边距下每页最多打印 %2 行记录, "
+                                               "“记录行数”%3 放不下")
+                                    .arg(paper->description())
+                                    .arg(most)
+                                    .arg(layout.rowsPerPage));
 }

@@ -39,8 +39,15 @@ public:
         QString refusal; // why it was refused; empty when layout is set
     };
     // Reads typed boxes (trimmed): every box a number, lengths 0…10000, 记录行数 a whole
-    // number 1…1000 (a page needs at least one line), 纸张类型 a whole number.
+    // number 1…1000 (a page needs at least one line), 纸张类型 a paper we can print, and the
+    // layout must fit that paper (fits()).
     static Parsed parse(const Texts &texts);
+    // Refuses a layout whose page block does not fit its paper, saying what fits: the voucher
+    // table between the side margins, and title, company, date, number, header, the
+    // rowsPerPage lines, total and signature rows between the top and bottom margins.
+    static Parsed fits(const PrintLayout &layout);
+    // The height of one page block in 0.1 mm, as VoucherPrintTable lays it out.
+    static double blockHeight(const PrintLayout &layout);
 
 private:
     Database &m_db;

@@ -7,6 +7,8 @@
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/ReadProgressDialog.h"
+#include "ui/WholeTextTipDelegate.h"
+#include "ui/WindowSizes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -66,6 +68,9 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
         if (m_format.widths[c] > 0)
             m_report->setColumnWidth(c + 1, m_format.widths[c]);
     }
+    // Captions and formulas cut off by their columns show whole in a tooltip.
+    m_report->setItemDelegate(new WholeTextTipDelegate(m_report));
+    m_working->setItemDelegate(new WholeTextTipDelegate(m_working));
     m_working->setObjectName(QStringLiteral("高级表格1"));
     m_working->setColumnCount(int(m_format.workingHeaders.size()));
     m_working->setHorizontalHeaderLabels(m_format.workingHeaders);
@@ -91,18 +96,26 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
     m_notes->setStyleSheet(QStringLiteral("color: rgb(192, 64, 0)"));
     m_notes->hide();
     layout->addWidget(m_notes);
-    resize(900, 620);
+    resize(windowSizes::listWindowSize(windowSizes::deskSize(parent), {900, 620}, parent));
     loadStatementLayout();
 }
 
-void StatementWindow::showReportRows(const QList<QStringList> &rows) {
+void StatementWindow::showReportRows(const QList<QStringList> &rows,
+                                     const QList<QStringList> &formulas) {
+    const QList<QStringList> &tips = formulas.isEmpty() ? rows : formulas;
     m_report->setRowCount(0);
     m_report->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < m_format.columns.size(); ++c) {
-            auto *item = new QTableWidgetItem(c < rows[r].size() ? rows[r][c] : QString());
-            if (m_format.formulaColumns.contains(c))
+            auto *item = new QTableWidgetItem(rows[r].value(c));
+            if (m_format.formulaColumns.contains(c)) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // A long formula does not fit its column; the tooltip shows it whole, also
+                // once the figure has taken its place.
+                const QString formula = tips.value(r).value(c).trimmed();
+                if (!formula.isEmpty())
+                    item->setToolTip(QStringLiteral("公式: ") + formula);
+            }
             m_report->setItem(r, c + 1, item);
         }
     }
@@ -150,12 +163,13 @@ void StatementWindow::computeStatement() {
     m_save->setEnabled(false); // computed figures must never be saved over the formulas
     StatementEngine::Result result;
     const int period = m_period->currentText().toInt();
+    const QList<QStringList> layout = reportRows();
     if (!m_messages.guard([&] {
-            result = StatementEngine(m_db, m_session).compute(m_format.kind, period, reportRows());
+            result = StatementEngine(m_db, m_session).compute(m_format.kind, period, layout);
         }))
         return;
     showWorkingRows(result.working);
-    showReportRows(result.rows);
+    showReportRows(result.rows, layout);
     m_notes->setText(result.notes.join(QLatin1Char('\n')));
     m_notes->setVisible(!result.notes.isEmpty());
     m_messages.info(result.message, QStringLiteral("系统消息"));

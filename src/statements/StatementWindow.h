@@ -28,7 +28,9 @@ public:
 
 private:
     void loadStatementLayout();
-    void showReportRows(const QList<QStringList> &rows);
+    // `formulas`: the layout the rows were computed from, shown whole in the tooltips of the
+    // formula cells (the rows themselves when empty).
+    void showReportRows(const QList<QStringList> &rows, const QList<QStringList> &formulas = {});
     QList<QStringList> reportRows() const;
     void showWorkingRows(const std::vector<StatementEngine::WorkingRow> &rows);
 

@@ -14,6 +14,11 @@ QWidget *AmountDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     return editor;
 }
 
+void AmountDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+}
+
 void AmountDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
     QString text = index.data(Qt::EditRole).toString();
     text.remove(QLatin1Char(','));

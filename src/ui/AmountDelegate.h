@@ -2,8 +2,9 @@
 
 #include <QStyledItemDelegate>
 
-// Edits a number cell: digits, one point, a leading minus; the shown separators are dropped
-// while editing. Amounts take two decimals (the cent); quantities and rates more.
+// Shows an amount at the right of its cell, so the decimal points of a column line up, and
+// edits it: digits, one point, a leading minus; the shown separators are dropped while editing.
+// Amounts take two decimals (the cent); quantities and rates more.
 class AmountDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -16,6 +17,9 @@ public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     int m_decimals;

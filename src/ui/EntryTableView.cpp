@@ -1,5 +1,7 @@
 #include "ui/EntryTableView.h"
 
+#include "ui/WholeTextTipDelegate.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -8,6 +10,7 @@ EntryTableView::EntryTableView(QWidget *parent) : QTableView(parent) {
                     QAbstractItemView::DoubleClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
+    setItemDelegate(new WholeTextTipDelegate(this));
 }
 
 bool EntryTableView::isLastRow() const {
@@ -61,10 +64,23 @@ void EntryTableView::commitEditing() {
     }
 }
 
+void EntryTableView::cancelEditing() {
+    if (QWidget *editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void EntryTableView::keyPressEvent(QKeyEvent *event) {
     if (event->matches(QKeySequence::Paste))
         return; // pasting into the grid would bypass the line rules
     const int key = event->key();
+    if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) &&
+        event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        // Without this the key would open the editor instead of emptying the cell.
+        const QModelIndex index = currentIndex();
+        if (index.isValid() && (index.flags() & Qt::ItemIsEditable))
+            model()->setData(index, QString(), Qt::EditRole);
+        return;
+    }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && state() != EditingState) {
         moveToNextCell();
         return;

@@ -3,7 +3,8 @@
 #include <QTableView>
 
 // A table for typing rows quickly: Enter commits and moves on to the next cell (opening
-// its editor), the last cell or Down on the last row asks for a new row, pasting is off.
+// its editor), the last cell or Down on the last row asks for a new row, Delete or Backspace
+// on a cell that is not being edited empties it, pasting is off.
 class EntryTableView : public QTableView {
     Q_OBJECT
 public:
@@ -13,6 +14,8 @@ public:
     void moveToNextCell();
     // Stores what an open editor holds and closes it (before a save).
     void commitEditing();
+    // Closes an open editor without storing what it holds.
+    void cancelEditing();
 
 signals:
     // The owner appends a row to the model.

@@ -31,6 +31,7 @@ struct VoucherLine {
 
     // Takes part in the save when any of summary, account or amounts is filled.
     bool isUsed() const;
+    bool operator==(const VoucherLine &) const = default;
 };
 
 // A voucher is identified by its number and the month of its date.

@@ -59,6 +59,14 @@ bool VoucherLinesModel::setData(const QModelIndex &index, const QVariant &value,
     case Summary:
         line.summary = text;
         break;
+    case Account:
+        // An account comes from the lookup; here it can only be emptied.
+        if (!text.trimmed().isEmpty())
+            return false;
+        line.accountCode.clear();
+        line.accountName.clear();
+        line.accountDisplay.clear();
+        break;
     case Debit:
     case Credit: {
         std::optional<Money> amount;

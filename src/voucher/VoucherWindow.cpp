@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "exchange/NumberTitles.h"
 #include "ui/AmountDelegate.h"
+#include "ui/ColumnFooterWidget.h"
 #include "ui/EntryTableView.h"
 #include "ui/Formatting.h"
 #include "ui/LookupDelegate.h"
@@ -59,9 +60,9 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
     m_grid->setObjectName(QStringLiteral("高级表格1"));
     m_grid->setModel(m_model);
     m_grid->setColumnHidden(VoucherLinesModel::Marker, true);
-    m_grid->setColumnWidth(VoucherLinesModel::Summary, 200);
-    m_grid->setColumnWidth(VoucherLinesModel::Account, 224);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // The widths follow the window (shareColumnWidths); nothing stretches on its own.
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->viewport()->installEventFilter(this);
     m_grid->setWordWrap(true);
     m_grid->verticalHeader()->setDefaultSectionSize(24);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -82,14 +83,18 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
     deleteAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(deleteAction, &QAction::triggered, this, &VoucherWindow::deleteLine);
-    m_grid->addActions({insertAction, deleteAction});
-    resize(760, 560);
+    auto *detailsAction = new QAction(QStringLiteral("明细项"), m_grid);
+    detailsAction->setShortcut(QKeySequence(Qt::Key_F6));
+    detailsAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(detailsAction, &QAction::triggered, this, &VoucherWindow::focusDetails);
+    m_grid->addActions({insertAction, deleteAction, detailsAction});
+    resize(697, 525);
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { onCurrentCellChanged(current); });
     connect(m_grid, &EntryTableView::rowWanted, m_model, &VoucherLinesModel::appendLine);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &VoucherWindow::showGridMenu);
-    connect(m_model, &VoucherLinesModel::dataChanged, this, [this] { refreshTotals(); });
+    connect(m_model, &VoucherLinesModel::dataChanged, this, &VoucherWindow::onLinesChanged);
     connect(m_model, &VoucherLinesModel::amountRefused, this,
             [this](const QModelIndex &index, const QString &reason) {
                 m_messages.info(QStringLiteral("第%1行: %2").arg(index.row() + 1).arg(reason),
@@ -98,7 +103,10 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
     connect(accounts, &LookupDelegate::opened, this, &VoucherWindow::onLookupOpened);
     connect(accounts, &LookupDelegate::stepped, this, &VoucherWindow::stepLookupList);
     connect(accounts, &LookupDelegate::taken, this, &VoucherWindow::takeLookupChoice);
-    connect(accounts, &QAbstractItemDelegate::closeEditor, this, &VoucherWindow::hideLookup);
+    connect(accounts, &QAbstractItemDelegate::closeEditor, this, [this](QWidget *editor) {
+        if (editor == m_lookupEditor)
+            hideLookup();
+    });
 
     // A new window: the current period, its next number, an empty voucher of this operator.
     m_company->setText(m_session.accountSet.companyName);
@@ -113,6 +121,7 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
     showDetailsOf(-1);
     m_grid->setCurrentIndex(m_model->index(0, VoucherLinesModel::Summary));
     m_grid->setFocus();
+    markClean();
 }
 
 QAction *VoucherWindow::addAction(const QString &caption, const QString &tip,
@@ -246,19 +255,41 @@ QWidget *VoucherWindow::buildHeader() {
 }
 
 QWidget *VoucherWindow::buildFooter() {
-    auto *footer = new QWidget(this);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(namedLabel(QStringLiteral("合透明标签"), QStringLiteral("合计"), footer));
-    row->addStretch();
+    auto *footer = new ColumnFooterWidget(m_grid, this);
+    footer->placeAtLeft(namedLabel(QStringLiteral("合透明标签"), QStringLiteral("合计"), footer));
     m_debitTotal = namedLabel(QStringLiteral("合计透明标签1"), QString(), footer);
     m_creditTotal = namedLabel(QStringLiteral("合计透明标签2"), QString(), footer);
-    for (QLabel *total : {m_debitTotal, m_creditTotal}) {
-        total->setMinimumWidth(120);
-        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row->addWidget(total);
-    }
+    footer->placeUnder(VoucherLinesModel::Debit, m_debitTotal);
+    footer->placeUnder(VoucherLinesModel::Credit, m_creditTotal);
     return footer;
+}
+
+void VoucherWindow::shareColumnWidths() {
+    // 摘要 and 会计科目 start at 200 and 224; each amount column holds the largest amount with
+    // its separators. A wider window gives all four their share, a narrower one takes from
+    // the texts first.
+    const int amount =
+        m_grid->fontMetrics().horizontalAdvance(QStringLiteral("999,999,999,999.99")) + 16;
+    const int available = m_grid->viewport()->width();
+    const double texts = 200 + 224;
+    const double whole = texts + 2 * amount;
+    int summary = 0;
+    int account = 0;
+    int debit = amount;
+    if (available >= whole) {
+        summary = int(200 * available / whole);
+        account = int(224 * available / whole);
+        debit = int(amount * available / whole);
+    } else {
+        const double left = std::max(available - 2.0 * amount, 2 * 80.0);
+        summary = int(200 * left / texts);
+        account = int(224 * left / texts);
+    }
+    const int credit = std::max(amount, available - summary - account - debit);
+    m_grid->setColumnWidth(VoucherLinesModel::Summary, summary);
+    m_grid->setColumnWidth(VoucherLinesModel::Account, account);
+    m_grid->setColumnWidth(VoucherLinesModel::Debit, debit);
+    m_grid->setColumnWidth(VoucherLinesModel::Credit, credit);
 }
 
 QWidget *VoucherWindow::buildDetails() {
@@ -266,20 +297,25 @@ QWidget *VoucherWindow::buildDetails() {
     auto *grid = new QGridLayout(details);
     grid->setContentsMargins(0, 0, 0, 0);
 
+    // Alt + the underlined letter, or F6 from the grid, reaches these boxes.
     m_quantityInCaption =
-        namedLabel(QStringLiteral("入库透明标签"), QStringLiteral("入库"), details);
+        namedLabel(QStringLiteral("入库透明标签"), QStringLiteral("入库(&I)"), details);
     m_quantityIn = namedEdit(QStringLiteral("入库编辑框"), details);
+    m_quantityInCaption->setBuddy(m_quantityIn);
     m_quantityOutCaption =
-        namedLabel(QStringLiteral("出库透明标签"), QStringLiteral("出库"), details);
+        namedLabel(QStringLiteral("出库透明标签"), QStringLiteral("出库(&O)"), details);
     m_quantityOut = namedEdit(QStringLiteral("出库编辑框"), details);
+    m_quantityOutCaption->setBuddy(m_quantityOut);
     for (QLineEdit *quantity : {m_quantityIn, m_quantityOut}) {
         auto *validator = new QDoubleValidator(quantity);
         validator->setNotation(QDoubleValidator::StandardNotation);
         quantity->setValidator(validator);
     }
-    m_invoiceCaption = namedLabel(QStringLiteral("发票透明标签"), QStringLiteral("发票"), details);
+    m_invoiceCaption =
+        namedLabel(QStringLiteral("发票透明标签"), QStringLiteral("发票(&F)"), details);
     m_invoice = new QComboBox(details);
     m_invoice->setObjectName(QStringLiteral("发票组合框"));
+    m_invoiceCaption->setBuddy(m_invoice);
     m_invoice->addItems({QString(), QStringLiteral("有"), QStringLiteral("无")});
 
     grid->addWidget(m_quantityInCaption, 0, 0);
@@ -296,10 +332,11 @@ QWidget *VoucherWindow::buildDetails() {
         const char *editName;
         const char *nameName;
     } fields[] = {
-        {LookupTarget::Asset, "资产", "资透明标签", "资产编辑框", "资产名称透明标签"},
-        {LookupTarget::CashFlow, "流量", "流透明标签", "流量编辑框", "流量名称透明标签"},
-        {LookupTarget::MainProject, "主项目", "主透明标签", "主项目编辑框", "主项目名称透明标签"},
-        {LookupTarget::SecondaryProject, "次项目", "次透明标签", "次项目编辑框",
+        {LookupTarget::Asset, "资产(&Z)", "资透明标签", "资产编辑框", "资产名称透明标签"},
+        {LookupTarget::CashFlow, "流量(&L)", "流透明标签", "流量编辑框", "流量名称透明标签"},
+        {LookupTarget::MainProject, "主项目(&M)", "主透明标签", "主项目编辑框",
+         "主项目名称透明标签"},
+        {LookupTarget::SecondaryProject, "次项目(&N)", "次透明标签", "次项目编辑框",
          "次项目名称透明标签"},
     };
     for (int i = 0; i < 4; ++i) {
@@ -310,6 +347,7 @@ QWidget *VoucherWindow::buildDetails() {
         field.edit = namedEdit(QString::fromUtf8(fields[i].editName), details);
         field.edit->setToolTip(QStringLiteral("F3模糊搜索"));
         field.name = namedLabel(QString::fromUtf8(fields[i].nameName), QString(), details);
+        field.caption->setBuddy(field.edit);
         const int row = 1 + i / 2;
         const int column = (i % 2) * 3;
         grid->addWidget(field.caption, row, column);
@@ -330,14 +368,22 @@ QWidget *VoucherWindow::buildDetails() {
     });
 
     m_attachments = namedEdit(QStringLiteral("附件编辑框"), details);
+    // F6 in any of the boxes goes back to the grid.
+    auto *gridAction = new QAction(QStringLiteral("返回表格"), details);
+    gridAction->setShortcut(QKeySequence(Qt::Key_F6));
+    gridAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(gridAction, &QAction::triggered, this, [this] { m_grid->setFocus(); });
+    details->addAction(gridAction);
     m_attachments->setValidator(new QIntValidator(0, 9999, m_attachments));
     m_attachments->setMaximumWidth(60);
     m_maker = namedLabel(QStringLiteral("制单透明标签"), QString(), details);
     m_poster = namedLabel(QStringLiteral("记账透明标签"), QString(), details);
     m_auditor = namedLabel(QStringLiteral("审核透明标签"), QString(), details);
     auto *signatures = new QHBoxLayout;
-    signatures->addWidget(
-        namedLabel(QStringLiteral("附件透明标签"), QStringLiteral("附件"), details));
+    QLabel *attachmentsCaption =
+        namedLabel(QStringLiteral("附件透明标签"), QStringLiteral("附件(&J)"), details);
+    attachmentsCaption->setBuddy(m_attachments);
+    signatures->addWidget(attachmentsCaption);
     signatures->addWidget(m_attachments);
     signatures->addStretch();
     signatures->addWidget(
@@ -401,12 +447,23 @@ void VoucherWindow::onCurrentCellChanged(const QModelIndex &current) {
     showDetailsOf(current.row());
 }
 
+void VoucherWindow::onLinesChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+    refreshTotals();
+    // The boxes under the grid follow the current line's account wherever it changed.
+    const int row = m_grid->currentIndex().row();
+    if (row >= topLeft.row() && row <= bottomRight.row() &&
+        m_model->line(row).accountCode != m_detailsAccount)
+        showDetailsOf(row);
+}
+
 void VoucherWindow::refreshTotals() {
     m_debitTotal->setText(formatting::amountCellText(m_model->debitTotal()));
     m_creditTotal->setText(formatting::amountCellText(m_model->creditTotal()));
 }
 
 void VoucherWindow::showDetailsOf(int row) {
+    m_detailsAccount =
+        row >= 0 && row < m_model->rowCount() ? m_model->line(row).accountCode : QString();
     std::optional<AccountFlags> flags;
     if (row >= 0 && row < m_model->rowCount())
         m_messages.guard(
@@ -505,7 +562,24 @@ void VoucherWindow::openFuzzySearch(CodeField &field) {
         field.edit->setText(choice->code);
 }
 
+void VoucherWindow::focusDetails() {
+    m_grid->commitEditing(); // what is typed in the cell belongs to the line first
+    hideLookup();
+    QList<QWidget *> boxes{m_quantityIn, m_quantityOut, m_invoice};
+    for (CodeField &field : m_codeFields)
+        boxes << field.edit;
+    boxes << m_attachments;
+    for (QWidget *box : boxes) {
+        if (!box->isHidden() && box->isEnabled()) {
+            box->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
+}
+
 bool VoucherWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        shareColumnWidths();
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
         for (CodeField &field : m_codeFields) {
             if (watched == field.edit) {
@@ -524,7 +598,11 @@ void VoucherWindow::onLookupOpened(QLineEdit *editor, const QModelIndex &index) 
     m_lookupRow = index.row();
     m_lookupStepped = false;
     connect(editor, &QLineEdit::textChanged, this, &VoucherWindow::fillLookupList);
-    connect(editor, &QObject::destroyed, this, &VoucherWindow::hideLookup);
+    // Editors are deleted later; by then the lookup may be open on another cell.
+    connect(editor, &QObject::destroyed, this, [this] {
+        if (!m_lookupEditor)
+            hideLookup();
+    });
     const QRect cell = m_grid->visualRect(index);
     const QPoint below = m_grid->viewport()->mapTo(this, cell.bottomLeft());
     m_lookupList->setGeometry(below.x(), below.y() + 1, std::max(cell.width(), 320), 200);
@@ -539,16 +617,50 @@ void VoucherWindow::fillLookupList(const QString &fragment) {
         for (const CodeAndName &row : m_lookup.search(LookupTarget::Account, fragment.trimmed()))
             new QTreeWidgetItem(m_lookupList, {row.code, row.name});
     });
-    if (m_lookupList->topLevelItemCount() > 0)
-        m_lookupList->setCurrentItem(m_lookupList->topLevelItem(0));
+    m_lookupStepped = false;
+    if (m_lookupList->topLevelItemCount() == 0)
+        return;
+    // An empty box shows the line's own account; a typed text its first match.
+    QTreeWidgetItem *current = m_lookupList->topLevelItem(0);
+    if (fragment.trimmed().isEmpty() && m_lookupRow >= 0 && m_lookupRow < m_model->rowCount()) {
+        const QString own = m_model->line(m_lookupRow).accountCode;
+        const QList<QTreeWidgetItem *> found =
+            own.isEmpty() ? QList<QTreeWidgetItem *>()
+                          : m_lookupList->findItems(own, Qt::MatchExactly, 0);
+        if (!found.isEmpty())
+            current = found.first();
+    }
+    m_lookupList->setCurrentItem(current);
+    m_lookupList->scrollToItem(current, QAbstractItemView::PositionAtTop);
+}
+
+bool VoucherWindow::lookupIsUntouched() const {
+    return !m_lookupEditor || m_lookupEditor->text().trimmed().isEmpty();
 }
 
 void VoucherWindow::stepLookupList(int delta) {
+    if (m_lookupRow < 0 || m_lookupRow >= m_model->rowCount())
+        return;
+    if (lookupIsUntouched() && !m_model->line(m_lookupRow).accountCode.isEmpty()) {
+        // Nothing typed on a line that has its account: Up and Down move in the grid, as they
+        // do outside the lookup, and the account stays.
+        const int column = m_grid->currentIndex().column();
+        const int row = m_lookupRow + delta;
+        m_grid->cancelEditing();
+        hideLookup();
+        if (row >= m_model->rowCount())
+            m_model->appendLine();
+        if (row >= 0 && row < m_model->rowCount())
+            m_grid->setCurrentIndex(m_model->index(row, column));
+        return;
+    }
     const int count = m_lookupList->topLevelItemCount();
     if (count == 0)
         return;
     const int current = m_lookupList->indexOfTopLevelItem(m_lookupList->currentItem());
     const int next = std::clamp(current + delta, 0, count - 1);
+    if (next == current)
+        return;
     m_lookupStepped = true;
     m_lookupList->setCurrentItem(m_lookupList->topLevelItem(next));
 }
@@ -557,8 +669,9 @@ void VoucherWindow::takeLookupChoice() {
     QTreeWidgetItem *item = m_lookupList->currentItem();
     if (!item || !m_lookupEditor || m_lookupRow < 0 || m_lookupRow >= m_model->rowCount())
         return;
-    // Enter in an untouched, empty search box keeps the account the line has.
-    if (m_lookupEditor->text().trimmed().isEmpty() && !m_lookupStepped)
+    // A choice is a typed text or a step to another account of the list; Enter or Tab in an
+    // untouched box keeps the account the line has.
+    if (lookupIsUntouched() && !m_lookupStepped)
         return;
     VoucherLine line = m_model->line(m_lookupRow);
     line.accountCode = item->text(0);
@@ -572,6 +685,7 @@ void VoucherWindow::hideLookup() {
     m_lookupList->hide();
     m_lookupList->clear();
     m_lookupRow = -1;
+    m_lookupStepped = false;
 }
 
 // --- loading, edit rights, toolbar --------------------------------------------------------------
@@ -613,6 +727,7 @@ void VoucherWindow::printVoucher() {
 
 void VoucherWindow::exportVoucher() {
     m_grid->commitEditing(); // an open cell editor hands its text to the grid first
+    hideLookup();
     Sheet sheet;
     sheet.title = QStringLiteral("凭证") + formatting::formatDate(m_date->date());
     QStringList header;
@@ -645,6 +760,7 @@ void VoucherWindow::loadVoucher(const VoucherKey &key) {
     m_creditTotal->clear();
     if (!voucher) {
         showDetailsOf(-1);
+        markClean();
         return;
     }
     m_model->setLines(voucher->lines);
@@ -660,6 +776,7 @@ void VoucherWindow::loadVoucher(const VoucherKey &key) {
     m_shown = key;
     m_grid->setCurrentIndex(m_model->index(0, VoucherLinesModel::Summary));
     showDetailsOf(0);
+    markClean();
 }
 
 void VoucherWindow::clearVoucher() {
@@ -671,6 +788,34 @@ void VoucherWindow::clearVoucher() {
     m_shown.reset();
     m_grid->setCurrentIndex(m_model->index(0, VoucherLinesModel::Summary));
     showDetailsOf(0);
+    markClean();
+}
+
+std::vector<VoucherLine> VoucherWindow::typedLines() const {
+    std::vector<VoucherLine> used;
+    for (const VoucherLine &line : m_model->lines()) {
+        if (line.isUsed())
+            used.push_back(line);
+    }
+    return used;
+}
+
+void VoucherWindow::markClean() {
+    m_cleanLines = typedLines();
+    m_cleanAttachments = m_attachments->text().trimmed();
+}
+
+bool VoucherWindow::hasUnsavedInput() {
+    m_grid->commitEditing();
+    return typedLines() != m_cleanLines || m_attachments->text().trimmed() != m_cleanAttachments;
+}
+
+void VoucherWindow::reject() {
+    if (hasUnsavedInput() &&
+        !m_messages.question(QStringLiteral("凭证还没有保存,关闭窗口将放弃录入的内容,确定关闭吗?"),
+                             QStringLiteral("注意")))
+        return;
+    QDialog::reject();
 }
 
 void VoucherWindow::showVoucher(const QDate &date, int number) {
@@ -716,6 +861,7 @@ void VoucherWindow::newVoucher() {
 
 void VoucherWindow::saveVoucher() {
     m_grid->commitEditing();
+    hideLookup();
     const int number = enteredNumber();
     const bool change = m_shown && m_shown->number == number && m_shown->month == currentMonth();
     if (change && !m_messages.question(QStringLiteral("真的要修改凭证么"), QStringLiteral("注意")))

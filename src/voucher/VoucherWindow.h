@@ -53,6 +53,9 @@ public:
     // Previews the stored voucher with the shown number and month.
     void printVoucher();
 
+    // Esc or closing with typed lines that are not saved asks first.
+    void reject() override;
+
     // Printing builds on this library, so the main window hands the preview in.
     using PrintHook = std::function<void(Database &, const Session &, Messages &,
                                          const VoucherKey &, QWidget *parent)>;
@@ -76,6 +79,9 @@ private:
     void buildLookupList();
     QAction *addAction(const QString &caption, const QString &tip, const QKeySequence &key);
 
+    void shareColumnWidths();
+    void focusDetails();
+    void onLinesChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void onCurrentCellChanged(const QModelIndex &current);
     void refreshTotals();
     void showDetailsOf(int row);
@@ -86,12 +92,17 @@ private:
 
     void onLookupOpened(QLineEdit *editor, const QModelIndex &index);
     void fillLookupList(const QString &fragment);
+    bool lookupIsUntouched() const;
     void stepLookupList(int delta);
     void takeLookupChoice();
     void hideLookup();
 
     void loadVoucher(const VoucherKey &key);
     void clearVoucher();
+    std::vector<VoucherLine> typedLines() const;
+    // The lines as loaded or saved, to tell typed input that would be lost.
+    void markClean();
+    bool hasUnsavedInput();
     void applyEditRight(bool editable);
     bool mayEditVoucherOf(const QString &makerName) const;
     void updateToolbar();
@@ -138,6 +149,9 @@ private:
     QComboBox *m_invoice = nullptr;
     std::array<CodeField, 4> m_codeFields;
     bool m_fillingDetails = false;
+    QString m_detailsAccount; // the account the detail boxes were shown for
+    std::vector<VoucherLine> m_cleanLines;
+    QString m_cleanAttachments;
 
     // The voucher last loaded from the database; a save of the same number and month changes it.
     std::optional<VoucherKey> m_shown;

@@ -1,4 +1,6 @@
+#include "data/Transaction.h"
 #include "exchange/WorkbookReader.h"
+#include "ledgers/AccountSummaryWindow.h"
 #include "ledgers/BalanceTableWindow.h"
 #include "ledgers/CashFlowDetailWindow.h"
 #include "ledgers/DetailLedgerWindow.h"
@@ -16,9 +18,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -208,6 +213,137 @@ TEST_F(LedgerWindowsTest, MainWindowOpensTheLedgerWindows) {
             window.findChild<QPushButton *>(QString::fromUtf8(c.control))->click();
         EXPECT_EQ(opened, QString::fromUtf8(c.window)) << c.control;
     }
+}
+
+TEST_F(LedgerWindowsTest, SubtotalsAfterAnEmptyQueryTotalTheLinesShown) {
+    buildSampleBooks();
+    DetailLedgerWindow ledger(m_session, *m_db, m_messages, m_dialogs);
+    ledger.findChild<QComboBox *>(QStringLiteral("组合框1"))->setCurrentText(QStringLiteral("1"));
+    answerQuery({{"科目编码", "=", "100201"}});
+    ledger.query();
+    ASSERT_EQ(ledger.lines().size(), 4u); // brought forward, then January, February, March
+    answerQuery({});
+    ledger.query(); // no condition: the operator is told, the lines stay
+    ASSERT_EQ(ledger.lines().size(), 4u);
+    m_messages.clear();
+
+    ledger.findChild<QAction *>(QStringLiteral("小计"))->trigger();
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+    ASSERT_EQ(ledger.lines().size(), 10u); // a pair after each month
+    const auto *model = ledger.model();
+    EXPECT_EQ(model->text(9, 1), QStringLiteral("本年累计"));
+    EXPECT_EQ(model->text(9, 4), QStringLiteral("200"));
+    EXPECT_EQ(model->text(9, 5), QStringLiteral("50.5"));
+    EXPECT_EQ(model->text(9, 6), QStringLiteral("1,149.5"));
+}
+
+TEST_F(LedgerWindowsTest, AReversedPeriodRangeIsRefused) {
+    buildSampleBooks();
+    DetailLedgerWindow ledger(m_session, *m_db, m_messages, m_dialogs);
+    SummaryTableWindow summary(m_session, *m_db, m_messages, m_dialogs);
+    BalanceTableWindow balances(m_session, *m_db, m_messages, m_dialogs);
+    const struct {
+        QWidget *window;
+        std::function<void()> run;
+    } cases[] = {
+        {&ledger, [&] { ledger.findChild<QAction *>(QStringLiteral("查询"))->trigger(); }},
+        {&summary, [&] { summary.findChild<QAction *>(QStringLiteral("查询"))->trigger(); }},
+        {&balances,
+         [&] { balances.findChild<QPushButton *>(QStringLiteral("搜索科目余额表"))->click(); }},
+    };
+    for (const auto &c : cases) {
+        c.window->findChild<QComboBox *>(QStringLiteral("组合框1"))->setCurrentText("3");
+        c.window->findChild<QComboBox *>(QStringLiteral("组合框2"))->setCurrentText("1");
+        m_messages.clear();
+        QString opened; // a query window must not open; close it should one appear
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                qobject_cast<QDialog *>(modal)->reject();
+            }
+        });
+        c.run();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(opened.isEmpty()) << c.window->objectName().toStdString();
+        ASSERT_EQ(m_messages.shown().size(), 1) << c.window->objectName().toStdString();
+        EXPECT_EQ(m_messages.lastText(),
+                  QStringLiteral("第3期到第1期: 起始期间不能晚于结束期间, 请重新选择期间"));
+        EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("系统消息"));
+    }
+    EXPECT_EQ(balances.model()->rowCount(), 0);
+
+    AccountSummaryWindow accountSummary(m_session, *m_db, m_messages, m_dialogs);
+    accountSummary.findChild<QDateEdit *>(QStringLiteral("日期框1"))->setDate(QDate(2012, 3, 20));
+    accountSummary.findChild<QDateEdit *>(QStringLiteral("日期框2"))->setDate(QDate(2012, 3, 1));
+    m_messages.clear();
+    accountSummary.findChild<QPushButton *>(QStringLiteral("搜索科目汇总表"))->click();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("起始日期不能晚于结束日期, 请重新选择日期"));
+}
+
+TEST_F(LedgerWindowsTest, TheJournalKnowsItsLineCountBeforeReadingTheLines) {
+    buildSampleBooks();
+    {
+        Transaction transaction(*m_db);
+        for (int i = 0; i < 4000; ++i)
+            addLine(10 + i / 2, QStringLiteral("2012-03-%1").arg(10 + i % 20), "100202",
+                    i % 2 ? 0 : 1234567.5, i % 2 ? 1234567.5 : 0);
+        transaction.commit();
+    }
+    JournalWindow journal(m_session, *m_db, m_messages, m_dialogs);
+    journal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&journal));
+    answerQuery({{"期间", "=", "3"}});
+    journal.query();
+    ReportTableModel *model = journal.model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(model->rowCount(), 4008);
+    EXPECT_LT(model->rowsRead(), 4008); // the first screen only
+
+    auto *grid = journal.findChild<QTableView *>(QStringLiteral("高级表格1"));
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentIndex().row(), 4007);
+    EXPECT_EQ(model->text(4007, 0), QStringLiteral("4008"));
+    EXPECT_EQ(model->rowsRead(), 4008);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    // Amounts stand at the right; the columns hold a long date, the last line number and
+    // the largest amount of the first screen whole.
+    EXPECT_EQ(model->data(model->index(10, 4), Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_FALSE(model->data(model->index(10, 6), Qt::TextAlignmentRole).isValid());
+    const QFontMetrics metrics(grid->font());
+    EXPECT_GT(grid->columnWidth(0), metrics.horizontalAdvance(QStringLiteral("4008")));
+    EXPECT_GT(grid->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("2012-12-28")));
+    EXPECT_GT(grid->columnWidth(4), metrics.horizontalAdvance(QStringLiteral("1,234,567.5")));
+    EXPECT_GT(grid->columnWidth(6), metrics.horizontalAdvance(QStringLiteral("100202")));
+}
+
+TEST_F(LedgerWindowsTest, RowsReadOnDemandEndWhereTheLinesEnd) {
+    // Counted 10, but the lines end after 7 (changed meanwhile): the empty rows go.
+    std::vector<int> lines;
+    std::vector<int> staged;
+    ReportTableModel model({QStringLiteral("序号"), QStringLiteral("值")});
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    model.setRowsReadOnDemand(
+        10, [&](int row, int column) { return QString::number(lines.at(row) * 10 + column); },
+        {[&] {
+             staged.clear();
+             for (int i = 0; i < 3 && int(lines.size() + staged.size()) < 7; ++i)
+                 staged.push_back(int(lines.size() + staged.size()));
+             return int(staged.size());
+         },
+         [&] { lines.insert(lines.end(), staged.begin(), staged.end()); },
+         [&] { return lines.size() < 7; }});
+    EXPECT_EQ(model.rowCount(), 10);
+    EXPECT_EQ(model.text(4, 1), QStringLiteral("41"));
+    EXPECT_EQ(model.rowsRead(), 6);
+    EXPECT_TRUE(model.text(9, 0).isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.toSheet(QStringLiteral("测试"), 0).rowCount(), 8);
 }
 
 } // namespace

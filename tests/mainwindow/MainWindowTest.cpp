@@ -1,9 +1,11 @@
 #include "mainwindow/MainWindow.h"
+#include "app/ApplicationNames.h"
 #include "login/UsersDialog.h"
 #include "support/TestBooks.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,6 +97,59 @@ TEST_F(MainWindowTest, UsersItemOpensTheUsersWindow) {
     });
     w->findChild<QAction *>(QStringLiteral("用户"))->trigger();
     EXPECT_TRUE(opened);
+}
+
+TEST_F(MainWindowTest, EveryWindowShowsItsOwnTitleAlone) {
+    // Qt would append a display name to every title ("凭证 — …"); the program sets none.
+    const QString testName = QCoreApplication::applicationName();
+    nameApplication();
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    QCoreApplication::setApplicationName(testName);
+
+    auto w = open();
+    const struct {
+        const char *control;
+        bool menu;
+        const char *title;
+    } cases[] = {
+        {"凭证按钮", false, "凭证"},
+        {"明细账按钮", false, "明细账"},
+        {"汇总表按钮", false, "汇总表"},
+        {"年末数据导出按钮", false, "年末数据导出"},
+        {"期初", true, "期初"},
+        {"科目", true, "科目"},
+        {"项目", true, "项目"},
+        {"流量", true, "流量"},
+        {"资产", true, "固定资产"},
+        {"期初资产", true, "期初固定资产"},
+        {"工作量", true, "工作量"},
+        {"用户", true, "编辑用户"},
+        {"修改单位", true, "修改单位"},
+        {"流水账", true, "流水账"},
+        {"折旧表", true, "折旧表"},
+        {"流量明细表", true, "流量明细表"},
+        {"科目汇总表", true, "科目汇总表"},
+        {"科目余额表", true, "科目余额表"},
+        {"利润表", true, "利润表"},
+        {"资产负债表", true, "资产负债表"},
+        {"现金流量表", true, "现金流量表"},
+        {"结转", true, "结转"},
+    };
+    for (const auto &c : cases) {
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr) << c.control;
+            title = modal->windowTitle();
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        if (c.menu)
+            w->findChild<QAction *>(QString::fromUtf8(c.control))->trigger();
+        else
+            w->findChild<QPushButton *>(QString::fromUtf8(c.control))->click();
+        EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.control;
+    }
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
 }
 
 } // namespace

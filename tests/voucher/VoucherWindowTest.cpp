@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,16 @@ protected:
     QAbstractItemModel *grid() { return child<QTableView>("高级表格1")->model(); }
     QString cell(int row, int column) { return grid()->index(row, column).data().toString(); }
     QAction *action(const char *caption) { return child<QAction>(caption); }
+    QTableView *view() { return child<QTableView>("高级表格1"); }
+    bool editing() { return view()->indexWidget(view()->currentIndex()) != nullptr; }
+    bool lookupOpen() { return child<QTreeWidget>("查询超级列表框")->isVisible(); }
+    QString accountOf(int row) {
+        return grid()
+            ->index(row, 2)
+            .data(Qt::ToolTipRole)
+            .toString()
+            .section(QLatin1Char(' '), 0, 0);
+    }
 
     // Types into whatever has the focus; Chinese goes through an input-method commit.
     static void type(const QString &text) {
@@ -286,6 +297,275 @@ TEST_F(VoucherWindowTest, ToolbarPostsAndAuditsTheShownVoucher) {
     EXPECT_TRUE(action("消记")->isEnabled());
     EXPECT_FALSE(action("审核")->isEnabled());
     EXPECT_FALSE(action("消审")->isEnabled());
+}
+
+// A step of a key sequence: a key, a text typed into the focus, or the focus leaving.
+struct Step {
+    Qt::Key key = Qt::Key_unknown;
+    const char *text = nullptr;
+};
+constexpr Step kFocusOut{Qt::Key_unknown, nullptr};
+
+TEST_F(VoucherWindowTest, TheLookupChangesAnAccountOnlyByAChoice) {
+    saveSimple(1, QDate(2012, 1, 2)); // line 1 on 1002 银行存款, line 2 on 5001 主营业务收入
+    const struct {
+        const char *name;
+        std::vector<Step> steps; // from the 摘要 cell of line 2, not editing
+        const char *account;     // of line 2 afterwards
+    } cases[] = {
+        {"Enter opens, Enter keeps", {{Qt::Key_Return}, {Qt::Key_Return}}, "5001"},
+        {"Up leaves to the line above", {{Qt::Key_Return}, {Qt::Key_Up}, {Qt::Key_Return}}, "5001"},
+        {"Up twice", {{Qt::Key_Return}, {Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_Return}}, "5001"},
+        {"Down leaves to the line below",
+         {{Qt::Key_Return}, {Qt::Key_Down}, {Qt::Key_Return}},
+         "5001"},
+        {"Tab keeps", {{Qt::Key_Return}, {Qt::Key_Tab}}, "5001"},
+        {"Esc keeps", {{Qt::Key_Return}, {Qt::Key_Escape}}, "5001"},
+        {"focus out keeps", {{Qt::Key_Return}, kFocusOut}, "5001"},
+        {"F2 then Enter keeps", {{Qt::Key_Right}, {Qt::Key_F2}, {Qt::Key_Return}}, "5001"},
+        {"typed then Esc keeps",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Escape}},
+         "5001"},
+        {"typed then focus out keeps",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, kFocusOut},
+         "5001"},
+        {"typed and erased keeps",
+         {{Qt::Key_Return},
+          {Qt::Key_unknown, "10"},
+          {Qt::Key_Backspace},
+          {Qt::Key_Backspace},
+          {Qt::Key_Up},
+          {Qt::Key_Return}},
+         "5001"},
+        {"typed then Enter takes",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Return}},
+         "1001"},
+        {"typed then Tab takes",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "1001"}, {Qt::Key_Tab}},
+         "1001"},
+        {"typed, Down, Enter takes the next match",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "100"}, {Qt::Key_Down}, {Qt::Key_Return}},
+         "1002"},
+    };
+    for (const auto &c : cases) {
+        open();
+        m_window->firstVoucher();
+        view()->setCurrentIndex(grid()->index(1, 1));
+        ASSERT_EQ(accountOf(1), QStringLiteral("5001"));
+        for (const Step &step : c.steps) {
+            if (step.text)
+                type(QString::fromUtf8(step.text));
+            else if (step.key == Qt::Key_unknown)
+                child<QLineEdit>("附件编辑框")->setFocus();
+            else
+                press(step.key);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(accountOf(1), QString::fromUtf8(c.account)) << c.name;
+        EXPECT_EQ(accountOf(0), QStringLiteral("1002")) << c.name;
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << c.name;
+    }
+}
+
+TEST_F(VoucherWindowTest, TheLookupOpensOnTheLinesOwnAccountAndUpStaysInTheGrid) {
+    saveSimple(1, QDate(2012, 1, 2));
+    open();
+    m_window->firstVoucher();
+    view()->setCurrentIndex(grid()->index(1, 1));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(lookupOpen());
+    EXPECT_EQ(child<QTreeWidget>("查询超级列表框")->currentItem()->text(0), QStringLiteral("5001"));
+    press(Qt::Key_Up);
+    EXPECT_FALSE(lookupOpen());
+    EXPECT_EQ(view()->currentIndex(), grid()->index(0, 2));
+    EXPECT_EQ(QApplication::focusWidget(), view()); // in the grid, no editor
+
+    // An empty line has no account to keep: stepping through the list is the choice.
+    view()->setCurrentIndex(grid()->index(2, 1));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(lookupOpen());
+    press(Qt::Key_Up); // already on the first account: nothing chosen
+    press(Qt::Key_Return);
+    EXPECT_TRUE(accountOf(2).isEmpty());
+    view()->setCurrentIndex(grid()->index(2, 1));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(lookupOpen()) << QApplication::focusWidget()->objectName().toStdString();
+    press(Qt::Key_Down);
+    EXPECT_EQ(child<QTreeWidget>("查询超级列表框")->currentItem()->text(0), QStringLiteral("1002"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(accountOf(2), QStringLiteral("1002"));
+}
+
+TEST_F(VoucherWindowTest, UpAfterARefusedSaveMovesInTheGridWithoutOpeningTheLookup) {
+    open();
+    press(Qt::Key_F2);
+    type(QStringLiteral("收款"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("5001"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Return); // line 2: the summary repeats, the lookup opens on the empty line
+    press(Qt::Key_Return);
+    type(QStringLiteral("1002"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("50"));
+    press(Qt::Key_Return); // on the credit cell of line 2
+    view()->setCurrentIndex(grid()->index(1, 2));
+    press(Qt::Key_F2); // the lookup of line 2 is open when the save is refused
+    ASSERT_TRUE(lookupOpen());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("借贷不平"));
+    EXPECT_FALSE(lookupOpen());
+    view()->setFocus();
+    press(Qt::Key_Up);
+    EXPECT_FALSE(lookupOpen());
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(accountOf(0), QStringLiteral("5001"));
+    EXPECT_EQ(accountOf(1), QStringLiteral("1002"));
+}
+
+TEST_F(VoucherWindowTest, EscAsksBeforeTypedLinesAreLost) {
+    saveSimple(1, QDate(2012, 1, 2));
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        bool asks;
+    } cases[] = {
+        {"a new, empty voucher", [] {}, false},
+        {"a voucher shown as stored", [this] { m_window->firstVoucher(); }, false},
+        {"a typed summary",
+         [] {
+             press(Qt::Key_F2);
+             type(QStringLiteral("未存"));
+             press(Qt::Key_Return);
+             press(Qt::Key_Escape); // leaves the lookup; the next Esc is the window's
+         },
+         true},
+        {"a changed amount of a stored voucher",
+         [this] {
+             m_window->firstVoucher();
+             grid()->setData(grid()->index(0, 3), QStringLiteral("120"));
+         },
+         true},
+        {"a changed attachment count",
+         [this] {
+             m_window->firstVoucher();
+             child<QLineEdit>("附件编辑框")->setText(QStringLiteral("3"));
+             view()->setFocus();
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        open();
+        c.prepare();
+        m_messages.clear();
+        if (c.asks)
+            m_messages.answerNext(false); // Cancel: the window stays with its lines
+        press(Qt::Key_Escape);
+        EXPECT_EQ(m_window->isVisible(), c.asks) << c.name;
+        if (!c.asks) {
+            EXPECT_TRUE(m_messages.shown().isEmpty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(m_messages.shown().size(), 1) << c.name;
+        EXPECT_EQ(m_messages.shown()[0].kind, QStringLiteral("question"));
+        EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("注意"));
+        m_window->activateWindow();
+        press(Qt::Key_Escape); // OK this time
+        EXPECT_FALSE(m_window->isVisible()) << c.name;
+    }
+}
+
+TEST_F(VoucherWindowTest, DeleteAndBackspaceEmptyTheSelectedCell) {
+    saveSimple(1, QDate(2012, 1, 2));
+    open();
+    m_window->firstVoucher();
+    view()->setCurrentIndex(grid()->index(0, 3));
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(cell(0, 3).isEmpty());
+    EXPECT_EQ(label("合计透明标签1"), QStringLiteral("0"));
+    EXPECT_FALSE(editing());
+
+    view()->setCurrentIndex(grid()->index(1, 1));
+    press(Qt::Key_Backspace);
+    EXPECT_TRUE(cell(1, 1).isEmpty());
+
+    // The account goes with its code, and the boxes it asked for go too.
+    std::vector<VoucherLine> lines(1);
+    lines[0].accountCode = QStringLiteral("1122");
+    m_window->prefillLines(lines);
+    view()->setCurrentIndex(grid()->index(0, 2));
+    EXPECT_FALSE(child<QLineEdit>("主项目编辑框")->isHidden());
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(cell(0, 2).isEmpty());
+    EXPECT_TRUE(accountOf(0).isEmpty());
+    EXPECT_TRUE(child<QLineEdit>("主项目编辑框")->isHidden());
+
+    // While a cell is edited, Backspace edits its text.
+    view()->setCurrentIndex(grid()->index(0, 1));
+    press(Qt::Key_F2);
+    type(QStringLiteral("abc"));
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("ab"));
+}
+
+TEST_F(VoucherWindowTest, TotalsStandUnderTheirColumnsAndAmountsAreNeverCut) {
+    open();
+    grid()->setData(grid()->index(0, 3), QStringLiteral("999999999999.99"));
+    grid()->setData(grid()->index(1, 4), QStringLiteral("999999999999.99"));
+    view()->setCurrentIndex(grid()->index(2, 1)); // reformats and totals
+    ASSERT_EQ(cell(0, 3), QStringLiteral("999,999,999,999.99"));
+    for (int width : {560, 697, 1000, 1600}) {
+        m_window->resize(width, 525);
+        QCoreApplication::processEvents();
+        const QFontMetrics metrics(view()->font());
+        for (int column : {3, 4}) {
+            EXPECT_GE(view()->columnWidth(column),
+                      metrics.horizontalAdvance(QStringLiteral("999,999,999,999.99")) + 8)
+                << width;
+            QLabel *total = child<QLabel>(column == 3 ? "合计透明标签1" : "合计透明标签2");
+            const int left = view()->viewport()->mapTo(m_window.get(), QPoint(0, 0)).x() +
+                             view()->horizontalHeader()->sectionViewportPosition(column);
+            const QRect shown(total->mapTo(m_window.get(), QPoint(0, 0)), total->size());
+            EXPECT_GE(shown.left(), left) << width << " column " << column;
+            EXPECT_LE(shown.right(), left + view()->columnWidth(column)) << width;
+            EXPECT_GE(metrics.horizontalAdvance(total->text()), 1);
+            EXPECT_LE(metrics.horizontalAdvance(total->text()), shown.width()) << width;
+        }
+        // The four columns share the grid's width; the widest window has no scroll bar.
+        if (width >= 697) {
+            int sum = 0;
+            for (int column = 1; column <= 4; ++column)
+                sum += view()->columnWidth(column);
+            EXPECT_LE(sum, view()->viewport()->width()) << width;
+            EXPECT_GE(sum, view()->viewport()->width() - 4) << width;
+        }
+    }
+}
+
+TEST_F(VoucherWindowTest, F6AndTheUnderlinedLettersReachTheBoxesUnderTheGrid) {
+    m_db->exec(QStringLiteral("insert into 项目 values ('P1', '甲公司')"));
+    open();
+    std::vector<VoucherLine> lines(1);
+    lines[0].accountCode = QStringLiteral("1122"); // asks for a main project
+    m_window->prefillLines(lines);
+    view()->setCurrentIndex(grid()->index(0, 1));
+    view()->setFocus();
+    press(Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("主项目编辑框"));
+    type(QStringLiteral("P1"));
+    EXPECT_EQ(label("主项目名称透明标签"), QStringLiteral("甲公司"));
+    press(Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), view());
+    EXPECT_EQ(view()->currentIndex(), grid()->index(0, 1));
+
+    press(Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("主项目编辑框"));
+    press(Qt::Key_J, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("附件编辑框"));
+    EXPECT_EQ(child<QLabel>("主透明标签")->buddy(), child<QLineEdit>("主项目编辑框"));
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#include "app/ApplicationNames.h"
+
+#include <QCoreApplication>
+
+void nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("qorvan"));
+}

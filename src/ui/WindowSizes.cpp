@@ -1,0 +1,24 @@
+#include "ui/WindowSizes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace windowSizes {
+
+QSize deskSize(const QWidget *parent) {
+    return parent ? parent->window()->size() : kMainWindow;
+}
+
+QSize listWindowSize(const QSize &desk, const QSize &specified, const QWidget *parent) {
+    QSize size = specified.expandedTo(specified + (desk - kMainWindow));
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        // Leave room for the window's frame and title bar.
+        const QSize available = screen->availableGeometry().size() - QSize(16, 40);
+        size = size.boundedTo(available.expandedTo(QSize(1, 1)));
+    }
+    return size;
+}
+
+} // namespace windowSizes
