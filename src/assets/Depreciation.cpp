@@ -50,9 +50,13 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
                                                    const Progress &progress) const {
     // Each sum is read for all assets at once: one pass over the vouchers instead of one
     // per asset.
+    // An asset enters the books with the first cost line that buys it; a zero line (say of a
+    // depreciation voucher) brings nothing in.
     QHash<QString, QString> firstDates;
-    QSqlQuery dates = m_db.exec(QStringLiteral(
-        "select 资产编码, min(入账日期) from 凭证 where 资产编码 is not null group by 资产编码"));
+    QSqlQuery dates = m_db.exec(
+        QStringLiteral("select 资产编码, min(入账日期) from 凭证 where 资产编码 is not null and "
+                       "科目编码=? and 借方金额<>0 group by 资产编码"),
+        {kCostAccount});
     while (dates.next())
         firstDates.insert(dates.value(0).toString(), dates.value(1).toString());
 
@@ -239,6 +243,8 @@ std::vector<VoucherLine> Depreciation::voucherLines(const std::vector<Line> &lin
     std::vector<VoucherLine> result;
     result.reserve(lines.size());
     for (const Line &line : lines) {
+        if (line.amount && line.amount->isZero())
+            continue; // nothing to book for this asset this month
         VoucherLine voucherLine;
         voucherLine.summary = QStringLiteral("计提折旧-") + line.name;
         voucherLine.accountCode = kAccumulatedAccount;

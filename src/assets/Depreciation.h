@@ -86,7 +86,8 @@ public:
     static QString cellText(const Line &line, int row, int column);
     // The totals line: "合计" under the code and the four sums, the other cells empty.
     static QString totalsCellText(const Totals &totals, int column);
-    // One credit line on 1602 per asset, "计提折旧-" + name, for the operator to complete.
+    // One credit line on 1602 per asset with an amount that is not zero, "计提折旧-" + name;
+    // an asset without a stored amount gets an empty line for the operator to complete.
     static std::vector<VoucherLine> voucherLines(const std::vector<Line> &lines);
 
     // The depreciation stored for one asset, by period.

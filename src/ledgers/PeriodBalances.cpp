@@ -120,3 +120,10 @@ Totals PeriodBalances::subtree(const QHash<QString, Totals> &byCode, const QStri
     }
     return sum;
 }
+
+QHash<QString, Totals> PeriodBalances::byPrefix(const QHash<QString, Totals> &byCode, int length) {
+    QHash<QString, Totals> folded;
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)
+        folded[it.key().left(length)] += it.value();
+    return folded;
+}

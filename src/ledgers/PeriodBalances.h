@@ -56,6 +56,9 @@ public:
     // Opening balances and closed periods before `period`, per account code.
     QHash<QString, Totals> broughtForward(int period);
 
+    // Totals per code folded into the first `length` characters of each code (level-1
+    // accounts from all their sub-accounts).
+    static QHash<QString, Totals> byPrefix(const QHash<QString, Totals> &byCode, int length);
     // The totals of every code that begins with `prefix`.
     static Totals subtree(const QHash<QString, Totals> &byCode, const QString &prefix);
 

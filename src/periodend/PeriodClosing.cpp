@@ -31,6 +31,13 @@ PeriodClosing::Result PeriodClosing::close(const Progress &progress) {
                   groupedVoucherTotalsSql() + QLatin1Char(')'),
               QVariantList{m_session.currentPeriod} +
                   sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
+    // A month without vouchers still closes: a row of zeros without an account marks it, so
+    // the current period moves on and cancelling finds the month to reopen.
+    if (!m_db.exists(QStringLiteral("select 1 from 结账 where 结账期间=? limit 1"),
+                     {m_session.currentPeriod}))
+        m_db.exec(QStringLiteral("insert into 结账 (结账期间, 借方合计, 贷方合计, 入库合计, "
+                                 "出库合计) values (?, 0, 0, 0, 0)"),
+                  {m_session.currentPeriod});
     transaction.commit();
     if (progress)
         progress(80, 80);

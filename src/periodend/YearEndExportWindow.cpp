@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QToolBar>
@@ -50,6 +51,9 @@ YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, M
         m_table->setColumnWidth(column, 88); // all eight fit the window
     m_table->setColumnWidth(0, 20);
     layout->addWidget(m_table, 1);
+    m_coverage = namedLabel(QStringLiteral("范围标签"), QString(), this);
+    m_coverage->setWordWrap(true);
+    layout->addWidget(m_coverage);
     resize(windowSizes::listWindowSize(windowSizes::deskSize(parent), {799, 500}, parent));
 
     fill();
@@ -59,8 +63,11 @@ void YearEndExportWindow::fill() {
     QList<YearEndTotals::Row> rows;
     m_progress->setValue(0);
     m_progress->show();
-    const bool ran = m_messages.guard(
-        [&] { rows = YearEndTotals(m_db, m_session.accountSet.startYear).rows(); });
+    const bool ran = m_messages.guard([&] {
+        const YearEndTotals totals(m_db, m_session.accountSet.startYear);
+        rows = totals.rows();
+        m_coverage->setText(QStringLiteral("本表为年末余额, 包括: ") + totals.coverage());
+    });
     m_table->setRowCount(0);
     if (ran) {
         m_progress->setRange(0, std::max(1, int(rows.size())));

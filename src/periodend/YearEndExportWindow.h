@@ -7,6 +7,7 @@
 class Database;
 class FileDialogs;
 class Messages;
+class QLabel;
 class QProgressBar;
 class QTableWidget;
 class Session;
@@ -36,4 +37,5 @@ private:
     SheetExchange m_exchange;
     QProgressBar *m_progress;
     QTableWidget *m_table;
+    QLabel *m_coverage = nullptr; // which months the figures cover
 };

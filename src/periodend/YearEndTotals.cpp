@@ -5,6 +5,8 @@
 #include "periodend/PeriodClosing.h"
 #include "ui/Formatting.h"
 
+#include <cmath>
+
 #include <QSqlQuery>
 
 const QStringList &YearEndTotals::columnTitles() {
@@ -56,11 +58,26 @@ QList<YearEndTotals::Row> YearEndTotals::rows() const {
         row.mainProject = query.value(1).toString();
         row.secondaryProject = query.value(2).toString();
         row.asset = query.value(3).toString();
-        row.debit = Money::fromStored(query.value(4));
-        row.credit = Money::fromStored(query.value(5));
-        row.quantityIn = query.value(6).toDouble();
-        row.quantityOut = query.value(7).toDouble();
+        const Money balance =
+            Money::fromStored(query.value(4)) - Money::fromStored(query.value(5));
+        (balance.isNegative() ? row.credit : row.debit) = balance.isNegative() ? -balance : balance;
+        const double stock =
+            formatting::roundToCents(query.value(6).toDouble() - query.value(7).toDouble());
+        (stock < 0 ? row.quantityOut : row.quantityIn) = std::abs(stock);
+        if (row.account.isEmpty() || (balance.isZero() && formatting::isZero(stock)))
+            continue;
         rows.append(row);
     }
     return rows;
+}
+
+QString YearEndTotals::coverage() const {
+    if (periodTwelveClosed())
+        return QStringLiteral("期初余额和 1–12 月的结账数 (全年已结账)");
+    const QVariant closed =
+        m_db.scalar(QStringLiteral("select max(结账期间) from 结账 where 结账期间>0"));
+    const QString months = closed.isNull() ? QStringLiteral("尚无月份结账")
+                                           : QStringLiteral("已结账到 %1 月").arg(closed.toInt());
+    return QStringLiteral("期初余额, 1–11 月的结账数和 12 月的凭证 (%1; 12 月尚未结账, 其凭证记账与否都计入)")
+        .arg(months);
 }

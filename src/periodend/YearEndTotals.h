@@ -9,7 +9,11 @@
 class Database;
 
 // The year-end data: per account and combination of main project, secondary project and
-// asset, the totals of the whole year, ready to become the next year's opening balances.
+// asset, the balance at the end of the year, ready to become the next year's opening balances:
+// the net of the whole year's debits and credits on its debit or its credit side, and the net
+// stock on its in or its out side. Groups whose balance and stock are both zero (income and
+// expenses carried forward, accounts settled) are left out, so next year's income statement
+// starts from nothing.
 // Period 12 is never closed through closing, so they are the period totals of periods 0–11
 // (opening balances and closed months) plus the vouchers of period 12 grouped the way closing
 // groups them; when period 12 has 结账 rows after all, the period totals of 0–12 alone. An
@@ -35,6 +39,8 @@ public:
     QList<Row> rows() const;
     // True when period 12 has 结账 rows: its vouchers are then already in them.
     bool periodTwelveClosed() const;
+    // Which months the figures cover, for the operator ("期初余额, 1–11 月结账数和 12 月凭证").
+    QString coverage() const;
 
     // The grid and sheet titles of columns 1–8: 科目编码, 主项目编码, 次项目编码, 资产编码,
     // 借方合计, 贷方合计, 入库合计, 出库合计 (the codes in another order than 期初's).

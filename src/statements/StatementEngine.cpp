@@ -119,30 +119,14 @@ std::vector<WorkingRow> accountRows(Database &db, int length, bool incomeOnly) {
 
 } // namespace
 
-QHash<QString, Totals> StatementEngine::voucherTotals(int fromPeriod, int toPeriod, int length) {
-    const int year = m_session.accountSet.startYear;
-    return groupedSums(
-        m_db,
-        QStringLiteral("select substr(科目编码, 1, ?), sum(借方金额), sum(贷方金额) from 凭证 "
-                       "where 入账日期 between ? and ? group by substr(科目编码, 1, ?)"),
-        QVariantList{length, sqlDates::monthBounds(year, fromPeriod).first(),
-                     sqlDates::monthBounds(year, toPeriod).last(), length});
-}
-
-QHash<QString, Totals> StatementEngine::periodTotals(const QString &periods, int period,
-                                                     int length) {
-    return groupedSums(m_db,
-                       QStringLiteral("select substr(科目编码, 1, ?), sum(借方合计), sum(贷方合计) "
-                                      "from 结账 where 结账期间 %1 ? group by substr(科目编码, 1, ?)")
-                           .arg(periods),
-                       {length, period, length});
-}
-
 std::vector<WorkingRow> StatementEngine::balanceRows(int period) {
     const int length = m_session.accountSet.level1CodeLength;
-    const QHash<QString, Totals> movements = voucherTotals(period, period, length);
-    const QHash<QString, Totals> before = periodTotals(QStringLiteral("<"), period, length);
-    const QHash<QString, Totals> opening = periodTotals(QStringLiteral("="), 0, length);
+    PeriodBalances balances(m_db, m_session);
+    const QHash<QString, Totals> movements =
+        PeriodBalances::byPrefix(balances.movements(period, period), length);
+    const QHash<QString, Totals> before =
+        PeriodBalances::byPrefix(balances.broughtForward(period), length);
+    const QHash<QString, Totals> opening = PeriodBalances::byPrefix(balances.broughtForward(1), length);
     std::vector<WorkingRow> rows = accountRows(m_db, length, false);
     for (WorkingRow &row : rows) {
         const Totals moved = movements.value(row.code);
@@ -159,13 +143,15 @@ std::vector<WorkingRow> StatementEngine::incomeRows(int period) {
     const int length = m_session.accountSet.level1CodeLength;
     const int year = m_session.accountSet.startYear;
     const CarriedEntries carried(m_db);
+    PeriodBalances balances(m_db, m_session);
     // The period's movement and that of the year before it (opening balances and closed
     // months), each without the carry-forward entries that empty the accounts, so the
     // figures are the same before and after the profit is carried forward.
     const QHash<QString, Totals> moved =
-        minus(voucherTotals(period, period, length),
+        minus(PeriodBalances::byPrefix(balances.movements(period, period), length),
               carried.totals(sqlDates::monthBounds(year, period), length));
-    QHash<QString, Totals> before = periodTotals(QStringLiteral("<"), period, length);
+    QHash<QString, Totals> before =
+        PeriodBalances::byPrefix(balances.broughtForward(period), length);
     if (period > 1)
         before = minus(before, carried.totals({sqlDates::monthBounds(year, 1).first(),
                                                sqlDates::monthBounds(year, period - 1).last()},

@@ -45,8 +45,6 @@ private:
     std::vector<WorkingRow> incomeRows(int period);
     // Cash-flow statement: the period's debit − credit of each cash-flow item.
     std::vector<WorkingRow> cashFlowRows(int period);
-    QHash<QString, Totals> voucherTotals(int fromPeriod, int toPeriod, int length);
-    QHash<QString, Totals> periodTotals(const QString &periods, int period, int length);
 
     void computeBalanceSheet(Result &result, QSet<QString> &unknown);
     void computeIncomeStatement(Result &result, QSet<QString> &unknown);

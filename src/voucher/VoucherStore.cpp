@@ -183,8 +183,18 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
         return checked;
 
     Transaction transaction(m_db);
-    if (replacing)
-        remove(*replacing);
+    if (replacing) {
+        switch (marksOf(*replacing)) {
+        case RemoveResult::Posted:
+            return {SaveResult::Posted, -1};
+        case RemoveResult::Audited:
+            return {SaveResult::Audited, -1};
+        case RemoveResult::Removed:
+        case RemoveResult::NotFound:
+            break;
+        }
+        deleteLines(*replacing);
+    }
     if (exists(voucher.key()))
         return {SaveResult::DuplicateNumber, -1}; // the transaction puts the old lines back
     insertLines(voucher);
@@ -214,8 +224,34 @@ void VoucherStore::insertLines(const Voucher &voucher) {
     }
 }
 
-void VoucherStore::remove(const VoucherKey &key) {
+VoucherStore::RemoveResult VoucherStore::marksOf(const VoucherKey &key) {
+    QSqlQuery marks = m_db.exec(
+        QStringLiteral("select count(*), count(nullif(审核编号, '')), count(nullif(记账编号, '')) "
+                       "from 凭证 where 凭证编号=? and ") +
+            kMonth,
+        keyValues(key));
+    marks.next();
+    if (marks.value(0).toInt() == 0)
+        return RemoveResult::NotFound;
+    if (marks.value(1).toInt() > 0)
+        return RemoveResult::Audited;
+    if (marks.value(2).toInt() > 0)
+        return RemoveResult::Posted;
+    return RemoveResult::Removed;
+}
+
+void VoucherStore::deleteLines(const VoucherKey &key) {
     m_db.exec(QStringLiteral("delete from 凭证 where 凭证编号=? and ") + kMonth, keyValues(key));
+}
+
+VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
+    Transaction transaction(m_db);
+    const RemoveResult marks = marksOf(key);
+    if (marks != RemoveResult::Removed)
+        return marks;
+    deleteLines(key);
+    transaction.commit();
+    return RemoveResult::Removed;
 }
 
 QString VoucherStore::message(SaveResult result) {
@@ -238,6 +274,24 @@ QString VoucherStore::message(SaveResult result) {
         return QStringLiteral("凭证日期不在本账套的年度内,保存失败");
     case SaveResult::DuplicateNumber:
         return QStringLiteral("凭证号重复");
+    case SaveResult::Posted:
+        return QStringLiteral("凭证已记账,不能修改; 请先取消记账");
+    case SaveResult::Audited:
+        return QStringLiteral("凭证已审核,不能修改; 请先取消审核和记账");
+    }
+    return {};
+}
+
+QString VoucherStore::message(RemoveResult result) {
+    switch (result) {
+    case RemoveResult::Removed:
+        return QStringLiteral("删除凭证成功");
+    case RemoveResult::NotFound:
+        return QStringLiteral("本月没有这个凭证号的凭证");
+    case RemoveResult::Posted:
+        return QStringLiteral("凭证已记账,不能删除; 请先取消记账");
+    case RemoveResult::Audited:
+        return QStringLiteral("凭证已审核,不能删除; 请先取消审核和记账");
     }
     return {};
 }

@@ -20,7 +20,10 @@ public:
         BadNumber,
         DateOutsideYear,
         DuplicateNumber,
+        Posted,  // the voucher replaced is posted: its posting must be cancelled first
+        Audited, // the voucher replaced is audited: its audit must be cancelled first
     };
+    enum class RemoveResult { Removed, NotFound, Posted, Audited };
     struct SaveOutcome {
         SaveResult result = SaveResult::Saved;
         int line = -1; // index of the refused line, when one is to blame
@@ -49,14 +52,21 @@ public:
     // Checks the lines in order and stops at the first fault, as the save does.
     static SaveOutcome validate(const std::vector<VoucherLine> &lines);
     // Stores a new voucher, or replaces the one at `replacing` with it; all or nothing. The
-    // stored voucher is unposted and unaudited, made by the session's operator.
+    // stored voucher is unposted and unaudited, made by the session's operator. A posted or
+    // audited voucher is never replaced: its audit and posting are cancelled first, by
+    // operators with those rights.
     SaveOutcome save(const Voucher &voucher, std::optional<VoucherKey> replacing = std::nullopt);
-    void remove(const VoucherKey &key);
+    // Deletes a voucher that is neither posted nor audited.
+    RemoveResult remove(const VoucherKey &key);
 
     static QString message(SaveResult result);
+    static QString message(RemoveResult result);
 
 private:
     QVariantList keyValues(const VoucherKey &key) const;
+    // Whether any line of the voucher carries a poster's or an auditor's mark.
+    RemoveResult marksOf(const VoucherKey &key);
+    void deleteLines(const VoucherKey &key);
     std::optional<int> numberQuery(const QString &aggregate, const QString &extra, int month,
                                    const QVariantList &extraValues = {});
     void insertLines(const Voucher &voucher);

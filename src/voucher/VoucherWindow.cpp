@@ -912,9 +912,12 @@ void VoucherWindow::deleteVoucher() {
     }
     if (!m_messages.question(QStringLiteral("删除凭证将不能恢愎,请慎重"), QStringLiteral("注意")))
         return;
-    if (!m_messages.guard([&] { m_store.remove(key); }))
+    VoucherStore::RemoveResult removed = VoucherStore::RemoveResult::NotFound;
+    if (!m_messages.guard([&] { removed = m_store.remove(key); }))
         return;
-    m_messages.info(QStringLiteral("删除凭证成功"), QStringLiteral("系统消息"));
+    m_messages.info(VoucherStore::message(removed), QStringLiteral("系统消息"));
+    if (removed != VoucherStore::RemoveResult::Removed)
+        return;
     clearVoucher();
     std::optional<int> previous;
     m_messages.guard([&] { previous = m_store.previousNumber(key.number, key.month); });

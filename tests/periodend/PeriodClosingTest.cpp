@@ -100,12 +100,17 @@ TEST_F(PeriodClosingTest, MenuClosesAdvancesAndCancelComesBack) {
     EXPECT_EQ(period(), QStringLiteral("6"));
     EXPECT_EQ(totals(5).size(), 1);
 
-    window.findChild<QAction *>(QStringLiteral("结账"))->trigger(); // June has no vouchers
+    // June has no vouchers: it closes all the same, and its row counts for nothing.
+    window.findChild<QAction *>(QStringLiteral("结账"))->trigger();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("结账完毕"));
-    EXPECT_EQ(period(), QStringLiteral("6"));
+    EXPECT_EQ(period(), QStringLiteral("7"));
+    EXPECT_EQ(totals(6), QStringList{"|-|-|-|0|0|0"});
 
     window.findChild<QAction *>(QStringLiteral("取消结账"))->trigger();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("取消结账成功"));
+    EXPECT_EQ(period(), QStringLiteral("6"));
+    EXPECT_TRUE(totals(6).isEmpty());
+    window.findChild<QAction *>(QStringLiteral("取消结账"))->trigger();
     EXPECT_EQ(period(), QStringLiteral("5"));
     EXPECT_TRUE(totals(5).isEmpty());
 }

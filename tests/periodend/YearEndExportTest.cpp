@@ -81,15 +81,26 @@ protected:
 TEST_F(YearEndExportTest, PeriodsZeroToElevenPlusTheVouchersOfDecember) {
     yearOfBooks();
     EXPECT_FALSE(YearEndTotals(*m_db, 2012).periodTwelveClosed());
+    // One net balance per group on its side, with its net stock.
     EXPECT_EQ(totals(), (QStringList{
-                            "1001||||1025.1|50|0|0",
+                            "1001||||975.1|0|0|0",
                             "1122|P1|||300.2|0|0|0",
                             "1122|P1|S1||0|8|0|0",
-                            "1405||||70|30|7|0",
+                            "1405||||40|0|7|0",
                             "1601||||1|0|0|0",
                             "1601|||A1|5100|0|0|0",
                             "4001||||0|6300|0|0",
                         }));
+    EXPECT_TRUE(YearEndTotals(*m_db, 2012).coverage().contains(QStringLiteral("12 月尚未结账")));
+}
+
+TEST_F(YearEndExportTest, SettledGroupsAndCarriedForwardIncomeDropOut) {
+    total(0, "1001", nullptr, nullptr, nullptr, 500, 0);
+    total(1, "5001", nullptr, nullptr, nullptr, 550, 550); // income carried forward
+    total(1, "1001", nullptr, nullptr, nullptr, 0, 500);   // cash spent to nothing
+    total(1, "1405", nullptr, nullptr, nullptr, 0, 0, 5, 2); // stock left, no value
+    total(1, "2202", nullptr, nullptr, nullptr, 80, 30);     // a debit balance on a liability
+    EXPECT_EQ(totals(), (QStringList{"1405||||0|0|3|0", "2202||||50|0|0|0"}));
 }
 
 TEST_F(YearEndExportTest, AClosedPeriodTwelveIsTakenFromThePeriodTotals) {
@@ -97,13 +108,14 @@ TEST_F(YearEndExportTest, AClosedPeriodTwelveIsTakenFromThePeriodTotals) {
     total(12, "1001", nullptr, nullptr, nullptr, 1, 0);
     EXPECT_TRUE(YearEndTotals(*m_db, 2012).periodTwelveClosed());
     EXPECT_EQ(totals(), (QStringList{
-                            "1001||||1001.1|50|0|0",
+                            "1001||||951.1|0|0|0",
                             "1122|P1|||300.2|0|0|0",
                             "1405||||70|0|7|0",
                             "1601||||1|0|0|0",
                             "1601|||A1|5000|0|0|0",
                             "4001||||0|6300|0|0",
                         }));
+    EXPECT_TRUE(YearEndTotals(*m_db, 2012).coverage().contains(QStringLiteral("全年已结账")));
     m_db->exec(QStringLiteral("delete from 结账"));
     m_db->exec(QStringLiteral("delete from 凭证"));
     EXPECT_TRUE(totals().isEmpty());

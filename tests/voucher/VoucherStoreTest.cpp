@@ -150,9 +150,38 @@ TEST_F(VoucherStoreTest, BrowsingSkipsGapsWithinTheMonth) {
     EXPECT_EQ(s.firstNumber(5), std::nullopt);
 }
 
-TEST_F(VoucherStoreTest, ChangeReplacesAllLinesAndClearsPostingAndAudit) {
+TEST_F(VoucherStoreTest, PostedOrAuditedVouchersAreNeitherChangedNorDeleted) {
     saveSimple(1, QDate(2012, 1, 5));
-    m_db->exec(QStringLiteral("update 凭证 set 记账编号='001', 审核编号='001'"));
+    addUser(QStringLiteral("2"), QStringLiteral("会计"), {}, QStringLiteral("制单"));
+    actAs(QStringLiteral("2"), QStringLiteral("会计"), Permission::Preparer);
+    Voucher changed;
+    changed.number = 1;
+    changed.date = QDate(2012, 1, 20);
+    changed.lines = {debitLine("1001", "30"), debitLine("1002", "20"), creditLine("5001", "50")};
+    using Remove = VoucherStore::RemoveResult;
+    const struct {
+        const char *marks;
+        Result save;
+        Remove remove;
+    } cases[] = {
+        {"记账编号='001', 审核编号=null", Result::Posted, Remove::Posted},
+        {"记账编号='001', 审核编号='001'", Result::Audited, Remove::Audited},
+        {"记账编号=null, 审核编号='001'", Result::Audited, Remove::Audited},
+    };
+    for (const auto &c : cases) {
+        m_db->exec(QStringLiteral("update 凭证 set ") + QString::fromUtf8(c.marks));
+        EXPECT_EQ(store().save(changed, VoucherKey{1, 1}).result, c.save) << c.marks;
+        EXPECT_EQ(store().remove({1, 1}), c.remove) << c.marks;
+        EXPECT_EQ(lineCount(QStringLiteral("制单编号='001' and 入账日期='2012-01-05'")), 2)
+            << c.marks;
+        EXPECT_FALSE(VoucherStore::message(c.save).isEmpty());
+    }
+    EXPECT_EQ(store().remove({7, 1}), Remove::NotFound);
+}
+
+TEST_F(VoucherStoreTest, ChangeReplacesAllLinesOnceTheMarksAreCancelled) {
+    saveSimple(1, QDate(2012, 1, 5));
+    m_db->exec(QStringLiteral("update 凭证 set 记账编号='', 审核编号=null")); // cancelled
     addUser(QStringLiteral("2"), QStringLiteral("会计"), {}, QStringLiteral("审核"));
     actAs(QStringLiteral("2"), QStringLiteral("会计"), Permission::Auditor);
 
