@@ -4,6 +4,7 @@
 #include "app/DataDirectory.h"
 #include "app/ProgramInfo.h"
 #include "cli/ArgList.h"
+#include "cli/CliPeriodEnd.h"
 #include "cli/CliReports.h"
 #include "cli/DemoBooks.h"
 #include "cli/TableOutput.h"
@@ -53,6 +54,9 @@ const char *const kHelp =
     "  report depreciation --period P\n"
     "                       折旧表: 当前期间未保存时为计算结果, 否则为已保存的折旧\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
+    "  carry-forward [--day D]                按结转模版生成当前期间的结转凭证 (默认月末)\n"
+    "  year-end-export                        年末数据 (各科目及项目、资产的年末余额)\n"
+    "  import-opening FILE                    导入期初余额 (年末数据导出的工作簿), 全部或全不\n"
     "  demo --name N [--lines K] [--seed S]   建立一个演示账套\n"
     "退出状态:\n"
     "  0                    完成\n"
@@ -161,7 +165,10 @@ int Cli::run(const QStringList &arguments) {
         const bool known =
             command == QStringLiteral("post-all") || command == QStringLiteral("audit-all") ||
             command == QStringLiteral("close") || command == QStringLiteral("reopen") ||
-            command == QStringLiteral("report") || command == QStringLiteral("import-vouchers");
+            command == QStringLiteral("report") || command == QStringLiteral("import-vouchers") ||
+            command == QStringLiteral("carry-forward") ||
+            command == QStringLiteral("year-end-export") ||
+            command == QStringLiteral("import-opening");
         if (!known)
             return usage(QStringLiteral("未知命令: %1").arg(command));
         if (m_setName.isEmpty() || m_userName.isEmpty())
@@ -172,6 +179,10 @@ int Cli::run(const QStringList &arguments) {
             return report(args);
         if (command == QStringLiteral("import-vouchers"))
             return importVouchers(args);
+        if (command == QStringLiteral("carry-forward") ||
+            command == QStringLiteral("year-end-export") ||
+            command == QStringLiteral("import-opening"))
+            return periodEndWork(command, args);
         if (!args.leftover().isEmpty())
             return usage(args.leftover());
         return periodEnd(command);
@@ -266,6 +277,19 @@ int Cli::report(ArgList &args) {
                       const QList<QStringList> &rows) { return printTable(title, headers, rows); },
                [this](const QString &problem) { return usage(problem); })
         .run(args);
+}
+
+int Cli::periodEndWork(const QString &command, ArgList &args) {
+    CliPeriodEnd work(
+        *m_db, m_session, m_out, m_err,
+        [this](const QString &title, const QStringList &headers,
+               const QList<QStringList> &rows) { return printTable(title, headers, rows); },
+        [this](const QString &problem) { return usage(problem); });
+    if (command == QStringLiteral("carry-forward"))
+        return work.carryForward(args);
+    if (command == QStringLiteral("year-end-export"))
+        return work.yearEndExport(args);
+    return work.importOpening(args);
 }
 
 int Cli::importVouchers(ArgList &args) {

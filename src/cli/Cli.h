@@ -34,6 +34,7 @@ private:
     int periodEnd(const QString &command);
     int report(ArgList &args);
     int importVouchers(ArgList &args);
+    int periodEndWork(const QString &command, ArgList &args);
     int demo(ArgList &args);
     int printTable(const QString &title, const QStringList &headers,
                    const QList<QStringList> &rows);

@@ -2,6 +2,7 @@
 
 #include "exchange/ReadErrors.h"
 #include "exchange/SheetCollector.h"
+#include "exchange/WorkbookReader.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -125,4 +126,10 @@ Sheet CsvReader::parse(const QString &text) {
     parser.feed(text);
     parser.finish();
     return sheet;
+}
+
+SheetReadResult CsvReader::readAny(const QString &path, const SheetRequest &request) {
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return read(path, request);
+    return WorkbookReader::read(path, request);
 }

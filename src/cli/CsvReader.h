@@ -11,4 +11,6 @@ public:
     // The sheet, or why the file cannot be read.
     static SheetReadResult read(const QString &path, const SheetRequest &request = {});
     static Sheet parse(const QString &text);
+    // A CSV file by its extension, otherwise worksheet 1 of a workbook (.xlsx, .xls).
+    static SheetReadResult readAny(const QString &path, const SheetRequest &request = {});
 };

@@ -4,7 +4,6 @@
 #include "cli/CsvReader.h"
 #include "data/Transaction.h"
 #include "exchange/CellText.h"
-#include "exchange/WorkbookReader.h"
 #include "ui/Formatting.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/VoucherStore.h"
@@ -36,12 +35,6 @@ std::optional<Money> amountCell(const QString &text, const QString &column, int 
         return std::nullopt;
     }
     return parsed.value;
-}
-
-SheetReadResult readSheet(const QString &path, const SheetRequest &request) {
-    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
-        return CsvReader::read(path, request);
-    return WorkbookReader::read(path, request);
 }
 
 // The codes of a line other than the account, each with the table that must hold it.
@@ -93,7 +86,7 @@ SheetReadResult VoucherImport::readFile(const QString &path) {
     // The header row first, then only the columns it names.
     SheetRequest header;
     header.maxRows = 1;
-    SheetReadResult read = readSheet(path, header);
+    SheetReadResult read = CsvReader::readAny(path, header);
     if (!read.sheet)
         return read;
     SheetRequest body;
@@ -104,7 +97,7 @@ SheetReadResult VoucherImport::readFile(const QString &path) {
     }
     if (body.columns.isEmpty())
         return read; // the import names the missing columns
-    return readSheet(path, body);
+    return CsvReader::readAny(path, body);
 }
 
 VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {

@@ -113,12 +113,25 @@ TEST_F(DepreciationTest, AssetEntersTheBooksWithItsFirstVoucher) {
     buy(QStringLiteral("C01"), QStringLiteral("1000"), QDate(2012, 3, 5), 1);
     m_session.currentPeriod = 4;
 
+    // A zero line of an earlier depreciation voucher names D01 but brings nothing in.
+    m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
+                              "资产编码) values (7, '2012-01-31', '1602', 0, 0, 'D01')"));
+
     std::vector<Line> march = depreciation().load(3);
     EXPECT_EQ(find(march, QStringLiteral("C01")).entryDate, QStringLiteral("2012-03-05"));
     EXPECT_EQ(find(march, QStringLiteral("D01")).entryDate, Depreciation::kNotEntered);
     depreciation().compute(march, 3);
     EXPECT_EQ(*find(march, QStringLiteral("C01")).amount, money(0)); // month of purchase
     EXPECT_EQ(*find(march, QStringLiteral("D01")).amount, money(0)); // no cost
+    EXPECT_TRUE(Depreciation::voucherLines(march).empty()); // zero amounts book nothing
+
+    // Bought in May, D01 is not depreciated in May.
+    buy(QStringLiteral("D01"), QStringLiteral("600"), QDate(2012, 5, 10), 1);
+    m_session.currentPeriod = 5;
+    std::vector<Line> may = depreciation().load(5);
+    EXPECT_EQ(find(may, QStringLiteral("D01")).entryDate, QStringLiteral("2012-05-10"));
+    depreciation().compute(may, 5);
+    EXPECT_EQ(*find(may, QStringLiteral("D01")).amount, money(0));
     std::vector<Line> february = depreciation().load(2);
     EXPECT_EQ(find(february, QStringLiteral("C01")).cost, money(0));
 

@@ -160,3 +160,88 @@ TEST_F(ExactMoneyCliTest, BillionsBalanceAndAddUpToTheCent) {
 }
 
 } // namespace
+
+namespace {
+
+// Month end and year end from the command line: carry the profit forward, close the months
+// (empty ones too), export the year-end balances and open the next year with them.
+class YearEndCliTest : public CliFixture {
+protected:
+    Run as(const QString &set, const QStringList &words) {
+        return cli(asUser(QStringLiteral("超级管理员"), words, set));
+    }
+    QString write(const QString &name, const QString &text) {
+        const QString path = m_dir.path() + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return path;
+    }
+    static QString rowOf(const QString &csv, const QString &caption) {
+        for (const QString &line : csv.split(QLatin1Char('\n'))) {
+            if (line.startsWith(caption + QLatin1Char(',')))
+                return line;
+        }
+        return {};
+    }
+};
+
+TEST_F(YearEndCliTest, NextYearStartsFromBalancesNotFromLastYearsIncome) {
+    const QString set = QStringLiteral("测试账套");
+    ASSERT_EQ(as(set, {QStringLiteral("import-vouchers"),
+                       write(QStringLiteral("一月.csv"),
+                             QStringLiteral("入账日期,凭证摘要,科目编码,借方金额,贷方金额\n"
+                                            "2012-1-5,销售,1002,550,\n2012-1-5,销售,5001,,550\n"))})
+                  .status,
+              0);
+    const Run carried = as(set, {QStringLiteral("--format"), QStringLiteral("csv"),
+                                 QStringLiteral("carry-forward")});
+    ASSERT_EQ(carried.status, 0) << carried.err;
+    EXPECT_TRUE(carried.out.startsWith(QStringLiteral("凭证生成成功: 2012-1-31 第 2 号")))
+        << carried.out;
+    EXPECT_TRUE(carried.out.contains(QStringLiteral("结转本期损益,5001,550,")));
+    EXPECT_TRUE(as(set, {QStringLiteral("carry-forward")})
+                    .out.startsWith(QStringLiteral("本期没有需要结转的金额")));
+    for (const char *command : {"post-all", "audit-all"})
+        ASSERT_EQ(as(set, {QString::fromUtf8(command)}).status, 0) << command;
+    for (int month = 1; month <= 11; ++month) // February to November hold no vouchers
+        ASSERT_EQ(as(set, {QStringLiteral("close")}).status, 0) << month;
+
+    const QString sheet = m_dir.path() + QStringLiteral("/年末数据.xlsx");
+    const Run exported =
+        as(set, {QStringLiteral("year-end-export"), QStringLiteral("--output"), sheet});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_TRUE(exported.err.contains(QStringLiteral("12 月尚未结账")));
+
+    createAccountSet(QStringLiteral("次年账套"), QStringLiteral("next"), 2013);
+    const QString next = QStringLiteral("次年账套");
+    const Run opened = as(next, {QStringLiteral("import-opening"), sheet});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, QStringLiteral("导入期初余额 2 行 (按列标题)\n")); // 1002 and 3103
+    ASSERT_EQ(as(next, {QStringLiteral("import-vouchers"),
+                        write(QStringLiteral("次年.csv"),
+                              QStringLiteral("入账日期,凭证摘要,科目编码,借方金额,贷方金额\n"
+                                             "2013-1-8,销售,1002,50,\n2013-1-8,销售,5001,,50\n"))})
+                  .status,
+              0);
+    const Run income = as(next, {QStringLiteral("--format"), QStringLiteral("csv"),
+                                 QStringLiteral("report"), QStringLiteral("income-statement"),
+                                 QStringLiteral("--period"), QStringLiteral("1")});
+    EXPECT_EQ(rowOf(income.out, QStringLiteral("一、营业收入")),
+              QStringLiteral("一、营业收入,1,50.00,50.00,"));
+    const Run balance = as(next, {QStringLiteral("report"), QStringLiteral("balance-sheet"),
+                                  QStringLiteral("--period"), QStringLiteral("1")});
+    EXPECT_EQ(balance.status, 3) << "profit of the year is not carried forward yet";
+
+    // A sheet with a cell that is not an amount stores nothing.
+    const Run refused = as(next, {QStringLiteral("import-opening"),
+                                  write(QStringLiteral("坏.csv"),
+                                        QStringLiteral("科目编码,资产编码,主项目编码,次项目编码,"
+                                                       "借方合计,贷方合计,入库合计,出库合计\n"
+                                                       "1001,,,,5,,,\n1122,,,,1.005,,,\n"))});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("第3行"))) << refused.err;
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("没有保存任何期初余额")));
+}
+
+} // namespace
