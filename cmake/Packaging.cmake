@@ -53,8 +53,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# dpkg-shlibdeps finds the libraries the programs link; the SQLite driver of Qt SQL and the
-# Chinese font are loaded at run time, so they are named here.
+# dpkg-shlibdeps finds the libraries the programs link, Qt Charts among them; the SQLite driver
+# of Qt SQL and the Chinese font are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-wqy-microhei")
 # xdg-open shows the manual and the exported workbooks.

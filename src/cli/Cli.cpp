@@ -36,6 +36,7 @@ const char *const kHelp =
     "  --password-stdin     从标准输入读一行作为密码 (否则为空密码)\n"
     "  --format table|csv   输出格式 (默认 table)\n"
     "  --output FILE        写入文件: .xlsx 为与窗口导出相同的工作簿, .csv 为 CSV\n"
+    "                       (report overview: .png 或 .pdf 为图表)\n"
     "  --version            显示版本号\n"
     "命令:\n"
     "  sets                                   列出账套\n"
@@ -53,6 +54,9 @@ const char *const kHelp =
     "                       各流量项目 (编码或名称含 TEXT) 的凭证行; --unassigned 未分配流量的行\n"
     "  report depreciation --period P\n"
     "                       折旧表: 当前期间未保存时为计算结果, 否则为已保存的折旧\n"
+    "  report overview --period P [--output FILE.png|FILE.pdf]\n"
+    "                       经营概况: 启用期间到 P 各月的收入、成本、费用、利润和月末货币资金,\n"
+    "                       本年费用最大的科目; --output 把图表写入 PNG 或 PDF 文件\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
     "  carry-forward [--day D]                按结转模版生成当前期间的结转凭证 (默认月末)\n"
     "  year-end-export                        年末数据 (各科目及项目、资产的年末余额)\n"
@@ -146,7 +150,7 @@ int Cli::run(const QStringList &arguments) {
         return usage(problem);
     if (m_format != QStringLiteral("table") && m_format != QStringLiteral("csv"))
         return usage(QStringLiteral("--format 只能是 table 或 csv"));
-    if (!m_output.isEmpty() && !TableOutput::formatOfFile(m_output))
+    if (!m_output.isEmpty() && !TableOutput::formatOfFile(m_output) && !drawsCharts(arguments))
         return usage(QStringLiteral("--output 的文件须以 .xlsx 或 .csv 结尾，由扩展名决定格式"));
 
     try {
@@ -192,6 +196,18 @@ int Cli::run(const QStringList &arguments) {
     }
 }
 
+bool Cli::drawsCharts(const QStringList &arguments) {
+    QStringList words = arguments;
+    while (!words.isEmpty() && words.first().startsWith(QStringLiteral("--"))) {
+        if (words.takeFirst() != QStringLiteral("--password-stdin") && !words.isEmpty())
+            words.removeFirst(); // the option's value
+    }
+    if (words.value(0) != QStringLiteral("report") || words.value(1) != QStringLiteral("overview"))
+        return false;
+    const qsizetype output = arguments.lastIndexOf(QStringLiteral("--output"));
+    return output >= 0 && CliReports::isChartFile(arguments.value(output + 1));
+}
+
 bool Cli::login() {
     const QString password = m_passwordFromStdin ? m_in.readLine() : QString();
     LoginService service(*m_directory, *m_index);
@@ -210,10 +226,11 @@ bool Cli::login() {
 
 int Cli::printTable(const QString &title, const QStringList &headers,
                     const QList<QStringList> &rows) {
+    // A chart file is written by its report; the tables then go to standard output.
     const QString problem = TableOutput::write(
         m_out, title, headers, rows,
         m_format == QStringLiteral("csv") ? TableOutput::Format::Csv : TableOutput::Format::Table,
-        m_output);
+        TableOutput::formatOfFile(m_output) ? m_output : QString());
     if (!problem.isEmpty()) {
         m_err << problem << '\n';
         return 1;
@@ -271,12 +288,14 @@ int Cli::periodEnd(const QString &command) {
 }
 
 int Cli::report(ArgList &args) {
-    return CliReports(
-               *m_db, m_session, m_out, m_err,
-               [this](const QString &title, const QStringList &headers,
-                      const QList<QStringList> &rows) { return printTable(title, headers, rows); },
-               [this](const QString &problem) { return usage(problem); })
-        .run(args);
+    CliReports reports(
+        *m_db, m_session, m_out, m_err,
+        [this](const QString &title, const QStringList &headers, const QList<QStringList> &rows) {
+            return printTable(title, headers, rows);
+        },
+        [this](const QString &problem) { return usage(problem); });
+    reports.setOutput(m_output);
+    return reports.run(args);
 }
 
 int Cli::periodEndWork(const QString &command, ArgList &args) {

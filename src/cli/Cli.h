@@ -21,6 +21,9 @@ public:
     ~Cli();
 
     int run(const QStringList &arguments);
+    // Whether the arguments ask for charts in a file (report overview --output x.png), which
+    // needs a QApplication instead of a QCoreApplication.
+    static bool drawsCharts(const QStringList &arguments);
 
 private:
     int usage(const QString &problem);

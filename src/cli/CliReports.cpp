@@ -10,10 +10,14 @@
 #include "ledgers/DetailLedger.h"
 #include "ledgers/Journal.h"
 #include "ledgers/SummaryTable.h"
+#include "overview/OverviewChartsWidget.h"
+#include "overview/YearOverview.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
 #include "ui/Formatting.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -48,6 +52,8 @@ int CliReports::run(ArgList &args) {
         return cashFlowDetail(args);
     if (name == QStringLiteral("depreciation"))
         return depreciation(args);
+    if (name == QStringLiteral("overview"))
+        return overview(args);
     return statement(name, args);
 }
 
@@ -255,4 +261,59 @@ int CliReports::depreciation(ArgList &args) {
         totalsRow << Depreciation::totalsCellText(totals, column);
     rows << totalsRow;
     return m_print(QStringLiteral("折旧表"), Depreciation::titles().mid(1), rows);
+}
+
+bool CliReports::isChartFile(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QStringLiteral("png") || suffix == QStringLiteral("pdf");
+}
+
+int CliReports::overview(ArgList &args) {
+    const auto period = periodOption(args, QStringLiteral("--period"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!period)
+        return periodProblem(QStringLiteral("--period"));
+    if (!m_output.isEmpty() && !isChartFile(m_output))
+        return m_usage(QStringLiteral("report overview 的 --output 须以 .png 或 .pdf 结尾 (图表)"));
+    const YearOverview::Result result = YearOverview(m_db, m_session).compute(*period);
+    const auto amount = [](Money value) { return formatting::groupedAmount(value); };
+    auto monthRow = [&](const QString &caption, const YearOverview::Month &month) {
+        return QStringList{caption,          amount(month.income),   amount(month.costs),
+                           amount(month.expenses), amount(month.profit()), amount(month.cash)};
+    };
+    QList<QStringList> months;
+    for (const YearOverview::Month &month : result.months)
+        months << monthRow(YearOverview::monthName(month.period), month);
+    months << monthRow(QStringLiteral("本年累计"), result.total);
+    int status = m_print(QStringLiteral("经营概况"),
+                         {QStringLiteral("月份"), QStringLiteral("收入"), QStringLiteral("成本"),
+                          QStringLiteral("费用"), QStringLiteral("利润"),
+                          QStringLiteral("货币资金")},
+                         months);
+    if (status != 0)
+        return status;
+    QList<QStringList> expenses;
+    for (const YearOverview::Expense &expense : result.largestExpenses)
+        expenses << QStringList{expense.code, expense.name, amount(expense.amount), expense.share};
+    m_out << '\n';
+    status = m_print(QStringLiteral("本年费用构成"),
+                     {QStringLiteral("科目编码"), QStringLiteral("科目名称"),
+                      QStringLiteral("金额"), QStringLiteral("占比")},
+                     expenses);
+    if (status != 0 || m_output.isEmpty())
+        return status;
+    // Charts are widgets: main() starts a QApplication for a chart file.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        m_err << QStringLiteral("无法绘制图表: 没有图形环境") << '\n';
+        return 1;
+    }
+    const QString problem =
+        OverviewChartsWidget::write(result, m_session.accountSet.companyName, m_output);
+    if (!problem.isEmpty()) {
+        m_err << problem << '\n';
+        return 1;
+    }
+    m_err << QStringLiteral("图表已保存到 %1").arg(m_output) << '\n';
+    return 0;
 }

@@ -28,6 +28,10 @@ public:
 
     // The words after `report`: the report's name, then its options.
     int run(ArgList &args);
+    // The file --output names; `report overview` writes its charts there (.png or .pdf).
+    void setOutput(const QString &path) { m_output = path; }
+    // A file name the charts can be written to: .png or .pdf.
+    static bool isChartFile(const QString &path);
 
 private:
     int statement(const QString &name, ArgList &args);
@@ -37,6 +41,7 @@ private:
     int accountSummary(ArgList &args);
     int cashFlowDetail(ArgList &args);
     int depreciation(ArgList &args);
+    int overview(ArgList &args);
 
     std::optional<QueryConditions> conditions(ArgList &args,
                                               std::vector<QueryConditions::Field> fields);
@@ -50,4 +55,5 @@ private:
     QTextStream &m_err; // notes beside the figures, so a CSV on standard output stays clean
     Print m_print;
     Usage m_usage;
+    QString m_output;
 };

@@ -96,6 +96,27 @@ QHash<QString, Totals> PeriodBalances::movements(int fromPeriod, int toPeriod) {
     return byCode;
 }
 
+std::vector<QHash<QString, Totals>> PeriodBalances::monthlyMovements(int fromPeriod,
+                                                                      int toPeriod) {
+    std::vector<QHash<QString, Totals>> months(std::max(0, toPeriod - fromPeriod + 1));
+    if (months.empty())
+        return months;
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select 科目编码, cast(substr(入账日期, 6, 2) as integer), sum(借方金额), "
+                       "sum(贷方金额) from 凭证 indexed by 凭证_科目日期 where 入账日期 between ? "
+                       "and ? group by 1, 2"),
+        dateBounds(fromPeriod, toPeriod));
+    while (query.next()) {
+        const int month = query.value(1).toInt();
+        if (month < fromPeriod || month > toPeriod)
+            continue;
+        Totals &totals = months[size_t(month - fromPeriod)][query.value(0).toString()];
+        totals.debit += Money::fromStored(query.value(2));
+        totals.credit += Money::fromStored(query.value(3));
+    }
+    return months;
+}
+
 QHash<QString, Totals> PeriodBalances::broughtForward(int period) {
     QHash<QString, Totals> byCode;
     QSqlQuery query =

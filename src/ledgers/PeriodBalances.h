@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <vector>
 
 class Database;
 class Session;
@@ -53,6 +54,8 @@ public:
     // Debit and credit of the voucher rows of the periods (posted or not), per account code.
     // Reads the covering index alone, so stock quantities are not included.
     QHash<QString, Totals> movements(int fromPeriod, int toPeriod);
+    // The same per month, read in one pass: element i holds period fromPeriod + i.
+    std::vector<QHash<QString, Totals>> monthlyMovements(int fromPeriod, int toPeriod);
     // Opening balances and closed periods before `period`, per account code.
     QHash<QString, Totals> broughtForward(int period);
 

@@ -22,6 +22,7 @@
 #include "masterdata/CashFlowItemsWindow.h"
 #include "masterdata/OpeningBalancesWindow.h"
 #include "masterdata/ProjectsWindow.h"
+#include "overview/OverviewWindow.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CarryForwardWindow.h"
 #include "periodend/ClosingDialog.h"
@@ -126,6 +127,9 @@ void MainWindow::buildMenus() {
             StatementWindow(k, m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
         });
     }
+    addItem(reports, QStringLiteral("经营概况"), [this] {
+        OverviewWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
+    });
 
     QMenu *periodEnd = menuBar()->addMenu(QStringLiteral("期末(&E)"));
     periodEnd->setObjectName(QStringLiteral("期末"));

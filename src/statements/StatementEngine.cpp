@@ -15,6 +15,9 @@ namespace {
 
 using WorkingRow = StatementEngine::WorkingRow;
 
+// A prefix length longer than any account code: totals per whole code.
+constexpr int kWholeCode = 1000;
+
 QHash<QString, Totals> groupedSums(Database &db, const QString &sql, const QVariantList &values) {
     QHash<QString, Totals> sums;
     QSqlQuery query = db.exec(sql, values);
@@ -147,9 +150,8 @@ std::vector<WorkingRow> StatementEngine::incomeRows(int period) {
     // The period's movement and that of the year before it (opening balances and closed
     // months), each without the carry-forward entries that empty the accounts, so the
     // figures are the same before and after the profit is carried forward.
-    const QHash<QString, Totals> moved =
-        minus(PeriodBalances::byPrefix(balances.movements(period, period), length),
-              carried.totals(sqlDates::monthBounds(year, period), length));
+    const QHash<QString, Totals> moved = PeriodBalances::byPrefix(
+        withoutCarryForward({balances.movements(period, period)}, period).front(), length);
     QHash<QString, Totals> before =
         PeriodBalances::byPrefix(balances.broughtForward(period), length);
     if (period > 1)
@@ -163,6 +165,19 @@ std::vector<WorkingRow> StatementEngine::incomeRows(int period) {
         row.values = {now.debit, now.credit, prior.debit, prior.credit};
     }
     return rows;
+}
+
+std::vector<QHash<QString, Totals>>
+StatementEngine::withoutCarryForward(std::vector<QHash<QString, Totals>> months, int fromPeriod) {
+    const CarriedEntries carried(m_db);
+    for (size_t i = 0; i < months.size(); ++i) {
+        const int period = fromPeriod + int(i);
+        months[i] = minus(std::move(months[i]),
+                          carried.totals(sqlDates::monthBounds(m_session.accountSet.startYear,
+                                                               period),
+                                         kWholeCode));
+    }
+    return months;
 }
 
 std::vector<WorkingRow> StatementEngine::cashFlowRows(int period) {

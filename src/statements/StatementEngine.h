@@ -3,6 +3,7 @@
 #include "data/Money.h"
 #include "statements/StatementFormat.h"
 
+#include <QHash>
 #include <QSet>
 #include <optional>
 #include <vector>
@@ -35,6 +36,12 @@ public:
     StatementEngine(Database &db, const Session &session) : m_db(db), m_session(session) {}
 
     std::vector<WorkingRow> workingRows(StatementKind kind, int period);
+    // The movements the income statement reads, month by month: `months` holds the debit and
+    // credit per account code of periods fromPeriod, fromPeriod + 1, … (as
+    // PeriodBalances::monthlyMovements reads them); each loses that month's profit
+    // carry-forward entries, so income and expenses show what the business did.
+    std::vector<QHash<QString, Totals>>
+    withoutCarryForward(std::vector<QHash<QString, Totals>> months, int fromPeriod);
     Result compute(StatementKind kind, int period, const QList<QStringList> &layout);
 
 private:

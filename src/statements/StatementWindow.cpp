@@ -159,6 +159,15 @@ void StatementWindow::loadStatementLayout() {
 }
 
 void StatementWindow::computeStatement() {
+    compute(true);
+}
+
+void StatementWindow::showPeriod(int period) {
+    m_period->setCurrentText(QString::number(period));
+    compute(false);
+}
+
+void StatementWindow::compute(bool announce) {
     loadStatementLayout();     // unsaved edits give way to the stored formulas
     m_save->setEnabled(false); // computed figures must never be saved over the formulas
     StatementEngine::Result result;
@@ -172,7 +181,8 @@ void StatementWindow::computeStatement() {
     showReportRows(result.rows, layout);
     m_notes->setText(result.notes.join(QLatin1Char('\n')));
     m_notes->setVisible(!result.notes.isEmpty());
-    m_messages.info(result.message, QStringLiteral("系统消息"));
+    if (announce)
+        m_messages.info(result.message, QStringLiteral("系统消息"));
 }
 
 void StatementWindow::saveStatementLayout() {

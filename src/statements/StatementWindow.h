@@ -22,11 +22,16 @@ public:
                     FileDialogs &dialogs, QWidget *parent = nullptr);
 
     void computeStatement();
+    // Opens on a period already computed, as another window asks for it: without the closing
+    // message, which would only stand in the way.
+    void showPeriod(int period);
     void saveStatementLayout();
     void exportStatement();
     void importStatement();
 
 private:
+    // `announce`: shows the message that ends a computation.
+    void compute(bool announce);
     void loadStatementLayout();
     // `formulas`: the layout the rows were computed from, shown whole in the tooltips of the
     // formula cells (the rows themselves when empty).

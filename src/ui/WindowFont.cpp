@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFont>
 
-void applyChineseFont(QApplication &app) {
-    QFont font = app.font();
+QFont chineseFont(const QFont &base) {
+    QFont font = base;
     font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                       QStringLiteral("Source Han Sans SC"), QStringLiteral("Microsoft YaHei"),
                       QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    app.setFont(font);
+    return font;
+}
+
+void applyChineseFont(QApplication &app) {
+    app.setFont(chineseFont(app.font()));
 }

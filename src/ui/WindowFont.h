@@ -1,7 +1,10 @@
 #pragma once
 
 class QApplication;
+class QFont;
 
-// Sets an application font list with Simplified Chinese glyphs first, so the text never
-// falls back to a Japanese CJK face.
+// `base` with a font list that has Simplified Chinese glyphs first, so the text never falls
+// back to a Japanese CJK face. For texts that do not take the application's font (charts).
+QFont chineseFont(const QFont &base);
+// Sets that font list as the application's font.
 void applyChineseFont(QApplication &app);

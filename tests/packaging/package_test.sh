@@ -95,7 +95,7 @@ done
 # ones that dpkg-shlibdeps cannot see are declared.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libqt6widgets6 libqt6sql6-sqlite fonts-wqy-microhei; do
+for needed in libqt6widgets6 libqt6charts6 libqt6sql6-sqlite fonts-wqy-microhei; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 IFS=',' read -ra alternatives <<<"$depends"
@@ -120,6 +120,13 @@ data=$work/data
     --period 3 >"$work/balance-sheet.csv" || fail "report balance-sheet failed with $?"
 grep -q '^货币资金,' "$work/balance-sheet.csv" || fail "the balance sheet has no 货币资金 line"
 echo "balance sheet: $(wc -l <"$work/balance-sheet.csv") lines"
+# The charts of the overview, drawn without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$cli" --data-dir "$data" --set 演示 \
+    --user 超级管理员 report overview --period 3 --output "$work/overview.png" \
+    >"$work/overview.txt" || fail "report overview --output failed with $?"
+[ "$(od -An -c -j1 -N3 "$work/overview.png" | tr -d ' ')" = PNG ] ||
+    fail "report overview wrote no PNG picture"
+grep -q '^本年累计 ' "$work/overview.txt" || fail "report overview printed no 本年累计 line"
 
 # The manual page formats without a warning and lists the options of --help.
 if command -v groff >/dev/null; then

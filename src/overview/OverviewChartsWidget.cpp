@@ -1,0 +1,349 @@
+#include "overview/OverviewChartsWidget.h"
+
+#include "ui/Formatting.h"
+#include "ui/WindowFont.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QToolTip>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+using Month = YearOverview::Month;
+
+const QColor kIncome(0x44, 0x72, 0xc4);
+const QColor kCosts(0xed, 0x7d, 0x31);
+const QColor kExpenses(0x9e, 0x9e, 0x9e);
+const QColor kProfit(0xc0, 0x00, 0x00);
+const QColor kCash(0x2e, 0x7d, 0x32);
+
+// The figures of one kind per month, as the charts draw them.
+struct Figure {
+    const char *name;
+    QColor color;
+    Money (*of)(const Month &);
+};
+
+const Figure kBars[] = {
+    {"收入", kIncome, [](const Month &m) { return m.income; }},
+    {"成本", kCosts, [](const Month &m) { return m.costs; }},
+    {"费用", kExpenses, [](const Month &m) { return m.expenses; }},
+};
+const Figure kProfitLine{"利润", kProfit, [](const Month &m) { return m.profit(); }};
+const Figure kCashLine{"货币资金", kCash, [](const Month &m) { return m.cash; }};
+
+// Large books read better in 万元; the tooltips keep every cent.
+struct Unit {
+    double divisor;
+    QString name;
+};
+
+Unit unitFor(Money largest) {
+    if (largest >= Money::fromCents(100'000'000)) // one million yuan
+        return {10000, QStringLiteral("万元")};
+    return {1, QStringLiteral("元")};
+}
+
+Money largestOf(const std::vector<Month> &months, std::initializer_list<const Figure *> figures) {
+    Money largest;
+    for (const Month &month : months) {
+        for (const Figure *figure : figures) {
+            const Money amount = figure->of(month);
+            largest = std::max(largest, amount.isNegative() ? -amount : amount);
+        }
+    }
+    return largest;
+}
+
+QFont fontOf(int pointSize, bool bold = false) {
+    QFont font = chineseFont(QApplication::font());
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QChart *newChart(const QString &title) {
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setTitleFont(fontOf(11, true));
+    chart->legend()->setFont(fontOf(9));
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setBackgroundRoundness(0);
+    return chart;
+}
+
+QBarCategoryAxis *monthAxis(const std::vector<Month> &months) {
+    auto *axis = new QBarCategoryAxis;
+    for (const Month &month : months)
+        axis->append(YearOverview::monthName(month.period));
+    axis->setLabelsFont(fontOf(9));
+    return axis;
+}
+
+// An amount axis from the smallest to the largest value, widened to round numbers.
+QValueAxis *amountAxis(double low, double high, const Unit &unit) {
+    if (low == high) {
+        low -= 1;
+        high += 1;
+    }
+    auto *axis = new QValueAxis;
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setTitleText(unit.name);
+    axis->setTitleFont(fontOf(9));
+    axis->setLabelsFont(fontOf(9));
+    return axis;
+}
+
+void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y) {
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+} // namespace
+
+OverviewChartsWidget::OverviewChartsWidget(QWidget *parent)
+    : QWidget(parent), m_heading(new QLabel(this)), m_monthly(new QChartView(this)),
+      m_cash(new QChartView(this)), m_expenses(new QChartView(this)) {
+    setObjectName(QStringLiteral("经营概况图表"));
+    // The picture and the PDF are drawn from this widget: a white page, whatever the style.
+    setAutoFillBackground(true);
+    QPalette page = palette();
+    page.setColor(QPalette::Window, Qt::white);
+    page.setColor(QPalette::WindowText, Qt::black);
+    setPalette(page);
+    m_heading->setObjectName(QStringLiteral("本年累计标签"));
+    m_heading->setFont(fontOf(10));
+    m_heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const std::pair<QChartView *, const char *> views[] = {
+        {m_monthly, "月度图"}, {m_cash, "货币资金图"}, {m_expenses, "费用构成图"}};
+    for (const auto &[view, name] : views) {
+        view->setObjectName(QString::fromUtf8(name));
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumSize(280, 200);
+    }
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(m_heading, 0, 0, 1, 2);
+    layout->addWidget(m_monthly, 1, 0, 1, 2);
+    layout->addWidget(m_cash, 2, 0);
+    layout->addWidget(m_expenses, 2, 1);
+    layout->setRowStretch(1, 3);
+    layout->setRowStretch(2, 2);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+}
+
+void OverviewChartsWidget::showOverview(const YearOverview::Result &overview,
+                                        const QString &company) {
+    m_overview = overview;
+    const Month &total = overview.total;
+    const auto amount = [](Money value) { return formatting::groupedAmount(value); };
+    QString months;
+    if (!overview.months.empty())
+        months = QStringLiteral("%1–%2 月")
+                     .arg(overview.months.front().period)
+                     .arg(overview.months.back().period);
+    m_heading->setText(
+        QStringLiteral("<b>%1  %2 年 %3 经营概况</b><br>本年累计: 收入 %4　成本 %5　费用 %6　"
+                       "利润 %7　%8 月末货币资金 %9 (元)")
+            .arg(company.toHtmlEscaped())
+            .arg(overview.year)
+            .arg(months, amount(total.income), amount(total.costs), amount(total.expenses),
+                 amount(total.profit()))
+            .arg(total.period)
+            .arg(amount(total.cash)));
+    replaceChart(m_monthly, monthlyChart());
+    replaceChart(m_cash, cashChart());
+    replaceChart(m_expenses, expenseChart());
+}
+
+void OverviewChartsWidget::replaceChart(QChartView *view, QChart *chart) {
+    // The view owns its chart and lets go of the old one.
+    QChart *old = view->chart();
+    view->setChart(chart);
+    delete old;
+}
+
+QString OverviewChartsWidget::figureTip(int period, const QString &figure, Money amount) {
+    return QStringLiteral("%1 %2: %3 元")
+        .arg(YearOverview::monthName(period), figure, formatting::groupedAmount(amount));
+}
+
+void OverviewChartsWidget::showTip(bool shown, const QString &text) {
+    if (shown)
+        QToolTip::showText(QCursor::pos(), text, this);
+    else
+        QToolTip::hideText();
+}
+
+const YearOverview::Month &OverviewChartsWidget::monthAt(qreal x) const {
+    const int last = int(m_overview.months.size()) - 1;
+    return m_overview.months[size_t(std::clamp(int(qRound(x)), 0, last))];
+}
+
+QChart *OverviewChartsWidget::monthlyChart() {
+    const std::vector<Month> &months = m_overview.months;
+    const Unit unit = unitFor(
+        largestOf(months, {&kBars[0], &kBars[1], &kBars[2], &kProfitLine}));
+    QChart *chart = newChart(QStringLiteral("各月收入、成本、费用与利润"));
+    auto *bars = new QBarSeries(chart);
+    double low = 0;
+    double high = 0;
+    for (const Figure &figure : kBars) {
+        const QString name = QString::fromUtf8(figure.name);
+        auto *set = new QBarSet(name, bars);
+        set->setColor(figure.color);
+        set->setBorderColor(figure.color);
+        for (const Month &month : months) {
+            const double value = figure.of(month).toDouble() / unit.divisor;
+            *set << value;
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        connect(set, &QBarSet::hovered, this, [this, name, of = figure.of](bool on, int index) {
+            const Month &month = m_overview.months[size_t(index)];
+            showTip(on, figureTip(month.period, name, of(month)));
+        });
+        connect(set, &QBarSet::clicked, this, [this](int index) {
+            emit monthClicked(m_overview.months[size_t(index)].period);
+        });
+        bars->append(set);
+    }
+    auto *profit = new QLineSeries(chart);
+    profit->setName(QString::fromUtf8(kProfitLine.name));
+    profit->setPen(QPen(kProfitLine.color, 2.5));
+    profit->setPointsVisible(true);
+    for (size_t i = 0; i < months.size(); ++i) {
+        const double value = months[i].profit().toDouble() / unit.divisor;
+        profit->append(qreal(i), value);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    connect(profit, &QLineSeries::hovered, this, [this](const QPointF &point, bool on) {
+        const Month &month = monthAt(point.x());
+        showTip(on, figureTip(month.period, QString::fromUtf8(kProfitLine.name), month.profit()));
+    });
+    connect(profit, &QLineSeries::clicked, this,
+            [this](const QPointF &point) { emit monthClicked(monthAt(point.x()).period); });
+    QBarCategoryAxis *x = monthAxis(months);
+    QValueAxis *y = amountAxis(low, high, unit);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    attach(chart, bars, x, y);
+    attach(chart, profit, x, y);
+    chart->legend()->setAlignment(Qt::AlignTop);
+    return chart;
+}
+
+QChart *OverviewChartsWidget::cashChart() {
+    const std::vector<Month> &months = m_overview.months;
+    const Unit unit = unitFor(largestOf(months, {&kCashLine}));
+    QChart *chart = newChart(QStringLiteral("月末货币资金"));
+    auto *cash = new QLineSeries(chart);
+    cash->setName(QString::fromUtf8(kCashLine.name));
+    cash->setPen(QPen(kCashLine.color, 2.5));
+    cash->setPointsVisible(true);
+    double low = 0;
+    double high = 0;
+    for (size_t i = 0; i < months.size(); ++i) {
+        const double value = months[i].cash.toDouble() / unit.divisor;
+        cash->append(qreal(i), value);
+        low = i == 0 ? value : std::min(low, value);
+        high = i == 0 ? value : std::max(high, value);
+    }
+    connect(cash, &QLineSeries::hovered, this, [this](const QPointF &point, bool on) {
+        const Month &month = monthAt(point.x());
+        showTip(on, figureTip(month.period, QStringLiteral("月末货币资金"), month.cash));
+    });
+    connect(cash, &QLineSeries::clicked, this,
+            [this](const QPointF &point) { emit monthClicked(monthAt(point.x()).period); });
+    QBarCategoryAxis *x = monthAxis(months);
+    QValueAxis *y = amountAxis(low, high, unit);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    attach(chart, cash, x, y);
+    chart->legend()->hide();
+    return chart;
+}
+
+QChart *OverviewChartsWidget::expenseChart() {
+    QChart *chart = newChart(QStringLiteral("本年费用构成"));
+    auto *pie = new QPieSeries(chart);
+    pie->setPieSize(0.8);
+    for (const YearOverview::Expense &expense : m_overview.largestExpenses) {
+        // A pie shows only what was spent; a net refund has no slice.
+        if (expense.amount <= Money())
+            continue;
+        QPieSlice *slice = pie->append(
+            QStringLiteral("%1  %2").arg(expense.name, expense.share), expense.amount.toDouble());
+        slice->setLabelFont(fontOf(9));
+        const QString tip = QStringLiteral("%1: %2 元, 占本年费用 %3")
+                                .arg(expense.name, formatting::groupedAmount(expense.amount),
+                                     expense.share);
+        connect(slice, &QPieSlice::hovered, this, [this, slice, tip](bool on) {
+            slice->setExploded(on);
+            showTip(on, tip);
+        });
+    }
+    chart->addSeries(pie);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    if (pie->count() == 0)
+        chart->setTitle(QStringLiteral("本年费用构成 (本年无费用)"));
+    return chart;
+}
+
+QString OverviewChartsWidget::save(const QString &path) {
+    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
+        return savePdf(path);
+    if (!grab().save(path, "PNG"))
+        return QStringLiteral("无法写入文件 %1").arg(path);
+    return {};
+}
+
+QString OverviewChartsWidget::savePdf(const QString &path) {
+    QPdfWriter writer(path);
+    writer.setTitle(QStringLiteral("经营概况"));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return QStringLiteral("无法写入文件 %1").arg(path);
+    // The widget as it stands, scaled to fit the page; the charts stay vector graphics.
+    const QRect page = painter.viewport();
+    const double scale = std::min(page.width() / double(width()), page.height() / double(height()));
+    painter.scale(scale, scale);
+    render(&painter);
+    return painter.end() ? QString() : QStringLiteral("无法写入文件 %1").arg(path);
+}
+
+QString OverviewChartsWidget::write(const YearOverview::Result &overview, const QString &company,
+                                    const QString &path) {
+    OverviewChartsWidget charts;
+    charts.setAttribute(Qt::WA_DontShowOnScreen);
+    charts.resize(kPictureSize);
+    charts.showOverview(overview, company);
+    charts.show();
+    // The charts lay themselves out in posted events.
+    QCoreApplication::processEvents();
+    return charts.save(path);
+}
