@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
+#include "periodend/CurrentPeriod.h"
 #include "ui/Formatting.h"
 
 #include <QSqlQuery>
@@ -213,6 +214,11 @@ Depreciation::SaveReport Depreciation::save(int period, const std::vector<Line> 
         return report;
     }
     Transaction transaction(m_db);
+    // Another program may have closed the month since it was shown.
+    if (!periodStillCurrent(m_db, m_session)) {
+        report.result = SaveResult::NotCurrentPeriod;
+        return report;
+    }
     for (int i = 0; i < int(lines.size()); ++i) {
         const Line &line = lines.at(size_t(i));
         if (remainingOf(line).isNegative()) {

@@ -41,6 +41,7 @@ const char *const kHelp =
     "命令:\n"
     "  sets                                   列出账套\n"
     "  create --name N --database DB --company C --year Y --period P [--code-length L]\n"
+    "         [--replace-leftover]       替换上次创建中断留下的同名账套文件\n"
     "  post-all | audit-all | close | reopen  当前期间的批量记账、批量审核、结账、取消结账\n"
     "  report balance-sheet|income-statement|cash-flow-statement --period P\n"
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
@@ -61,7 +62,7 @@ const char *const kHelp =
     "  carry-forward [--day D]                按结转模版生成当前期间的结转凭证 (默认月末)\n"
     "  year-end-export                        年末数据 (各科目及项目、资产的年末余额)\n"
     "  import-opening FILE                    导入期初余额 (年末数据导出的工作簿), 全部或全不\n"
-    "  demo --name N [--lines K] [--seed S]   建立一个演示账套\n"
+    "  demo --name N [--lines K] [--seed S] [--replace-leftover]   建立一个演示账套\n"
     "退出状态:\n"
     "  0                    完成\n"
     "  1                    被拒绝 (登录、权限或检查未通过)\n"
@@ -258,12 +259,15 @@ int Cli::create(ArgList &args) {
         args.take(QStringLiteral("--year")).value_or(QString()),
         args.take(QStringLiteral("--period")).value_or(QString()),
         args.take(QStringLiteral("--code-length")).value_or(QStringLiteral("4"))};
+    const bool replaceLeftover = args.flag(QStringLiteral("--replace-leftover"));
     if (!args.leftover().isEmpty())
         return usage(args.leftover());
     AccountSetIndex index(*m_index);
-    const auto result = AccountSetCreator(*m_directory, index).create(request);
+    const auto result = AccountSetCreator(*m_directory, index).create(request, {}, replaceLeftover);
     if (result != AccountSetCreator::Result::Created) {
         m_err << AccountSetCreator::message(result) << '\n';
+        if (result == AccountSetCreator::Result::LeftoverFile)
+            m_err << QStringLiteral("要替换它, 请加 --replace-leftover") << '\n';
         return 1;
     }
     m_out << AccountSetCreator::message(result) << '\n';
@@ -334,6 +338,7 @@ int Cli::importVouchers(ArgList &args) {
 
 int Cli::demo(ArgList &args) {
     const QString name = args.take(QStringLiteral("--name")).value_or(QString());
+    const bool replaceLeftover = args.flag(QStringLiteral("--replace-leftover"));
     bool ok = true;
     const int lines =
         args.take(QStringLiteral("--lines")).value_or(QStringLiteral("10000")).toInt(&ok);
@@ -348,22 +353,28 @@ int Cli::demo(ArgList &args) {
         AccountSetCreator::isPlainFileName(name) ? name : QStringLiteral("demo%1").arg(qHash(name));
     const int year = Clock::today().year();
     AccountSetIndex index(*m_index);
+    QElapsedTimer timer;
+    timer.start();
+    // The books are filled before they are listed: a demo that fails or is killed leaves
+    // nothing in the list.
+    const auto fill = [&](Database &books, const AccountSetInfo &info) {
+        Session session;
+        session.accountSet = info;
+        session.user = {accountSetTemplate::kAdministratorNumber,
+                        accountSetTemplate::kAdministratorName, Permission::Auditor};
+        DemoBooks(books, session).fill(lines, seed);
+    };
     const auto created =
         AccountSetCreator(*m_directory, index)
             .create({name, database, QStringLiteral("演示公司"), QString::number(year),
-                     QStringLiteral("1"), QStringLiteral("4")});
+                     QStringLiteral("1"), QStringLiteral("4")},
+                    fill, replaceLeftover);
     if (created != AccountSetCreator::Result::Created) {
         m_err << AccountSetCreator::message(created) << '\n';
+        if (created == AccountSetCreator::Result::LeftoverFile)
+            m_err << QStringLiteral("要替换它, 请加 --replace-leftover") << '\n';
         return 1;
     }
-    QElapsedTimer timer;
-    timer.start();
-    m_session.accountSet = *index.find(name);
-    m_session.databasePath = m_directory->accountSetPath(database);
-    m_session.user = {accountSetTemplate::kAdministratorNumber,
-                      accountSetTemplate::kAdministratorName, Permission::Auditor};
-    m_db = schema::openAccountSet(m_session.databasePath);
-    DemoBooks(*m_db, m_session).fill(lines, seed);
     m_out << QStringLiteral("演示账套“%1”已建立: 约 %2 行凭证, 用时 %3 秒")
                  .arg(name)
                  .arg(lines)

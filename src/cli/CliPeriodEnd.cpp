@@ -19,7 +19,8 @@ int CliPeriodEnd::carryForward(ArgList &args) {
     if (!ok || day < 1 || !args.leftover().isEmpty())
         return m_usage(args.leftover().isEmpty() ? QStringLiteral("--day 应为月中的日") : args.leftover());
     const CarryForward::Outcome outcome = CarryForward(m_db, m_session).generate(day);
-    if (outcome.result == CarryForward::Result::Unbalanced) {
+    if (outcome.result == CarryForward::Result::Unbalanced ||
+        outcome.result == CarryForward::Result::PeriodChanged) {
         m_err << CarryForward::message(outcome.result) << '\n';
         return 1;
     }

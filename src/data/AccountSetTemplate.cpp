@@ -7,7 +7,12 @@
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <filesystem>
+#include <system_error>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -107,9 +112,13 @@ namespace accountSetTemplate {
 
 void build(const QString &path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString temporary = path + QStringLiteral(".tmp");
-    QFile::remove(temporary);
-    {
+    // A name of this build's own: two programs starting on an empty data folder at once each
+    // build their own and the last one's replaces the other's whole.
+    const QString temporary = QStringLiteral("%1.%2-%3.tmp")
+                                  .arg(path)
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QRandomGenerator::global()->generate());
+    try {
         Database db(temporary, Database::OpenMode::CreateIfMissing);
         schema::createAccountSet(db);
         Transaction transaction(db);
@@ -119,16 +128,37 @@ void build(const QString &path) {
         insertCarryForward(db);
         insertStatements(db);
         transaction.commit();
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path))
+    std::error_code failure;
+    std::filesystem::rename(QFileInfo(temporary).filesystemAbsoluteFilePath(),
+                            QFileInfo(path).filesystemAbsoluteFilePath(), failure);
+    if (failure) {
+        QFile::remove(temporary);
         throw DatabaseError(QStringLiteral("无法写入账套模板 %1").arg(path));
+    }
 }
 
 void addMissingPresets(Database &db, int fromVersion) {
     // Books made before the carry-forward template existed get it unless they wrote their own.
     if (fromVersion < 3 && !db.exists(QStringLiteral("select 1 from 结转")))
         insertCarryForward(db);
+}
+
+void personalise(Database &db) {
+    Transaction transaction(db);
+    QSqlQuery users = db.exec(QStringLiteral("select rowid, 密码 from 用户"));
+    QList<qint64> emptyPasswords;
+    while (users.next()) {
+        if (passwordHash::verify(QString(), users.value(1).toString()))
+            emptyPasswords << users.value(0).toLongLong();
+    }
+    for (qint64 row : emptyPasswords)
+        db.exec(QStringLiteral("update 用户 set 密码=? where rowid=?"),
+                {passwordHash::hash(QString()), row});
+    transaction.commit();
 }
 
 void ensure(const QString &path) {

@@ -17,5 +17,8 @@ void build(const QString &path);
 void addMissingPresets(Database &db, int fromVersion);
 // Builds the template when it is missing or older than this program's schema.
 void ensure(const QString &path);
+// Gives a new copy of the template password hashes of its own: every copy would otherwise
+// carry the template's salt for the empty administrator password.
+void personalise(Database &db);
 
 } // namespace accountSetTemplate

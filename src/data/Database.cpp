@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "data/Money.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,6 +22,26 @@ QString describe(const QSqlError &error) {
     return text;
 }
 
+// What the operator is told of a failed statement: known SQLite failures in words, the rest
+// with SQLite's own text for whoever looks into it.
+DatabaseError failure(const QSqlError &error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    const QString text = describe(error);
+    if (ok) {
+        const QString known = DatabaseError::textOfSqliteCode(code);
+        if (!known.isEmpty())
+            return DatabaseError(known);
+    }
+    if (text.contains(QStringLiteral("pattern too complex")))
+        return DatabaseError(QStringLiteral("查询条件的文字太长 (最多约 50000 个字符), 请缩短后再试"));
+    if (text.contains(QStringLiteral("Expression tree is too large")))
+        return DatabaseError(QStringLiteral("查询条件太多 (最多约 1000 个), 请减少后再试"));
+    if (text.contains(QStringLiteral("integer overflow")))
+        return MoneyOverflow();
+    return DatabaseError(QStringLiteral("数据库操作失败: %1").arg(text));
+}
+
 } // namespace
 
 Database::Database(const QString &path, OpenMode mode)
@@ -29,7 +51,7 @@ Database::Database(const QString &path, OpenMode mode)
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     if (!m_db.open()) {
         const QString reason = describe(m_db.lastError());
         m_db = QSqlDatabase();
@@ -59,11 +81,11 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(QStringLiteral("数据库操作失败: %1").arg(describe(query.lastError())));
+        throw failure(query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DatabaseError(QStringLiteral("数据库操作失败: %1").arg(describe(query.lastError())));
+        throw failure(query.lastError());
     return query;
 }
 
@@ -71,7 +93,7 @@ QSqlQuery Database::prepare(const QString &sql) {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(QStringLiteral("数据库操作失败: %1").arg(describe(query.lastError())));
+        throw failure(query.lastError());
     return query;
 }
 
@@ -79,8 +101,7 @@ void Database::run(QSqlQuery &prepared, const QVariantList &values) {
     for (int i = 0; i < values.size(); ++i)
         prepared.bindValue(i, values.at(i));
     if (!prepared.exec())
-        throw DatabaseError(
-            QStringLiteral("数据库操作失败: %1").arg(describe(prepared.lastError())));
+        throw failure(prepared.lastError());
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) {
@@ -118,4 +139,23 @@ sqlite3 *Database::handle() {
             return connection;
     }
     throw DatabaseError(QStringLiteral("数据库连接不可用: %1").arg(m_path));
+}
+
+QString DatabaseError::textOfSqliteCode(int primaryCode) {
+    switch (primaryCode) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("账套正被其他程序使用,请稍后再试");
+    case 8: // SQLITE_READONLY
+        return QStringLiteral("账套文件只能读不能写 (文件或文件夹是只读的), 操作未完成");
+    case 10: // SQLITE_IOERR
+        return QStringLiteral("读写账套文件出错 (磁盘或网络故障), 操作未完成");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("账套文件已损坏, 操作未完成; 请用备份恢复");
+    case 13: // SQLITE_FULL
+        return QStringLiteral("磁盘已满, 操作未完成");
+    default:
+        return {};
+    }
 }

@@ -14,6 +14,10 @@ struct sqlite3;
 // throw DatabaseError. Not copyable: it owns its Qt connection.
 class Database {
 public:
+    // How long a statement waits for another program's write lock before it gives up and
+    // says so ("账套正被其他程序使用,请稍后再试").
+    static constexpr int kBusyTimeoutMs = 3000;
+
     enum class OpenMode { Existing, CreateIfMissing };
 
     Database(const QString &path, OpenMode mode);

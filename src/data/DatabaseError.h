@@ -11,6 +11,10 @@ public:
         : std::runtime_error(message.toStdString()), m_message(message) {}
     const QString &message() const { return m_message; }
 
+    // The message of an SQLite result code the operator can act on (busy, full, read-only,
+    // damaged); empty for the others.
+    static QString textOfSqliteCode(int primaryCode);
+
 private:
     QString m_message;
 };

@@ -223,6 +223,11 @@ void prepareAccountSet(Database &db) {
     }
 }
 
+bool isOwnAccountSet(Database &db) {
+    return db.scalar(QStringLiteral("pragma application_id")).toInt() == kApplicationId &&
+           db.hasTable(QStringLiteral("凭证")) && db.hasTable(QStringLiteral("结账"));
+}
+
 std::unique_ptr<Database> openIndex(const QString &path) {
     auto db = std::make_unique<Database>(path, Database::OpenMode::CreateIfMissing);
     if (!db->hasTable(QStringLiteral("账套")) && db->userVersion() == 0)

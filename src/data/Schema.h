@@ -25,6 +25,9 @@ void createAccountSet(Database &db);
 void prepareIndex(Database &db);
 void prepareAccountSet(Database &db);
 
+// True when an opened file carries this program's mark and the account-set tables.
+bool isOwnAccountSet(Database &db);
+
 // Opens (creating when missing) the index of account sets, ready for use.
 std::unique_ptr<Database> openIndex(const QString &path);
 // Opens an existing account-set file, checked and brought up to date.

@@ -3,7 +3,8 @@
 class Database;
 
 // Groups the statements of one change: commit() keeps them, leaving the scope without
-// commit (an exception, an early return) rolls them back. Nests through savepoints.
+// commit (an exception, an early return) rolls them back. The outermost one holds the file's
+// write lock from its start; inner ones nest through savepoints.
 class Transaction {
 public:
     explicit Transaction(Database &db);

@@ -2,11 +2,17 @@
 
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
+#include "data/Schema.h"
+#include "data/Transaction.h"
 #include "login/AccountSetIndex.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -35,15 +41,14 @@ bool AccountSetCreator::isPlainFileName(const QString &name) {
     return true;
 }
 
-AccountSetCreator::Result AccountSetCreator::create(const Request &request) {
-    AccountSetInfo info;
+std::optional<AccountSetCreator::Result>
+AccountSetCreator::checkRequest(const Request &request, AccountSetInfo &info) const {
     info.name = request.name.trimmed();
     info.databaseName = request.databaseName.trimmed();
     info.companyName = request.companyName.trimmed();
     const QString year = request.startYear.trimmed();
     info.startPeriod = listNumber(request.startPeriod.trimmed(), 1, 12);
     info.level1CodeLength = listNumber(request.codeLength.trimmed(), 3, 12);
-
     if (info.name.isEmpty() || info.databaseName.isEmpty() || info.companyName.isEmpty() ||
         info.startPeriod == 0 || year.isEmpty() || info.level1CodeLength == 0)
         return Result::Incomplete;
@@ -52,33 +57,95 @@ AccountSetCreator::Result AccountSetCreator::create(const Request &request) {
     info.startYear = year.toInt();
     if (!isPlainFileName(info.databaseName))
         return Result::BadDatabaseName;
+    return std::nullopt;
+}
+
+AccountSetCreator::Result AccountSetCreator::create(const Request &request, const Fill &fill,
+                                                    bool replaceLeftover) {
+    AccountSetInfo info;
+    if (const auto refused = checkRequest(request, info))
+        return *refused;
     if (m_index.databaseNameTaken(info.databaseName) || m_index.nameTaken(info.name))
         return Result::Duplicate;
-
     const QString target = m_directory.accountSetPath(info.databaseName);
-    // Never overwrite a file that is not listed: it may be someone's books.
-    if (QFileInfo::exists(target))
-        return Result::FileExists;
+    // Never overwrite a file that is not listed unless it is our own left-over and the
+    // operator agreed: it may be someone's books.
+    if (QFileInfo::exists(target)) {
+        if (!isLeftover(target))
+            return Result::FileExists;
+        if (!replaceLeftover)
+            return Result::LeftoverFile;
+    }
 
-    copyTemplate(target);
+    const QString built = buildFile(target, info, fill);
     try {
-        m_index.add(info);
+        Transaction transaction(m_index.database());
+        // Checked again under the lock: another program may have listed it meanwhile.
+        if (m_index.databaseNameTaken(info.databaseName) || m_index.nameTaken(info.name)) {
+            QFile::remove(built);
+            return Result::Duplicate;
+        }
+        if (QFileInfo::exists(target) && !(replaceLeftover && isLeftover(target))) {
+            QFile::remove(built);
+            return Result::FileExists;
+        }
+        // Named first, listed second: a kill in between leaves an unlisted file of ours,
+        // which the next creation recognises, never a listed set without its file.
+        std::error_code failure;
+        std::filesystem::rename(QFileInfo(built).filesystemAbsoluteFilePath(),
+                                QFileInfo(target).filesystemAbsoluteFilePath(), failure);
+        if (failure)
+            throw DatabaseError(QStringLiteral("无法创建账套数据库文件 %1: %2")
+                                    .arg(target, QString::fromLocal8Bit(failure.message())));
+        try {
+            m_index.add(info);
+            transaction.commit();
+        } catch (const DatabaseError &) {
+            QFile::remove(target);
+            throw;
+        }
     } catch (const DatabaseError &) {
-        QFile::remove(target);
+        QFile::remove(built);
         throw;
     }
     return Result::Created;
 }
 
-void AccountSetCreator::copyTemplate(const QString &target) {
+bool AccountSetCreator::isLeftover(const QString &target) {
+    if (m_index.databaseNameTaken(QFileInfo(target).completeBaseName()))
+        return false;
+    try {
+        Database db(target, Database::OpenMode::Existing);
+        return schema::isOwnAccountSet(db);
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+QString AccountSetCreator::buildFile(const QString &target, const AccountSetInfo &info,
+                                     const Fill &fill) {
     accountSetTemplate::ensure(m_directory.templatePath());
-    // Copy beside the target and rename, so no half-copied account set is ever visible.
-    const QString temporary = target + QStringLiteral(".tmp");
-    QFile::remove(temporary);
-    if (!QFile::copy(m_directory.templatePath(), temporary) || !QFile::rename(temporary, target)) {
-        QFile::remove(temporary);
+    // A name of this creation's own beside the target: two creations never share it.
+    const QString built = QStringLiteral("%1.%2-%3.tmp")
+                              .arg(target)
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QRandomGenerator::global()->generate());
+    if (!QFile::copy(m_directory.templatePath(), built)) {
+        QFile::remove(built);
         throw DatabaseError(QStringLiteral("无法创建账套数据库文件 %1").arg(target));
     }
+    QFile::setPermissions(built, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    try {
+        auto books = schema::openAccountSet(built);
+        accountSetTemplate::personalise(*books);
+        if (fill)
+            fill(*books, info);
+    } catch (...) {
+        QFile::remove(built);
+        QFile::remove(built + QStringLiteral("-journal"));
+        throw;
+    }
+    return built;
 }
 
 QString AccountSetCreator::message(Result result) {
@@ -97,6 +164,9 @@ QString AccountSetCreator::message(Result result) {
     case Result::FileExists:
         return QStringLiteral("数据目录中已有同名的数据库文件, 为免覆盖其中的数据, "
                               "请换一个数据库名称");
+    case Result::LeftoverFile:
+        return QStringLiteral("数据目录中有一个同名的账套文件, 不在账套列表中 (可能是上次创建"
+                              "账套时中断留下的). 要用新账套替换它吗?");
     }
     return {};
 }

@@ -3,8 +3,12 @@
 #include "app/DataDirectory.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 class AccountSetIndex;
+class Database;
+struct AccountSetInfo;
 
 // Enters a new account set in the index and creates its database as a copy of the template.
 class AccountSetCreator {
@@ -25,19 +29,30 @@ public:
         BadDatabaseName,
         Duplicate,
         FileExists,
+        // An unlisted account-set file of this program under that name, most likely left by a
+        // creation that did not finish: replaced when the operator agrees (replaceLeftover).
+        LeftoverFile,
     };
+    // Fills the new books before they are listed (the demo books); runs on the new file.
+    using Fill = std::function<void(Database &books, const AccountSetInfo &info)>;
 
     AccountSetCreator(const DataDirectory &directory, AccountSetIndex &index)
         : m_directory(directory), m_index(index) {}
 
-    // Throws DatabaseError when the file or the index cannot be written.
-    Result create(const Request &request);
+    // Builds the new file under a name of its own, fills it, then lists it and gives it its
+    // name under the index's write lock, so a kill or a full disk leaves no listed set with
+    // partial books, and two creations of one name list it once. Throws DatabaseError when
+    // the file or the index cannot be written.
+    Result create(const Request &request, const Fill &fill = {}, bool replaceLeftover = false);
 
     static QString message(Result result);
     static bool isPlainFileName(const QString &name);
 
 private:
-    void copyTemplate(const QString &target);
+    std::optional<Result> checkRequest(const Request &request, AccountSetInfo &info) const;
+    // A copy of the template beside the target, with its own administrator's hash.
+    QString buildFile(const QString &target, const AccountSetInfo &info, const Fill &fill);
+    bool isLeftover(const QString &target);
 
     const DataDirectory &m_directory;
     AccountSetIndex &m_index;

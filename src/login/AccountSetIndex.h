@@ -12,6 +12,9 @@ class AccountSetIndex {
 public:
     explicit AccountSetIndex(Database &db) : m_db(db) {}
 
+    // The index file, for a transaction around reads and writes that belong together.
+    Database &database() { return m_db; }
+
     // In the order they were created.
     std::vector<AccountSetInfo> list();
     std::optional<AccountSetInfo> find(const QString &name);

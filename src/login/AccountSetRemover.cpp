@@ -14,6 +14,9 @@ AccountSetRemover::Result AccountSetRemover::remove(const QString &accountSetNam
                                                     const QString &deletionPassword) {
     if (accountSetName.isEmpty())
         return Result::NotChosen;
+    // Read and removed under the index's write lock: another program cannot list or remove
+    // the same set in between. The row comes back when the file cannot be deleted.
+    Transaction transaction(m_index);
     AccountSetIndex index(m_index);
     const auto info = index.find(accountSetName);
     if (!info)
@@ -25,8 +28,6 @@ AccountSetRemover::Result AccountSetRemover::remove(const QString &accountSetNam
     if (!isOwnFile(info->databaseName))
         return Result::NotOwnFile;
 
-    // The row comes back when the file cannot be deleted, so nothing is half gone.
-    Transaction transaction(m_index);
     index.remove(accountSetName);
     const QString path = m_directory.accountSetPath(info->databaseName);
     // A journal left beside a deleted file would be replayed into a later file of that name.

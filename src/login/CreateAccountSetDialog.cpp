@@ -80,6 +80,14 @@ void CreateAccountSetDialog::create() {
     AccountSetIndex index(m_index);
     if (!m_messages.guard([&] { result = AccountSetCreator(m_directory, index).create(request); }))
         return;
+    if (result == AccountSetCreator::Result::LeftoverFile) {
+        if (!m_messages.question(AccountSetCreator::message(result), QStringLiteral("注意")))
+            return;
+        if (!m_messages.guard([&] {
+                result = AccountSetCreator(m_directory, index).create(request, {}, true);
+            }))
+            return;
+    }
     if (result == AccountSetCreator::Result::Created) {
         m_messages.info(AccountSetCreator::message(result), QStringLiteral("^_^"));
         accept();

@@ -35,6 +35,7 @@
 #include "voucher/VoucherWindow.h"
 
 #include <QAction>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -59,6 +60,23 @@ MainWindow::MainWindow(Session &session, Database &accountSet, Database &index, 
         ->setText(permissions::text(m_session.user.permission));
     m_labels.value(QStringLiteral("操作员编号透明标签"))->setText(m_session.user.number);
     refreshMainWindow();
+    // Another program (a second desk, a script) may close or reopen a month meanwhile: the
+    // period shown, and the one new vouchers and saves check against, follow it.
+    auto *watch = new QTimer(this);
+    watch->setObjectName(QStringLiteral("期间监视"));
+    connect(watch, &QTimer::timeout, this, &MainWindow::followPeriod);
+    watch->start(kPeriodWatchMs);
+}
+
+void MainWindow::followPeriod() {
+    try {
+        const PeriodState state = derivePeriodState(m_accountSet, m_session.accountSet.startPeriod);
+        if (state.currentPeriod != m_session.currentPeriod ||
+            state.maxClosedPeriod != m_session.maxClosedPeriod)
+            refreshMainWindow();
+    } catch (const DatabaseError &) {
+        // Busy or unreadable for a moment: the next look will tell.
+    }
 }
 
 QAction *MainWindow::addItem(QMenu *menu, const QString &caption, Opener opener) {

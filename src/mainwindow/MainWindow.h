@@ -26,6 +26,9 @@ public:
 
     // Reads the company and the closings again and shows them.
     void refreshMainWindow();
+    // Refreshes when another program has closed or reopened a month.
+    void followPeriod();
+    static constexpr int kPeriodWatchMs = 3000;
 
     // Where the index and the account sets live; by default the index's folder.
     void setDataDirectory(const DataDirectory &directory);

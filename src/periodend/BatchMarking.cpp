@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
+#include "periodend/CurrentPeriod.h"
 
 namespace {
 // A mark counts when it is neither NULL nor empty.
@@ -40,6 +41,9 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
     const bool poster = permissions::atLeast(permission, Permission::Poster);
     const bool auditor = permission == Permission::Auditor;
     Transaction transaction(m_db);
+    // A month another program closed meanwhile keeps its marks.
+    if (!periodStillCurrent(m_db, m_session))
+        return Result::PeriodChanged;
     switch (command) {
     case Command::Post:
         if (!poster)
@@ -80,6 +84,8 @@ QString BatchMarking::message(Command command, Result result) {
         return QStringLiteral("取消记账失败,有凭证已审核,请先批量取消审核");
     case Result::UnpostedRowsExist:
         return QStringLiteral("审核失败,有凭证未记账,请先批量记账");
+    case Result::PeriodChanged:
+        return periodChangedMessage();
     case Result::Done:
         break;
     }

@@ -10,7 +10,7 @@ class Session;
 class BatchMarking {
 public:
     enum class Command { Post, CancelPosting, Audit, CancelAudit };
-    enum class Result { Done, NotPermitted, AuditedRowsExist, UnpostedRowsExist };
+    enum class Result { Done, NotPermitted, AuditedRowsExist, UnpostedRowsExist, PeriodChanged };
     // Told the number of rows to stamp before the work and again when it is done.
     using Progress = std::function<void(int done, int total)>;
 

@@ -5,6 +5,7 @@
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "ledgers/CodeFormula.h"
+#include "periodend/CurrentPeriod.h"
 #include "ledgers/PeriodBalances.h"
 
 #include <algorithm>
@@ -138,6 +139,15 @@ std::vector<CarryForward::GeneratedLine> CarryForward::voucherLines() {
 }
 
 CarryForward::Outcome CarryForward::generate(int day) {
+    // The amounts are read under the write lock they are written with: a voucher another
+    // program saves meanwhile is either in them or waits.
+    Transaction transaction(m_db);
+    Outcome outcome;
+    outcome.date = voucherDate(day);
+    if (!periodStillCurrent(m_db, m_session)) {
+        outcome.result = Result::PeriodChanged;
+        return outcome;
+    }
     const std::vector<GeneratedLine> lines = voucherLines();
     Money debitTotal;
     Money creditTotal;
@@ -145,8 +155,6 @@ CarryForward::Outcome CarryForward::generate(int day) {
         debitTotal += line.debit;
         creditTotal += line.credit;
     }
-    Outcome outcome;
-    outcome.date = voucherDate(day);
     outcome.lines = lines;
     if (debitTotal != creditTotal) {
         outcome.result = Result::Unbalanced;
@@ -156,7 +164,6 @@ CarryForward::Outcome CarryForward::generate(int day) {
         outcome.result = Result::NothingToCarry;
         return outcome;
     }
-    Transaction transaction(m_db);
     const QVariant last =
         m_db.scalar(QStringLiteral("select max(凭证编号) from 凭证 where 入账日期 between ? and ?"),
                     sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
@@ -180,6 +187,8 @@ QString CarryForward::message(Result result) {
         return QStringLiteral("借贷不平");
     case Result::NothingToCarry:
         return QStringLiteral("本期没有需要结转的金额,未生成凭证");
+    case Result::PeriodChanged:
+        return periodChangedMessage();
     }
     return {};
 }

@@ -23,7 +23,7 @@ struct CarryForwardLine {
 // The carry-forward template (结转) and the voucher it generates over the current period.
 class CarryForward {
 public:
-    enum class Result { Generated, Unbalanced, NothingToCarry };
+    enum class Result { Generated, Unbalanced, NothingToCarry, PeriodChanged };
     // One line of the voucher the template gives for the current period.
     struct GeneratedLine {
         QString summary;

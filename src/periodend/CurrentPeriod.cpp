@@ -1,5 +1,6 @@
 #include "periodend/CurrentPeriod.h"
 
+#include "app/Session.h"
 #include "data/Database.h"
 
 PeriodState derivePeriodState(Database &db, int startPeriod) {
@@ -16,4 +17,14 @@ PeriodState derivePeriodState(Database &db, int startPeriod) {
     if (state.currentPeriod > 12)
         state.currentPeriod = 12;
     return state;
+}
+
+bool periodStillCurrent(Database &db, const Session &session) {
+    return derivePeriodState(db, session.accountSet.startPeriod).currentPeriod ==
+           session.currentPeriod;
+}
+
+QString periodChangedMessage() {
+    return QStringLiteral("账套的当前期间已被其他程序改变 (结账或取消结账), 操作未完成; "
+                          "请关闭窗口后重新打开再试");
 }

@@ -4,12 +4,15 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
+#include "periodend/CurrentPeriod.h"
 
 PeriodClosing::Result PeriodClosing::check() {
     if (m_session.user.permission != Permission::Auditor)
         return Result::NotPermitted;
     if (m_session.currentPeriod >= 12)
         return Result::YearEnd;
+    if (!periodStillCurrent(m_db, m_session))
+        return Result::PeriodChanged;
     const int unaudited =
         m_db.scalar(QStringLiteral("select count(*) from 凭证 where ifnull(审核编号, '')='' "
                                    "and 入账日期 between ? and ?"),
@@ -19,12 +22,12 @@ PeriodClosing::Result PeriodClosing::check() {
 }
 
 PeriodClosing::Result PeriodClosing::close(const Progress &progress) {
-    const Result checked = check();
-    if (checked != Result::Closed)
-        return checked;
     if (progress)
         progress(0, 80);
     Transaction transaction(m_db);
+    const Result checked = check();
+    if (checked != Result::Closed)
+        return checked;
     m_db.exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
                              "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) "
                              "select ?, * from (") +
@@ -60,10 +63,14 @@ QString PeriodClosing::groupedVoucherTotalsSql() {
 PeriodClosing::Result PeriodClosing::cancel() {
     if (m_session.user.permission != Permission::Auditor)
         return Result::NotPermitted;
+    Transaction transaction(m_db);
+    if (!periodStillCurrent(m_db, m_session))
+        return Result::PeriodChanged;
     // At period 1 nothing goes: the opening balances (period 0) are never removed here.
     if (m_session.currentPeriod > 1)
         m_db.exec(QStringLiteral("delete from 结账 where 结账期间=?"),
                   {m_session.currentPeriod - 1});
+    transaction.commit();
     return Result::Cancelled;
 }
 
@@ -79,6 +86,8 @@ QString PeriodClosing::message(Result result) {
         return QStringLiteral("结账失败,有凭证未记账或未审核");
     case Result::YearEnd:
         return QStringLiteral("年末不需结账,请新建下年账套");
+    case Result::PeriodChanged:
+        return periodChangedMessage();
     }
     return {};
 }

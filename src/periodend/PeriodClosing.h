@@ -10,15 +10,18 @@ class Session;
 // account, asset, main and secondary project); cancelling removes the last closed period.
 class PeriodClosing {
 public:
-    enum class Result { Closed, Cancelled, NotPermitted, UnauditedRows, YearEnd };
+    enum class Result { Closed, Cancelled, NotPermitted, UnauditedRows, YearEnd, PeriodChanged };
     using Progress = std::function<void(int done, int total)>;
 
     PeriodClosing(Database &db, const Session &session) : m_db(db), m_session(session) {}
 
     // The checks made before the closing window opens.
     Result check();
-    // Writes the period's totals in one transaction: a failure leaves no row behind.
+    // Writes the period's totals in one transaction that holds the write lock from its start,
+    // checks made inside it: a failure leaves no row behind, and a month is closed once even
+    // when two programs close at the same moment (the second finds the period moved on).
     Result close(const Progress &progress = {});
+    // Removes the last closed period, under the same lock and checks.
     Result cancel();
 
     static QString message(Result result);

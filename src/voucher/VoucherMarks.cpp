@@ -3,6 +3,8 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "data/Transaction.h"
+#include "voucher/VoucherStore.h"
 
 namespace {
 const QString kVoucher = QStringLiteral(" where 凭证编号=? and 入账日期 between ? and ?");
@@ -30,30 +32,41 @@ void VoucherMarks::setMark(const VoucherKey &key, const QString &column, const Q
 VoucherMarks::Result VoucherMarks::post(const VoucherKey &key) {
     if (!permissions::atLeast(m_session.user.permission, Permission::Poster))
         return Result::NotPermitted;
+    Transaction transaction(m_db);
+    if (VoucherStore::isMonthClosed(m_db, key.month))
+        return Result::MonthClosed;
     const State state = stateOf(key);
     if (!state.exists)
         return Result::NoVoucher;
     if (state.posted)
         return Result::Unchanged;
     setMark(key, QStringLiteral("记账编号"), m_session.user.number);
+    transaction.commit();
     return Result::Done;
 }
 
 VoucherMarks::Result VoucherMarks::cancelPosting(const VoucherKey &key) {
     if (!permissions::atLeast(m_session.user.permission, Permission::Poster))
         return Result::NotPermitted;
+    Transaction transaction(m_db);
+    if (VoucherStore::isMonthClosed(m_db, key.month))
+        return Result::MonthClosed;
     const State state = stateOf(key);
     if (!state.exists)
         return Result::NoVoucher;
     if (state.audited)
         return Result::AuditedCannotUnpost;
     setMark(key, QStringLiteral("记账编号"), Database::textOrNull(QString()));
+    transaction.commit();
     return Result::Done;
 }
 
 VoucherMarks::Result VoucherMarks::audit(const VoucherKey &key) {
     if (m_session.user.permission != Permission::Auditor)
         return Result::NotPermitted;
+    Transaction transaction(m_db);
+    if (VoucherStore::isMonthClosed(m_db, key.month))
+        return Result::MonthClosed;
     const State state = stateOf(key);
     if (!state.exists)
         return Result::NoVoucher;
@@ -62,15 +75,20 @@ VoucherMarks::Result VoucherMarks::audit(const VoucherKey &key) {
     if (!state.posted)
         return Result::NotPostedCannotAudit;
     setMark(key, QStringLiteral("审核编号"), m_session.user.number);
+    transaction.commit();
     return Result::Done;
 }
 
 VoucherMarks::Result VoucherMarks::cancelAudit(const VoucherKey &key) {
     if (m_session.user.permission != Permission::Auditor)
         return Result::NotPermitted;
+    Transaction transaction(m_db);
+    if (VoucherStore::isMonthClosed(m_db, key.month))
+        return Result::MonthClosed;
     if (!stateOf(key).exists)
         return Result::NoVoucher;
     setMark(key, QStringLiteral("审核编号"), Database::textOrNull(QString()));
+    transaction.commit();
     return Result::Done;
 }
 
@@ -87,6 +105,8 @@ QString VoucherMarks::message(Result result) {
         return QStringLiteral("凭证已审核,取消记账失败,请先取消审核");
     case Result::NotPostedCannotAudit:
         return QStringLiteral("凭证未记账,审核失败,请先记账");
+    case Result::MonthClosed:
+        return QStringLiteral("凭证所在的月份已结账, 记账和审核不能再改; 请先取消结账");
     }
     return {};
 }

@@ -15,6 +15,7 @@ public:
         NotPermitted,
         AuditedCannotUnpost,
         NotPostedCannotAudit,
+        MonthClosed, // a closed month keeps the marks its closing relied on
     };
 
     VoucherMarks(Database &db, const Session &session) : m_db(db), m_session(session) {}

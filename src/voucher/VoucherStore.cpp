@@ -183,6 +183,10 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
         return checked;
 
     Transaction transaction(m_db);
+    // Read under the write lock: a closing that ran meanwhile is seen here.
+    if (isMonthClosed(m_db, voucher.key().month) ||
+        (replacing && isMonthClosed(m_db, replacing->month)))
+        return {SaveResult::MonthClosed, -1};
     if (replacing) {
         switch (marksOf(*replacing)) {
         case RemoveResult::Posted:
@@ -191,6 +195,7 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
             return {SaveResult::Audited, -1};
         case RemoveResult::Removed:
         case RemoveResult::NotFound:
+        case RemoveResult::MonthClosed:
             break;
         }
         deleteLines(*replacing);
@@ -244,8 +249,15 @@ void VoucherStore::deleteLines(const VoucherKey &key) {
     m_db.exec(QStringLiteral("delete from 凭证 where 凭证编号=? and ") + kMonth, keyValues(key));
 }
 
+bool VoucherStore::isMonthClosed(Database &db, int month) {
+    return db.exists(QStringLiteral("select 1 from 结账 where 结账期间>=? and 结账期间>0 limit 1"),
+                     {month});
+}
+
 VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
     Transaction transaction(m_db);
+    if (isMonthClosed(m_db, key.month))
+        return RemoveResult::MonthClosed;
     const RemoveResult marks = marksOf(key);
     if (marks != RemoveResult::Removed)
         return marks;
@@ -274,6 +286,8 @@ QString VoucherStore::message(SaveResult result) {
         return QStringLiteral("凭证日期不在本账套的年度内,保存失败");
     case SaveResult::DuplicateNumber:
         return QStringLiteral("凭证号重复");
+    case SaveResult::MonthClosed:
+        return QStringLiteral("凭证所在的月份已结账, 不能保存; 请检查日期或先取消结账");
     case SaveResult::Posted:
         return QStringLiteral("凭证已记账,不能修改; 请先取消记账");
     case SaveResult::Audited:
@@ -292,6 +306,8 @@ QString VoucherStore::message(RemoveResult result) {
         return QStringLiteral("凭证已记账,不能删除; 请先取消记账");
     case RemoveResult::Audited:
         return QStringLiteral("凭证已审核,不能删除; 请先取消审核和记账");
+    case RemoveResult::MonthClosed:
+        return QStringLiteral("凭证所在的月份已结账, 不能删除; 请先取消结账");
     }
     return {};
 }

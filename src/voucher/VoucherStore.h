@@ -20,10 +20,14 @@ public:
         BadNumber,
         DateOutsideYear,
         DuplicateNumber,
+        MonthClosed, // the voucher's month (or the replaced one's) is closed
         Posted,  // the voucher replaced is posted: its posting must be cancelled first
         Audited, // the voucher replaced is audited: its audit must be cancelled first
     };
-    enum class RemoveResult { Removed, NotFound, Posted, Audited };
+    enum class RemoveResult { Removed, NotFound, Posted, Audited, MonthClosed };
+
+    // Whether a closing has covered the month: its vouchers and their marks stay as they are.
+    static bool isMonthClosed(Database &db, int month);
     struct SaveOutcome {
         SaveResult result = SaveResult::Saved;
         int line = -1; // index of the refused line, when one is to blame

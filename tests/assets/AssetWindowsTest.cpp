@@ -136,7 +136,7 @@ TEST_F(AssetWindowsTest, WorkloadWindowTakesOnlyTheMonthsWorkload) {
               QStringLiteral("2011-01-01")});
     addAsset({QStringLiteral("W3"), QStringLiteral("二月买的"), 2, 1000, 0, 0, 0, 0, {}});
     buy(QStringLiteral("W3"), QStringLiteral("10"), QDate(2012, 2, 1), 1);
-    m_session.currentPeriod = 2;
+    openPeriod(2);
     WorkloadWindow window(*m_db, m_session, m_messages, m_dialogs);
     ASSERT_EQ(window.gridRowCount(), 2);
     EXPECT_EQ(window.cellText(1, 1), QStringLiteral("W1"));

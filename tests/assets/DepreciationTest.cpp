@@ -81,7 +81,7 @@ TEST_F(DepreciationTest, WorkedExamplesFromTheBooks) {
     addDepreciation(QStringLiteral("B01"), 1, 0);
     addWorkload(QStringLiteral("B01"), 1, 500);
     addWorkload(QStringLiteral("B01"), 2, 500);
-    m_session.currentPeriod = 3;
+    openPeriod(3);
 
     std::vector<Line> lines = depreciation().load(2);
     ASSERT_EQ(lines.size(), 2u);
@@ -111,7 +111,7 @@ TEST_F(DepreciationTest, AssetEntersTheBooksWithItsFirstVoucher) {
     addAsset({QStringLiteral("C01"), QStringLiteral("电脑"), 1, 10, 0, 0, 0, 0, {}});
     addAsset({QStringLiteral("D01"), QStringLiteral("未买的"), 1, 10, 0, 0, 0, 0, {}});
     buy(QStringLiteral("C01"), QStringLiteral("1000"), QDate(2012, 3, 5), 1);
-    m_session.currentPeriod = 4;
+    openPeriod(4);
 
     // A zero line of an earlier depreciation voucher names D01 but brings nothing in.
     m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
@@ -127,7 +127,7 @@ TEST_F(DepreciationTest, AssetEntersTheBooksWithItsFirstVoucher) {
 
     // Bought in May, D01 is not depreciated in May.
     buy(QStringLiteral("D01"), QStringLiteral("600"), QDate(2012, 5, 10), 1);
-    m_session.currentPeriod = 5;
+    openPeriod(5);
     std::vector<Line> may = depreciation().load(5);
     EXPECT_EQ(find(may, QStringLiteral("D01")).entryDate, QStringLiteral("2012-05-10"));
     depreciation().compute(may, 5);
@@ -148,7 +148,7 @@ TEST_F(DepreciationTest, FullyDepreciatedAssetKeepsItsAmount) {
               QStringLiteral("2010-01-01")});
     addDepreciation(QStringLiteral("E01"), 1, 100, QStringLiteral("最后一月"));
     addDepreciation(QStringLiteral("E01"), 2, 0, QStringLiteral("手填"));
-    m_session.currentPeriod = 2;
+    openPeriod(2);
     std::vector<Line> lines = depreciation().load(2);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].fullyDepreciated);
@@ -169,7 +169,7 @@ TEST_F(DepreciationTest, SaveOnlyForTheCurrentPeriodAndStopsAtNegative) {
     for (const char *code : {"F01", "F02", "F03"})
         addAsset({QString::fromUtf8(code), QStringLiteral("设备"), 1, 10, 0, 1000, 0, 0,
                   QStringLiteral("2011-01-01")});
-    m_session.currentPeriod = 2;
+    openPeriod(2);
     std::vector<Line> lines = depreciation().load(2);
     depreciation().compute(lines, 2);
     lines[2].amount = money(2000); // more than is left

@@ -68,7 +68,7 @@ TEST_F(DepreciationWindowTest, ColoursAndTheTotalsRow) {
 
 TEST_F(DepreciationWindowTest, OnlyTheCurrentPeriodIsEditedAndSaved) {
     addStraightLine(QStringLiteral("B1"), 1000, 10, 0);
-    m_session.currentPeriod = 2;
+    openPeriod(2);
     auto window = open();
     auto *periods = window->findChild<QComboBox *>(QStringLiteral("折旧组合框"));
     ASSERT_EQ(periods->count(), 2);
@@ -144,7 +144,7 @@ TEST_F(DepreciationWindowTest, DoubleClickShowsTheDetailInPeriodOrder) {
     addDepreciation(QStringLiteral("D1"), 3, 30, QStringLiteral("三月"));
     addDepreciation(QStringLiteral("D1"), 1, 10);
     addDepreciation(QStringLiteral("D1"), 2, 20.5);
-    m_session.currentPeriod = 3;
+    openPeriod(3);
     auto window = open();
     QStringList periods;
     QString asset;

@@ -23,7 +23,7 @@ TEST_F(WorkloadTest, ListsWorkloadAssetsWithWorkLeft) {
     addAsset({QStringLiteral("W3"), QStringLiteral("没买的"), 2, 500, 0, 0, 0, 0, {}});
     buy(QStringLiteral("W2"), QStringLiteral("800"), QDate(2012, 3, 8), 1);
     addWorkload(QStringLiteral("W1"), 1, 3000);
-    m_session.currentPeriod = 3;
+    openPeriod(3);
 
     std::vector<Workload::Line> march = workload().load(3);
     EXPECT_EQ(codes(march), (QStringList{"W1", "W3"})); // W2 enters the books in March
@@ -51,7 +51,7 @@ TEST_F(WorkloadTest, SaveStoresEveryListedAssetOncePerPeriod) {
               QStringLiteral("2011-01-01")});
     addAsset({QStringLiteral("W2"), QStringLiteral("吊车"), 2, 100, 0, 0, 0, 0,
               QStringLiteral("2011-01-01")});
-    m_session.currentPeriod = 2;
+    openPeriod(2);
     std::vector<Workload::Line> lines = workload().load(2);
     lines[0].workload = 120;
 

@@ -2,6 +2,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "login/AccountSetIndex.h"
+#include "data/PasswordHash.h"
 #include "support/TestBooks.h"
 
 #include <QFile>
@@ -33,10 +34,14 @@ TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate) {
     EXPECT_EQ(info->startYear, 2013);
     EXPECT_EQ(info->startPeriod, 7);
     EXPECT_EQ(info->level1CodeLength, 5);
-    QFile copy(m_directory->accountSetPath(QStringLiteral("zhangsan")));
-    QFile original(m_directory->templatePath());
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), original.readAll());
+    // The template's books, with a password salt of its own.
+    Database copy(m_directory->accountSetPath(QStringLiteral("zhangsan")), Database::OpenMode::Existing);
+    Database original(m_directory->templatePath(), Database::OpenMode::Existing);
+    const QString accounts = QStringLiteral("select group_concat(科目编码) from 科目");
+    EXPECT_EQ(copy.scalar(accounts), original.scalar(accounts));
+    const QString password = QStringLiteral("select 密码 from 用户 order by 编号 limit 1");
+    EXPECT_NE(copy.scalar(password), original.scalar(password));
+    EXPECT_TRUE(passwordHash::verify(QString(), copy.scalar(password).toString()));
 }
 
 struct RefusedCase {

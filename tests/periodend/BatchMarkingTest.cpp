@@ -15,7 +15,7 @@ class BatchMarkingTest : public TestBooks {
 protected:
     void SetUp() override {
         TestBooks::SetUp();
-        m_session.currentPeriod = 3;
+        openPeriod(3);
         // Period 3: an unposted row, a posted row, an audited row; period 2 and 4 untouched.
         row(1, "2012-03-01", nullptr, nullptr);
         row(2, "2012-03-15", "7", nullptr);
@@ -93,7 +93,7 @@ TEST_F(BatchMarkingTest, StampsOnlyUnmarkedRowsOfTheCurrentPeriod) {
 
 TEST_F(BatchMarkingTest, MenuItemReportsAndUsesTheProgressBar) {
     MainWindow window(m_session, *m_db, *m_index, m_messages);
-    m_session.currentPeriod = 3; // the books have no closing; pretend March is open
+    openPeriod(3); // the books have no closing; pretend March is open
     window.findChild<QAction *>(QStringLiteral("批量记账"))->trigger();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("批量记账成功"));
     EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("系统消息"));

@@ -10,7 +10,7 @@ class CarryForwardTest : public TestBooks {
 protected:
     void SetUp() override {
         TestBooks::SetUp();
-        m_session.currentPeriod = 2;
+        openPeriod(2);
     }
     void line(const char *date, const char *account, double debit, double credit) {
         m_db->exec(

@@ -54,6 +54,15 @@ QString TestBooks::createAccountSet(const QString &name, const QString &database
     return m_directory->accountSetPath(databaseName);
 }
 
+void TestBooks::openPeriod(int period) {
+    m_db->exec(QStringLiteral("delete from 结账"));
+    for (int closed = m_session.accountSet.startPeriod; closed < period; ++closed)
+        m_db->exec(QStringLiteral("insert into 结账 (结账期间, 借方合计, 贷方合计, 入库合计, "
+                                  "出库合计) values (?, 0, 0, 0, 0)"),
+                   {closed});
+    m_session.currentPeriod = period;
+}
+
 void TestBooks::addUser(const QString &number, const QString &name, const QString &password,
                         const QString &permission) {
     m_db->exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values (?,?,?,?)"),

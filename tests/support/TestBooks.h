@@ -43,6 +43,10 @@ protected:
     // Adds a user row directly (password hashed as the program does).
     void addUser(const QString &number, const QString &name, const QString &password,
                  const QString &permission);
+    // Makes `period` the current one as the books derive it, by closing the months before it
+    // with empty closing rows. Balances brought forward then miss those months' vouchers, so
+    // this suits tests that work within the current month only.
+    void openPeriod(int period);
     // Logs the session in as that operator without a password check.
     void actAs(const QString &number, const QString &name, Permission permission);
 
