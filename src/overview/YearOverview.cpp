@@ -161,7 +161,8 @@ QStringList YearOverview::costAccounts() {
         if (!caption.contains(QStringLiteral("营业成本")) &&
             !caption.contains(QStringLiteral("税金及附加")))
             continue;
-        for (const CodeFormula::Term &term : CodeFormula(row.value(2)).terms()) {
+        const CodeFormula formula(row.value(2));
+        for (const CodeFormula::Term &term : formula.terms()) {
             if (!codes.contains(term.code))
                 codes << term.code;
         }
