@@ -1,7 +1,7 @@
 // Builds demo books of several sizes the way `qorvan-cli demo` does and times what operators
-// wait for on them: opening the account set, a voucher, the ledgers, closing a month and the
-// statements, with the peak memory. Each size is built by one child process and measured by
-// another, so the peak memory reported is that of the measuring process alone.
+// wait for on them: opening the account set, a voucher, the ledgers, closing a month, the
+// statements and the overview, with the peak memory. Each size is built by one child process
+// and measured by another, so the peak memory reported is that of the measuring process alone.
 // Usage: qorvan-books-bench [--sizes 10k,100k,1M] [--runs 5] [--seed 1] [--no-ledger]
 //                           [--dir DIR]
 
@@ -24,10 +24,13 @@
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/LoginService.h"
+#include "overview/OverviewWindow.h"
+#include "overview/YearOverview.h"
 #include "periodend/CurrentPeriod.h"
 #include "periodend/PeriodClosing.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
+#include "ui/Formatting.h"
 #include "ui/MessageBoxMessages.h"
 #include "ui/QtFileDialogs.h"
 #include "voucher/VoucherStore.h"
@@ -104,6 +107,8 @@ const Figure kFigures[] = {
     {"close", "close a month (November)", "ms", 1000},
     {"balanceSheet", "balance sheet", "ms", 300},
     {"incomeStatement", "income statement", "ms", 300},
+    {"overviewWindow", "open the overview window, charts drawn", "ms", 1000},
+    {"overviewFigures", "  of which the figures", "ms", 0},
     {"peak", "peak memory of the measuring process (VmHWM)", "MB", 600},
 };
 
@@ -444,7 +449,39 @@ int measure(const QString &root, const Options &options, const QString &results)
     const auto sheet = statement("balanceSheet", "balance sheet", StatementKind::BalanceSheet);
     check(sheet.message == QStringLiteral("试算平衡"),
           QStringLiteral("balance sheet: %1").arg(sheet.message));
-    statement("incomeStatement", "income statement", StatementKind::IncomeStatement);
+    const auto income =
+        statement("incomeStatement", "income statement", StatementKind::IncomeStatement);
+
+    // 经营概况 as the menu opens it: the year's figures, the charts laid out and drawn.
+    {
+        ms = medianMs(
+            [&] {
+                OverviewWindow window(db, session, messages, dialogs);
+                window.show();
+                QCoreApplication::processEvents();
+                window.grab();
+            },
+            runs);
+        print("open the overview window, charts drawn", ms);
+        record(results, "overviewWindow", ms);
+        YearOverview::Result overview;
+        ms = medianMs([&] { overview = YearOverview(db, session).compute(session.currentPeriod); },
+                      runs);
+        print("  of which the figures", ms,
+              QStringLiteral("months %1-%2").arg(session.accountSet.startPeriod).arg(
+                  session.currentPeriod));
+        record(results, "overviewFigures", ms);
+        // The year's profit is the income statement's net profit to date.
+        QString netProfit;
+        for (const QStringList &row : income.rows) {
+            if (row.value(0).startsWith(QStringLiteral("四、净利润")))
+                netProfit = row.value(3);
+        }
+        const Money::Parsed parsed = Money::parse(netProfit);
+        check(parsed && *parsed.value == overview.total.profit(),
+              QStringLiteral("overview profit %1, income statement %2")
+                  .arg(formatting::groupedAmount(overview.total.profit()), netProfit));
+    }
 
     const double peak = memoryMb().peak;
     std::printf("  peak memory of the measuring process (VmHWM): %.0f MB\n", peak);

@@ -82,7 +82,10 @@ QString TableOutput::write(QTextStream &out, const QString &title, const QString
             const QString cell = c < cells.size() ? cells[c] : QString();
             text += cell + QString(widths[c] - displayWidth(cell) + 2, QLatin1Char(' '));
         }
-        out << text.trimmed() << '\n';
+        // Only the trailing blanks go: a row whose first cell is empty keeps its columns.
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        out << text << '\n';
     };
     line(headers);
     for (const QStringList &row : rows)

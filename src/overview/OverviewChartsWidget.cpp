@@ -11,7 +11,9 @@
 #include <QChartView>
 #include <QCursor>
 #include <QFileInfo>
+#include <QGraphicsScene>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -23,6 +25,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -46,6 +49,13 @@ const Figure kBars[] = {
     {"成本", kCosts, [](const Month &m) { return m.costs; }},
     {"费用", kExpenses, [](const Month &m) { return m.expenses; }},
 };
+// Slices of the pie, clearly apart from one another; the last one is the rest (其他).
+const QColor kSlices[] = {QColor(0x44, 0x72, 0xc4), QColor(0xed, 0x7d, 0x31),
+                          QColor(0x70, 0xad, 0x47), QColor(0xff, 0xc0, 0x00),
+                          QColor(0x7e, 0x57, 0xc2), QColor(0x26, 0xa6, 0x9a),
+                          QColor(0xd8, 0x1b, 0x60)};
+const QColor kRestSlice(0xbd, 0xbd, 0xbd);
+
 const Figure kProfitLine{"利润", kProfit, [](const Month &m) { return m.profit(); }};
 const Figure kCashLine{"货币资金", kCash, [](const Month &m) { return m.cash; }};
 
@@ -91,22 +101,31 @@ QChart *newChart(const QString &title) {
 
 QBarCategoryAxis *monthAxis(const std::vector<Month> &months) {
     auto *axis = new QBarCategoryAxis;
+    // "10月" without the blank, so twelve months fit under a half-width chart.
     for (const Month &month : months)
-        axis->append(YearOverview::monthName(month.period));
+        axis->append(QStringLiteral("%1月").arg(month.period));
     axis->setLabelsFont(fontOf(9));
+    // The axis cuts a label short ("1…") well before it would touch its neighbour.
+    axis->setTruncateLabels(false);
     return axis;
 }
 
 // An amount axis from the smallest to the largest value, widened to round numbers.
 QValueAxis *amountAxis(double low, double high, const Unit &unit) {
+    // One value alone (empty books: all zero) gets a unit of room above it, below if negative.
     if (low == high) {
-        low -= 1;
-        high += 1;
+        if (high >= 0)
+            high += 1;
+        else
+            low -= 1;
     }
     auto *axis = new QValueAxis;
     axis->setRange(low, high);
     axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    // Thousands grouped; decimals only where the steps are smaller than one.
+    const double step = (axis->max() - axis->min()) / std::max(1, axis->tickCount() - 1);
+    const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : 2;
+    axis->setLabelFormat(QStringLiteral("%'.%1f").arg(decimals));
     axis->setTitleText(unit.name);
     axis->setTitleFont(fontOf(9));
     axis->setLabelsFont(fontOf(9));
@@ -123,7 +142,8 @@ void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractA
 
 OverviewChartsWidget::OverviewChartsWidget(QWidget *parent)
     : QWidget(parent), m_heading(new QLabel(this)), m_monthly(new QChartView(this)),
-      m_cash(new QChartView(this)), m_expenses(new QChartView(this)) {
+      m_cash(new QChartView(this)), m_expenses(new QChartView(this)),
+      m_expenseLegend(new QLabel(this)) {
     setObjectName(QStringLiteral("经营概况图表"));
     // The picture and the PDF are drawn from this widget: a white page, whatever the style.
     setAutoFillBackground(true);
@@ -139,13 +159,23 @@ OverviewChartsWidget::OverviewChartsWidget(QWidget *parent)
     for (const auto &[view, name] : views) {
         view->setObjectName(QString::fromUtf8(name));
         view->setRenderHint(QPainter::Antialiasing);
+        // The mouse reads the charts; the keyboard goes from the month list to the button.
+        view->setFocusPolicy(Qt::NoFocus);
         view->setMinimumSize(280, 200);
     }
+    // The pie gives way to its list, so the cash line keeps half the width for its months.
+    m_expenses->setMinimumWidth(150);
+    m_expenseLegend->setObjectName(QStringLiteral("费用构成图例"));
+    m_expenseLegend->setFont(fontOf(9));
+    m_expenseLegend->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *expenses = new QHBoxLayout;
+    expenses->addWidget(m_expenses, 1);
+    expenses->addWidget(m_expenseLegend);
     auto *layout = new QGridLayout(this);
     layout->addWidget(m_heading, 0, 0, 1, 2);
     layout->addWidget(m_monthly, 1, 0, 1, 2);
     layout->addWidget(m_cash, 2, 0);
-    layout->addWidget(m_expenses, 2, 1);
+    layout->addLayout(expenses, 2, 1);
     layout->setRowStretch(1, 3);
     layout->setRowStretch(2, 2);
     layout->setColumnStretch(0, 1);
@@ -158,10 +188,12 @@ void OverviewChartsWidget::showOverview(const YearOverview::Result &overview,
     const Month &total = overview.total;
     const auto amount = [](Money value) { return formatting::groupedAmount(value); };
     QString months;
-    if (!overview.months.empty())
-        months = QStringLiteral("%1–%2 月")
-                     .arg(overview.months.front().period)
-                     .arg(overview.months.back().period);
+    if (!overview.months.empty()) {
+        const int first = overview.months.front().period;
+        const int last = overview.months.back().period;
+        months = first == last ? YearOverview::monthName(last)
+                               : QStringLiteral("%1–%2 月").arg(first).arg(last);
+    }
     m_heading->setText(
         QStringLiteral("<b>%1  %2 年 %3 经营概况</b><br>本年累计: 收入 %4　成本 %5　费用 %6　"
                        "利润 %7　%8 月末货币资金 %9 (元)")
@@ -296,6 +328,11 @@ QChart *OverviewChartsWidget::expenseChart() {
         QPieSlice *slice = pie->append(
             QStringLiteral("%1  %2").arg(expense.name, expense.share), expense.amount.toDouble());
         slice->setLabelFont(fontOf(9));
+        const QColor colour = expense.code.isEmpty()
+                                  ? kRestSlice
+                                  : kSlices[(pie->count() - 1) % std::size(kSlices)];
+        slice->setColor(colour);
+        slice->setBorderColor(Qt::white);
         const QString tip = QStringLiteral("%1: %2 元, 占本年费用 %3")
                                 .arg(expense.name, formatting::groupedAmount(expense.amount),
                                      expense.share);
@@ -305,10 +342,35 @@ QChart *OverviewChartsWidget::expenseChart() {
         });
     }
     chart->addSeries(pie);
-    chart->legend()->setAlignment(Qt::AlignRight);
+    // The chart's own legend cuts long account names short; the list beside it shows them
+    // whole, with the amounts.
+    chart->legend()->hide();
+    m_expenseLegend->setText(expenseLegend(*pie));
     if (pie->count() == 0)
         chart->setTitle(QStringLiteral("本年费用构成 (本年无费用)"));
     return chart;
+}
+
+QString OverviewChartsWidget::expenseLegend(const QPieSeries &pie) const {
+    QString rows;
+    int slice = 0;
+    for (const YearOverview::Expense &expense : m_overview.largestExpenses) {
+        // The slices follow the list, leaving out what has none.
+        QString swatch;
+        if (expense.amount > Money() && slice < pie.count())
+            swatch = QStringLiteral("<span style=\"color:%1; font-size:13pt\">■</span>")
+                         .arg(pie.slices().at(slice++)->color().name());
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td><td align=\"right\">&nbsp;%3</td>"
+                               "<td align=\"right\">&nbsp;%4</td></tr>")
+                    .arg(swatch, expense.name.toHtmlEscaped(),
+                         formatting::groupedAmount(expense.amount), expense.share);
+    }
+    if (rows.isEmpty())
+        return {};
+    return QStringLiteral("<table cellspacing=\"3\"><tr><td></td><td>科目</td>"
+                          "<td align=\"right\">金额 (元)</td><td align=\"right\">占比</td></tr>"
+                          "%1</table>")
+        .arg(rows);
 }
 
 QString OverviewChartsWidget::save(const QString &path) {
@@ -325,14 +387,20 @@ QString OverviewChartsWidget::savePdf(const QString &path) {
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Landscape);
     writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    // The widget fits the page by the writer's resolution, so its pixels are the page's units.
+    const QSizeF page = writer.pageLayout().paintRect(QPageLayout::Inch).size();
+    writer.setResolution(
+        int(std::ceil(std::max(width() / page.width(), height() / page.height()))));
     QPainter painter;
     if (!painter.begin(&writer))
         return QStringLiteral("无法写入文件 %1").arg(path);
-    // The widget as it stands, scaled to fit the page; the charts stay vector graphics.
-    const QRect page = painter.viewport();
-    const double scale = std::min(page.width() / double(width()), page.height() / double(height()));
-    painter.scale(scale, scale);
-    render(&painter);
+    for (QLabel *label : {m_heading, m_expenseLegend})
+        label->render(&painter, label->pos());
+    // Each chart from its scene: a chart view rendered as a widget into a PDF loses most of
+    // its texts (legend entries, axis labels). The charts stay vector graphics.
+    for (QChartView *view : {m_monthly, m_cash, m_expenses})
+        view->scene()->render(&painter, QRectF(view->geometry()),
+                              view->mapToScene(view->viewport()->rect()).boundingRect());
     return painter.end() ? QString() : QStringLiteral("无法写入文件 %1").arg(path);
 }
 
@@ -340,6 +408,8 @@ QString OverviewChartsWidget::write(const YearOverview::Result &overview, const 
                                     const QString &path) {
     OverviewChartsWidget charts;
     charts.setAttribute(Qt::WA_DontShowOnScreen);
+    // A window of a fixed size: no size hints for a platform without windows to pass on.
+    charts.layout()->setSizeConstraint(QLayout::SetNoConstraint);
     charts.resize(kPictureSize);
     charts.showOverview(overview, company);
     charts.show();

@@ -8,6 +8,7 @@
 class QChart;
 class QChartView;
 class QLabel;
+class QPieSeries;
 
 // The charts of 经营概况 under a heading with the year-to-date totals: income, costs and
 // expenses per month as bars with the profit as a line, the cash at each month's end, and the
@@ -42,6 +43,8 @@ private:
     QChart *monthlyChart();
     QChart *cashChart();
     QChart *expenseChart();
+    // The list beside the pie: colour, account, amount and share of each expense.
+    QString expenseLegend(const QPieSeries &pie) const;
     static void replaceChart(QChartView *view, QChart *chart);
     void showTip(bool shown, const QString &text);
     // The month at a chart's x position: bars and points stand at 0, 1, … (a line has
@@ -54,4 +57,5 @@ private:
     QChartView *m_monthly;
     QChartView *m_cash;
     QChartView *m_expenses;
+    QLabel *m_expenseLegend;
 };

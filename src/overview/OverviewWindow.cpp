@@ -41,7 +41,8 @@ OverviewWindow::OverviewWindow(Database &db, const Session &session, Messages &m
     auto *statement = new QPushButton(QStringLiteral("利润表(&L)"), this);
     statement->setObjectName(QStringLiteral("利润表按钮"));
     statement->setToolTip(QStringLiteral("打开所选月份的利润表; 也可单击图表中的月份"));
-    statement->setAutoDefault(false);
+    // Enter opens the chosen month's statement: the month list, then Enter.
+    statement->setDefault(true);
     connect(statement, &QPushButton::clicked, this,
             [this] { openIncomeStatement(m_month->currentData().toInt()); });
     m_monthFigures->setObjectName(QStringLiteral("月份数字标签"));

@@ -55,6 +55,8 @@ TEST_F(OverviewCliTest, PrintsTheMonthsAndTheLargestExpenses) {
     EXPECT_TRUE(may.out.contains(QStringLiteral("\n本年累计  4,240.00  642.60  1,615.80")))
         << may.out;
     EXPECT_FALSE(may.out.contains(QStringLiteral("6 月")));
+    // The rest has no code; its name still stands in the name column.
+    EXPECT_TRUE(may.out.contains(QStringLiteral("\n          其他      "))) << may.out;
 
     EXPECT_EQ(overview({QStringLiteral("--period"), QStringLiteral("3")}).status, 2);
     EXPECT_EQ(overview({QStringLiteral("--period"), QStringLiteral("7")}).status, 2);

@@ -15,7 +15,12 @@
 #include <QPieSeries>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <functional>
 
 namespace {
 
@@ -87,6 +92,11 @@ TEST_F(OverviewWindowTest, ChartsShowTheMonthsFigures) {
     ASSERT_NE(pie, nullptr);
     ASSERT_EQ(pie->count(), 5); // the negative rest has no slice
     EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("管理费用-工资  86.2%"));
+    // Beside the pie every account whole, with its amount and share; the refunds too.
+    const QString legend = m_window->findChild<QLabel *>(QStringLiteral("费用构成图例"))->text();
+    for (const char *needle : {"管理费用-工资", "1,500.25", "86.2%", "管理费用-办公费", "其他",
+                               "-15.00", "-0.9%"})
+        EXPECT_TRUE(legend.contains(QString::fromUtf8(needle))) << needle;
 
     // The totals stand above the charts; the chosen month's figures beside the month.
     const QString heading =
@@ -100,9 +110,31 @@ TEST_F(OverviewWindowTest, ChartsShowTheMonthsFigures) {
     EXPECT_EQ(m_window->findChild<QLabel *>(QStringLiteral("月份数字标签"))->text(),
               QStringLiteral("收入 240.00　成本 30.00　费用 115.55　利润 94.45　"
                              "月末货币资金 3,494.20"));
-    EXPECT_EQ(OverviewChartsWidget::figureTip(5, QStringLiteral("收入"), money(1234.5)),
-              QStringLiteral("5 月 收入: 1,234.50 元"));
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText();
+}
+
+TEST_F(OverviewWindowTest, HoverShowsTheExactFigure) {
+    auto *bars = series<QBarSeries>("月度图");
+    auto *profit = series<QLineSeries>("月度图", 1);
+    auto *cash = series<QLineSeries>("货币资金图");
+    auto *pie = series<QPieSeries>("费用构成图");
+    ASSERT_TRUE(bars && profit && cash && pie);
+    const struct {
+        std::function<void()> hover;
+        const char *tip;
+    } cases[] = {
+        {[&] { emit bars->barSets()[1]->hovered(true, 0); }, "4 月 成本: 612.60 元"},
+        {[&] { emit bars->barSets()[2]->hovered(true, 1); }, "5 月 费用: 115.55 元"},
+        // A line reports the point of the curve under the mouse, between two months too.
+        {[&] { emit profit->hovered(QPointF(1.8, 300), true); }, "6 月 利润: 415.00 元"},
+        {[&] { emit cash->hovered(QPointF(0.2, 3000), true); }, "4 月 月末货币资金: 3,369.75 元"},
+        {[&] { emit pie->slices()[1]->hovered(true); },
+         "所得税费用: 100.00 元, 占本年费用 5.7%"},
+    };
+    for (const auto &c : cases) {
+        c.hover();
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip));
+    }
 }
 
 TEST_F(OverviewWindowTest, AMonthOpensItsIncomeStatementComputed) {
@@ -115,12 +147,17 @@ TEST_F(OverviewWindowTest, AMonthOpensItsIncomeStatementComputed) {
     EXPECT_EQ(m_window->findChild<QComboBox *>(QStringLiteral("月份组合框"))->currentText(),
               QStringLiteral("5 月"));
 
-    // By keyboard: the month chosen in the list, then the button.
-    m_window->findChild<QComboBox *>(QStringLiteral("月份组合框"))->setCurrentIndex(0);
+    // By keyboard: the month chosen in the list, then Enter.
+    auto *month = m_window->findChild<QComboBox *>(QStringLiteral("月份组合框"));
+    QTest::keyClick(month, Qt::Key_Up);
+    EXPECT_EQ(month->currentText(), QStringLiteral("4 月"));
+    opened = openedBy([&] { QTest::keyClick(month, Qt::Key_Return); });
+    EXPECT_EQ(opened.period, QStringLiteral("4"));
+    EXPECT_EQ(opened.netProfit, QStringLiteral("87.15"));
+    // Or the button.
     opened = openedBy(
         [&] { m_window->findChild<QPushButton *>(QStringLiteral("利润表按钮"))->click(); });
     EXPECT_EQ(opened.period, QStringLiteral("4"));
-    EXPECT_EQ(opened.netProfit, QStringLiteral("87.15"));
     // Opened computed, without the message the 计算 button ends with.
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText();
 }
@@ -151,7 +188,18 @@ TEST_F(OverviewWindowTest, ExportWritesThePictureOrThePdf) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
-    EXPECT_GT(file.size(), 5000);
+    // Every text of the charts is on the page: legends, axes, slices and the totals.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        QProcess process;
+        process.start(pdftotext, {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        for (const char *needle : {"收入", "成本", "费用", "利润", "月末货币资金", "4月", "6月",
+                                   "本年费用构成", "管理费用-工资", "1,500.25", "86.2%",
+                                   "收入 4,780.00"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(needle))) << needle << "\n" << text;
+    }
 
     // Cancelled: nothing written, nothing said.
     m_messages.clear();
