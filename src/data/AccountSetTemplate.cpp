@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,22 @@ void ensure(const QString &path) {
     if (QFileInfo::exists(path) && isCurrent(path))
         return;
     build(path);
+}
+
+void personalise(Database &db) {
+    std::vector<std::pair<qint64, QString>> fresh;
+    QSqlQuery users = db.exec(QStringLiteral("select rowid, 密码 from 用户"));
+    while (users.next()) {
+        const QString stored = users.value(1).toString();
+        // An empty stored value is the empty password without any hash to share.
+        if (!stored.isEmpty() && passwordHash::verify(QString(), stored))
+            fresh.emplace_back(users.value(0).toLongLong(), passwordHash::hash(QString()));
+    }
+    users.finish();
+    Transaction transaction(db);
+    for (const auto &[rowid, hash] : fresh)
+        db.exec(QStringLiteral("update 用户 set 密码=? where rowid=?"), {hash, rowid});
+    transaction.commit();
 }
 
 } // namespace accountSetTemplate

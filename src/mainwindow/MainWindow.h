@@ -26,6 +26,9 @@ public:
 
     // Reads the company and the closings again and shows them.
     void refreshMainWindow();
+    // Runs the quick check of the account set's file on a thread of its own; damage found is
+    // shown as a warning. The window stays usable meanwhile.
+    void checkBooksInBackground();
 
     // Where the index and the account sets live; by default the index's folder.
     void setDataDirectory(const DataDirectory &directory);
