@@ -4,6 +4,7 @@
 #include "cli/CsvReader.h"
 #include "data/Transaction.h"
 #include "exchange/CellText.h"
+#include "ledgers/Journal.h"
 #include "ui/Formatting.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/VoucherStore.h"
@@ -73,12 +74,8 @@ private:
 } // namespace
 
 const QStringList &VoucherImport::columnNames() {
-    static const QStringList names{
-        QStringLiteral("入账日期"),   QStringLiteral("凭证编号"), QStringLiteral("凭证摘要"),
-        QStringLiteral("科目编码"),   QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
-        QStringLiteral("入库"),       QStringLiteral("出库"),     QStringLiteral("发票"),
-        QStringLiteral("资产编码"),   QStringLiteral("流量编码"), QStringLiteral("主项目编码"),
-        QStringLiteral("次项目编码"), QStringLiteral("附件")};
+    // What the journal writes for import, so exported vouchers come back in.
+    static const QStringList names = Journal::importTitles();
     return names;
 }
 
@@ -131,6 +128,16 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
             blank = blank && text.trimmed().isEmpty();
         if (blank)
             continue;
+        // Texts enter the books here: a control character would be stored invisibly.
+        for (const QString &name : columnNames()) {
+            const auto it = column.constFind(name);
+            const QString text = it == column.constEnd() ? QString() : sheet.cell(r, *it);
+            const qsizetype at = cellText::controlCharacterAt(text);
+            if (at >= 0)
+                outcome.errors << rowError(
+                    sheetRow,
+                    QStringLiteral("“%1”%2").arg(name, cellText::controlCharacterText(text, at)));
+        }
         // A date written with a time of day is that date.
         const QDate date = formatting::parseDate(cellText::withoutTimeOfDay(cell(r, "入账日期")));
         if (!date.isValid()) {
@@ -179,6 +186,15 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
                 vouchers.back().voucher.date = date;
             }
             target = &vouchers[byNumber.value(key)];
+            // One voucher has one date; two dates of a month under one number are two
+            // vouchers typed with the same number, and neither date may silently win.
+            if (target->voucher.date != date)
+                outcome.errors << rowError(
+                    sheetRow, QStringLiteral("凭证编号“%1”与第%2行相同, 但入账日期不同 (%3 与 %4)")
+                                  .arg(cell(r, "凭证编号"))
+                                  .arg(target->sheetRows.first())
+                                  .arg(formatting::formatDate(target->voucher.date),
+                                       formatting::formatDate(date)));
         } else {
             // Without numbers a voucher runs until its debits and credits balance.
             const bool startNew = vouchers.empty() || vouchers.back().voucher.date != date ||

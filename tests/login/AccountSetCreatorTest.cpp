@@ -75,6 +75,21 @@ TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
         {"dot dot", {q("n"), q(".."), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
         {"star", {q("n"), q("a*"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
         {"colon", {q("n"), q("c:a"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+        {"Windows device",
+         {q("n"), q("CON"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"device in lower case",
+         {q("n"), q("nul"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"device with extension",
+         {q("n"), q("Aux.db"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"serial port",
+         {q("n"), q("com1"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"printer port",
+         {q("n"), q("LPT9.txt"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
         {"same name after trim",
          {q(" 测试账套 "), q("b"), q("c"), q("2012"), q("1"), q("4")},
          Result::Duplicate},
@@ -96,6 +111,14 @@ TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
     ASSERT_TRUE(stray.open(QIODevice::ReadOnly));
     EXPECT_EQ(stray.readAll(), QByteArray("someone's books"));
     EXPECT_FALSE(QFileInfo::exists(m_directory->root() + QStringLiteral("/a.db")));
+}
+
+// Names that only begin like a device are ordinary files on Windows too.
+TEST(AccountSetCreatorNames, DeviceNamesOnlyWhenWhole) {
+    for (const char *name : {"console", "com10", "nul1", "lpt", "账套con", "auxiliary.db"})
+        EXPECT_TRUE(AccountSetCreator::isPlainFileName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"con", "PRN", "aux.backup", "Com9", "lpt1.db", "conin$"})
+        EXPECT_FALSE(AccountSetCreator::isPlainFileName(QString::fromUtf8(name))) << name;
 }
 
 TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying) {
