@@ -1,8 +1,10 @@
+#include "app/Application.h"
 #include "app/ApplicationNames.h"
 #include "app/DataDirectory.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgramInfo.h"
 #include "app/Session.h"
+#include "app/UnexpectedError.h"
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/Schema.h"
@@ -11,9 +13,9 @@
 #include "ui/MessageBoxMessages.h"
 #include "ui/WindowFont.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -32,10 +34,7 @@ QString chooseDataRoot(const QApplication &app) {
                                  : DataDirectory::defaultRoot();
 }
 
-} // namespace
-
-int main(int argc, char *argv[]) {
-    QApplication app(argc, argv);
+int run(Application &app) {
     nameApplication();
     QApplication::setApplicationVersion(programInfo::version());
     QApplication::setWindowIcon(programIcon());
@@ -45,6 +44,7 @@ int main(int argc, char *argv[]) {
 
     const DataDirectory directory(chooseDataRoot(app));
     MessageBoxMessages messages;
+    app.setReport([&](const QString &text) { messages.warning(text, QStringLiteral("系统消息")); });
     std::unique_ptr<Database> index;
     const bool ready = messages.guard([&] {
         if (!QDir().mkpath(directory.root()))
@@ -67,9 +67,27 @@ int main(int argc, char *argv[]) {
         mainWindow = std::make_unique<MainWindow>(session, *accountSet, *index, messages);
         mainWindow->setDataDirectory(directory);
         mainWindow->show();
+        mainWindow->checkBooksInBackground();
         login->hide();
         login.release()->deleteLater();
     });
     login->show();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    Application app(argc, argv);
+    // Failures outside event handlers (start-up, the windows' constructors) end the program,
+    // but with a message and a status instead of an abort.
+    try {
+        return run(app);
+    } catch (...) {
+        app.setReport({});
+        const QString text = unexpectedErrorText(std::current_exception());
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        MessageBoxMessages().warning(text, QStringLiteral("系统消息"));
+        return 1;
+    }
 }

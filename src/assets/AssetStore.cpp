@@ -1,9 +1,9 @@
 #include "assets/AssetStore.h"
 
 #include "app/Session.h"
-#include "assets/LikePattern.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "data/SqlText.h"
 #include "data/Transaction.h"
 #include "ui/Formatting.h"
 
@@ -196,17 +196,17 @@ QList<AssetStore::Row> AssetStore::load(Layout layout, const QString &search) co
     const QString text = search.trimmed();
     if (layout == Layout::List) {
         if (!text.isEmpty()) {
-            sql +=
-                QStringLiteral(" where 资产编码 like ? escape '\\' or 资产名称 like ? escape '\\'");
-            values = {containsPattern(text), containsPattern(text)};
+            sql += QStringLiteral(" where ") + sqlText::eitherContains(QStringLiteral("资产编码"),
+                                                                       QStringLiteral("资产名称"),
+                                                                       text, values);
         }
     } else {
         // Dates are stored as YYYY-MM-DD, so "before the start period" is a text comparison.
         sql += QStringLiteral(" where 入账日期 < ?");
         values << sqlDates::toText(QDate(m_accountSet.startYear, m_accountSet.startPeriod, 1));
         if (!text.isEmpty()) {
-            sql += QStringLiteral(" and 资产名称 like ? escape '\\'");
-            values << containsPattern(text);
+            sql += QStringLiteral(" and ") +
+                   sqlText::contains(QStringLiteral("资产名称"), text, values);
         }
     }
     sql += QStringLiteral(" order by rowid");

@@ -1,9 +1,9 @@
 #include "assets/Depreciation.h"
 
 #include "app/Session.h"
-#include "assets/LikePattern.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "data/SqlText.h"
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
 #include "ui/Formatting.h"
@@ -100,8 +100,9 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
     QVariantList values;
     const QString text = search.trimmed();
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" where 资产编码 like ? escape '\\' or 资产名称 like ? escape '\\'");
-        values = {containsPattern(text), containsPattern(text)};
+        sql += QStringLiteral(" where ") + sqlText::eitherContains(QStringLiteral("资产编码"),
+                                                                   QStringLiteral("资产名称"), text,
+                                                                   values);
     }
     sql += QStringLiteral(" order by 资产编码");
     const int count =

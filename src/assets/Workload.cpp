@@ -1,9 +1,9 @@
 #include "assets/Workload.h"
 
 #include "app/Session.h"
-#include "assets/LikePattern.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "data/SqlText.h"
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
 #include "ui/Formatting.h"
@@ -44,9 +44,10 @@ std::vector<Workload::Line> Workload::load(int period, const QString &search) co
     if (text.isEmpty()) {
         sql += QStringLiteral(" order by rowid");
     } else {
-        sql += QStringLiteral(" and (资产编码 like ? escape '\\' or 资产名称 like ? escape '\\') "
-                              "order by 资产编码");
-        values = {containsPattern(text), containsPattern(text)};
+        sql += QStringLiteral(" and ") +
+               sqlText::eitherContains(QStringLiteral("资产编码"), QStringLiteral("资产名称"), text,
+                                       values) +
+               QStringLiteral(" order by 资产编码");
     }
 
     std::vector<Line> lines;

@@ -6,6 +6,7 @@
 #include "cli/ArgList.h"
 #include "cli/CliPeriodEnd.h"
 #include "cli/CliReports.h"
+#include "cli/CliVerify.h"
 #include "cli/DemoBooks.h"
 #include "cli/TableOutput.h"
 #include "cli/VoucherImport.h"
@@ -47,6 +48,7 @@ const char *const kHelp =
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
     "  report detail-ledger --from P --to P --where 字段 比较符 值 ...\n"
     "  report journal --where 字段 比较符 值 ...   (例如 --where 科目编码 起始于 1002)\n"
+    "                       --for-import: 写成 import-vouchers 读取的列 (凭证导出后可再导入)\n"
     "  report summary-table --from P --to P --where 字段 比较符 值 ...\n"
     "                       按科目编码及条件中的资产、主项目、次项目编码汇总\n"
     "  report account-summary --from-date D --to-date D [--numbers A B] [--all-levels]\n"
@@ -63,6 +65,7 @@ const char *const kHelp =
     "  year-end-export                        年末数据 (各科目及项目、资产的年末余额)\n"
     "  import-opening FILE                    导入期初余额 (年末数据导出的工作簿), 全部或全不\n"
     "  demo --name N [--lines K] [--seed S] [--replace-leftover]   建立一个演示账套\n"
+    "  verify                                 检查账套文件是否完好 (只需 --set; 不做任何修改)\n"
     "退出状态:\n"
     "  0                    完成\n"
     "  1                    被拒绝 (登录、权限或检查未通过)\n"
@@ -167,6 +170,8 @@ int Cli::run(const QStringList &arguments) {
             return create(args);
         if (command == QStringLiteral("demo"))
             return demo(args);
+        if (command == QStringLiteral("verify"))
+            return verify(args);
         const bool known =
             command == QStringLiteral("post-all") || command == QStringLiteral("audit-all") ||
             command == QStringLiteral("close") || command == QStringLiteral("reopen") ||
@@ -334,6 +339,20 @@ int Cli::importVouchers(ArgList &args) {
     m_out << QStringLiteral("导入凭证 %1 张, %2 行").arg(outcome.vouchers).arg(outcome.lines)
           << '\n';
     return 0;
+}
+
+int Cli::verify(ArgList &args) {
+    if (!args.leftover().isEmpty())
+        return usage(args.leftover());
+    if (m_setName.isEmpty())
+        return usage(QStringLiteral("verify 需要 --set"));
+    // No login: the check reads the file as it is and changes nothing, even a damaged one.
+    const auto info = AccountSetIndex(*m_index).find(m_setName);
+    if (!info) {
+        m_err << QStringLiteral("没有账套“%1”").arg(m_setName) << '\n';
+        return 1;
+    }
+    return CliVerify(m_out, m_err).run(m_directory->accountSetPath(info->databaseName));
 }
 
 int Cli::demo(ArgList &args) {

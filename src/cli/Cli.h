@@ -39,6 +39,7 @@ private:
     int importVouchers(ArgList &args);
     int periodEndWork(const QString &command, ArgList &args);
     int demo(ArgList &args);
+    int verify(ArgList &args);
     int printTable(const QString &title, const QStringList &headers,
                    const QList<QStringList> &rows);
 

@@ -65,6 +65,11 @@ int CliPeriodEnd::importOpening(ArgList &args) {
         m_err << read.error << '\n';
         return 1;
     }
+    const QString badText = GridImport::controlCharacterProblem(*read.sheet);
+    if (!badText.isEmpty()) {
+        m_err << badText << QStringLiteral("，没有导入任何数据") << '\n';
+        return 1;
+    }
     auto imported = GridImport::fromSheet(*read.sheet, lastColumn, GridImport::Mode::Marker);
     if (!imported) {
         m_err << QStringLiteral("工作表的第一行是空的，没有导入任何数据") << '\n';

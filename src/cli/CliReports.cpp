@@ -133,6 +133,7 @@ std::optional<QueryConditions> CliReports::conditions(ArgList &args,
 
 int CliReports::voucherReport(const QString &name, ArgList &args) {
     const bool journal = name == QStringLiteral("journal");
+    const bool forImport = journal && args.flag(QStringLiteral("--for-import"));
     const auto from =
         journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--from"));
     const auto to = journal ? std::optional<int>(0) : periodOption(args, QStringLiteral("--to"));
@@ -152,6 +153,10 @@ int CliReports::voucherReport(const QString &name, ArgList &args) {
         return m_print(QStringLiteral("明细账"), titles.mid(1),
                        rowsOf(DetailLedger(m_db, m_session).fill(sql, *from, *to),
                               int(titles.size()), &DetailLedger::cellText));
+    }
+    if (forImport) {
+        const Sheet sheet = Journal(m_db).importSheet(sql);
+        return m_print(sheet.title, sheet.rows.value(0), sheet.rows.mid(1));
     }
     const QStringList titles = Journal::titles().mid(1);
     QList<QStringList> rows;

@@ -4,8 +4,11 @@
 #include "exchange/SheetReadResult.h"
 #include "exchange/SheetRequest.h"
 
-// Reads a UTF-8 CSV file (commas, double quotes) into a sheet, piece by piece, keeping only
-// the columns and rows the request asks for.
+// Reads a CSV file (commas, double quotes) into a sheet, piece by piece, keeping only the
+// columns and rows the request asks for. UTF-8 with or without a byte-order mark, UTF-16 with
+// one, otherwise GB18030 (GBK), what Excel on Chinese Windows writes. A byte that is no text,
+// a NUL, a cell over Excel's length limit or a file over the workbook readers' size limit is
+// refused with its row; memory stays bounded whatever the file (a link to /dev/zero too).
 class CsvReader {
 public:
     // The sheet, or why the file cannot be read.

@@ -3,7 +3,9 @@
 #include "app/Session.h"
 #include "cli/CsvReader.h"
 #include "data/Transaction.h"
+#include "periodend/CurrentPeriod.h"
 #include "exchange/CellText.h"
+#include "ledgers/Journal.h"
 #include "ui/Formatting.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/VoucherStore.h"
@@ -11,13 +13,9 @@
 #include <QHash>
 #include <QSet>
 
-namespace {
+using Pending = VoucherImport::Pending;
 
-struct Pending {
-    Voucher voucher;
-    QList<int> sheetRows; // one per line
-    bool numbered = false;
-};
+namespace {
 
 QString rowError(int sheetRow, const QString &text) {
     return QStringLiteral("第%1行: %2").arg(sheetRow).arg(text);
@@ -73,12 +71,8 @@ private:
 } // namespace
 
 const QStringList &VoucherImport::columnNames() {
-    static const QStringList names{
-        QStringLiteral("入账日期"),   QStringLiteral("凭证编号"), QStringLiteral("凭证摘要"),
-        QStringLiteral("科目编码"),   QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
-        QStringLiteral("入库"),       QStringLiteral("出库"),     QStringLiteral("发票"),
-        QStringLiteral("资产编码"),   QStringLiteral("流量编码"), QStringLiteral("主项目编码"),
-        QStringLiteral("次项目编码"), QStringLiteral("附件")};
+    // What the journal writes for import, so exported vouchers come back in.
+    static const QStringList names = Journal::importTitles();
     return names;
 }
 
@@ -100,87 +94,119 @@ SheetReadResult VoucherImport::readFile(const QString &path) {
     return CsvReader::readAny(path, body);
 }
 
-VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
-    Outcome outcome;
-    QHash<QString, int> column;
-    for (int c = 0; sheet.rowCount() > 0 && c < sheet.rows[0].size(); ++c)
-        column.insert(sheet.rows[0][c].trimmed(), c);
-    for (const char *required : {"入账日期", "凭证摘要", "科目编码", "借方金额", "贷方金额"}) {
-        if (!column.contains(QString::fromUtf8(required)))
-            outcome.errors << rowError(
-                1, QStringLiteral("缺少列“%1”").arg(QString::fromUtf8(required)));
-    }
-    if (!outcome.ok())
-        return outcome;
-    auto cell = [&](int row, const char *name) {
-        const auto it = column.constFind(QString::fromUtf8(name));
-        return it == column.constEnd() ? QString() : sheet.cell(row, *it).trimmed();
-    };
-    const bool numbered = column.contains(QStringLiteral("凭证编号"));
+namespace {
 
-    VoucherStore store(m_db, m_session);
-    KnownCodes known(m_db);
+// The header row: each 凭证 column the sheet names, with its position.
+class Columns {
+public:
+    Columns(const Sheet &sheet, QStringList &errors) {
+        for (int c = 0; sheet.rowCount() > 0 && c < sheet.rows[0].size(); ++c)
+            m_index.insert(sheet.rows[0][c].trimmed(), c);
+        for (const char *required : {"入账日期", "凭证摘要", "科目编码", "借方金额", "贷方金额"}) {
+            if (!has(QString::fromUtf8(required)))
+                errors << rowError(
+                    1, QStringLiteral("缺少列“%1”").arg(QString::fromUtf8(required)));
+        }
+    }
+    bool has(const QString &name) const { return m_index.contains(name); }
+    QString raw(const Sheet &sheet, int row, const QString &name) const {
+        const auto it = m_index.constFind(name);
+        return it == m_index.constEnd() ? QString() : sheet.cell(row, *it);
+    }
+    QString cell(const Sheet &sheet, int row, const char *name) const {
+        return raw(sheet, row, QString::fromUtf8(name)).trimmed();
+    }
+
+private:
+    QHash<QString, int> m_index;
+};
+
+bool blankRow(const Sheet &sheet, int row) {
+    for (const QString &text : sheet.rows[row]) {
+        if (!text.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// Texts enter the books here: a control character would be stored invisibly.
+void checkControlCharacters(const Sheet &sheet, const Columns &columns, int row, int sheetRow,
+                            QStringList &errors) {
+    for (const QString &name : VoucherImport::columnNames()) {
+        const QString text = columns.raw(sheet, row, name);
+        const qsizetype at = cellText::controlCharacterAt(text);
+        if (at >= 0)
+            errors << rowError(
+                sheetRow, QStringLiteral("“%1”%2").arg(name, cellText::controlCharacterText(text, at)));
+    }
+}
+
+VoucherLine lineOf(const Sheet &sheet, const Columns &columns, int row, int sheetRow,
+                   QStringList &errors) {
+    auto cell = [&](const char *name) { return columns.cell(sheet, row, name); };
+    VoucherLine line;
+    line.summary = cell("凭证摘要");
+    line.accountCode = cell("科目编码");
+    line.debit = amountCell(cell("借方金额"), QStringLiteral("借方金额"), sheetRow, errors);
+    line.credit = amountCell(cell("贷方金额"), QStringLiteral("贷方金额"), sheetRow, errors);
+    // A zero written in the other amount column means "no amount there".
+    if (line.debit && line.debit->isZero() && line.credit)
+        line.debit.reset();
+    if (line.credit && line.credit->isZero() && line.debit)
+        line.credit.reset();
+    line.quantityIn = cell("入库");
+    line.quantityOut = cell("出库");
+    line.invoice = cell("发票");
+    line.assetCode = cell("资产编码");
+    line.cashFlowCode = cell("流量编码");
+    line.mainProjectCode = cell("主项目编码");
+    line.secondaryProjectCode = cell("次项目编码");
+    return line;
+}
+
+// Rows become vouchers: by their 凭证编号 when the sheet has one, otherwise a voucher runs
+// until its debits and credits balance. Needs nothing from the books.
+std::vector<Pending> groupRows(const Sheet &sheet, const Columns &columns, QStringList &errors) {
+    const bool numbered = columns.has(QStringLiteral("凭证编号"));
     std::vector<Pending> vouchers;
     QHash<QString, int> byNumber; // "month/number" → index in vouchers
     Money openDebit;
     Money openCredit;
     for (int r = 1; r < sheet.rowCount(); ++r) {
         const int sheetRow = r + 1;
-        bool blank = true;
-        for (const QString &text : sheet.rows[r])
-            blank = blank && text.trimmed().isEmpty();
-        if (blank)
+        if (blankRow(sheet, r))
             continue;
+        checkControlCharacters(sheet, columns, r, sheetRow, errors);
         // A date written with a time of day is that date.
-        const QDate date = formatting::parseDate(cellText::withoutTimeOfDay(cell(r, "入账日期")));
+        const QDate date = formatting::parseDate(
+            cellText::withoutTimeOfDay(columns.cell(sheet, r, "入账日期")));
         if (!date.isValid()) {
-            outcome.errors << rowError(sheetRow, QStringLiteral("入账日期不是日期"));
+            errors << rowError(sheetRow, QStringLiteral("入账日期不是日期"));
             continue;
         }
-        VoucherLine line;
-        line.summary = cell(r, "凭证摘要");
-        line.accountCode = cell(r, "科目编码");
-        line.debit = amountCell(cell(r, "借方金额"), QStringLiteral("借方金额"), sheetRow,
-                                outcome.errors);
-        line.credit = amountCell(cell(r, "贷方金额"), QStringLiteral("贷方金额"), sheetRow,
-                                 outcome.errors);
-        // A zero written in the other amount column means "no amount there".
-        if (line.debit && line.debit->isZero() && line.credit)
-            line.debit.reset();
-        if (line.credit && line.credit->isZero() && line.debit)
-            line.credit.reset();
-        line.quantityIn = cell(r, "入库");
-        line.quantityOut = cell(r, "出库");
-        line.invoice = cell(r, "发票");
-        line.assetCode = cell(r, "资产编码");
-        line.cashFlowCode = cell(r, "流量编码");
-        line.mainProjectCode = cell(r, "主项目编码");
-        line.secondaryProjectCode = cell(r, "次项目编码");
-        if (!line.accountCode.isEmpty() && !known.contains(LookupTarget::Account, line.accountCode))
-            outcome.errors << rowError(sheetRow,
-                                       QStringLiteral("科目“%1”不存在").arg(line.accountCode));
-        // Codes are texts: "1" is not the project "001" that a spreadsheet turned into 1.
-        for (const CodeCheck &check : kCodeChecks) {
-            const QString code = cell(r, check.column);
-            if (!code.isEmpty() && !known.contains(check.target, code))
-                outcome.errors << rowError(
-                    sheetRow,
-                    QStringLiteral("%1“%2”不存在").arg(QString::fromUtf8(check.what), code));
-        }
-
+        const VoucherLine line = lineOf(sheet, columns, r, sheetRow, errors);
         Pending *target = nullptr;
         if (numbered) {
-            const QString key = QStringLiteral("%1/%2").arg(date.month()).arg(cell(r, "凭证编号"));
+            const QString number = columns.cell(sheet, r, "凭证编号");
+            const QString key = QStringLiteral("%1/%2").arg(date.month()).arg(number);
             if (!byNumber.contains(key)) {
                 byNumber.insert(key, int(vouchers.size()));
                 vouchers.push_back({});
                 vouchers.back().numbered = true;
-                vouchers.back().voucher.number = cell(r, "凭证编号").toInt();
+                vouchers.back().voucher.number = number.toInt();
                 vouchers.back().voucher.date = date;
             }
             target = &vouchers[byNumber.value(key)];
+            // One voucher has one date; two dates of a month under one number are two
+            // vouchers typed with the same number, and neither date may silently win.
+            if (target->voucher.date != date)
+                errors << rowError(sheetRow,
+                                   QStringLiteral("凭证编号“%1”与第%2行相同, 但入账日期不同 (%3 与 %4)")
+                                       .arg(number)
+                                       .arg(target->sheetRows.first())
+                                       .arg(formatting::formatDate(target->voucher.date),
+                                            formatting::formatDate(date)));
         } else {
-            // Without numbers a voucher runs until its debits and credits balance.
             const bool startNew = vouchers.empty() || vouchers.back().voucher.date != date ||
                                   openDebit == openCredit;
             if (startNew) {
@@ -192,11 +218,43 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
             openDebit += line.debit.value_or(Money());
             openCredit += line.credit.value_or(Money());
         }
-        target->voucher.attachments = cell(r, "附件").toInt();
+        target->voucher.attachments = columns.cell(sheet, r, "附件").toInt();
         target->voucher.lines.push_back(line);
         target->sheetRows << sheetRow;
     }
+    return vouchers;
+}
 
+// Every code of every line must be in the books.
+void checkCodes(Database &db, const std::vector<Pending> &vouchers, QStringList &errors) {
+    KnownCodes known(db);
+    for (const Pending &p : vouchers) {
+        for (size_t i = 0; i < p.voucher.lines.size(); ++i) {
+            const VoucherLine &line = p.voucher.lines[i];
+            const int sheetRow = p.sheetRows[int(i)];
+            if (!line.accountCode.isEmpty() &&
+                !known.contains(LookupTarget::Account, line.accountCode))
+                errors << rowError(sheetRow,
+                                   QStringLiteral("科目“%1”不存在").arg(line.accountCode));
+            // Codes are texts: "1" is not the project "001" that a spreadsheet turned into 1.
+            const QString codes[] = {line.assetCode, line.cashFlowCode, line.mainProjectCode,
+                                     line.secondaryProjectCode};
+            for (size_t c = 0; c < std::size(kCodeChecks); ++c) {
+                if (!codes[c].isEmpty() && !known.contains(kCodeChecks[c].target, codes[c]))
+                    errors << rowError(sheetRow, QStringLiteral("%1“%2”不存在")
+                                                     .arg(QString::fromUtf8(kCodeChecks[c].what),
+                                                          codes[c]));
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Dates, numbers and balances, read against the books inside the import's write transaction,
+// so another program's closing or numbering cannot slip in between check and store.
+void VoucherImport::numberAndCheck(std::vector<Pending> &vouchers, QStringList &errors) {
+    VoucherStore store(m_db, m_session);
     QHash<int, int> nextNumber;
     QSet<QString> used;
     for (Pending &p : vouchers) {
@@ -204,9 +262,9 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         const QDate date = p.voucher.date;
         if (date.year() != m_session.accountSet.startYear ||
             date.month() != m_session.currentPeriod)
-            outcome.errors << rowError(firstRow, QStringLiteral("凭证日期不在当前期间 %1 年 %2 月")
-                                                     .arg(m_session.accountSet.startYear)
-                                                     .arg(m_session.currentPeriod));
+            errors << rowError(firstRow, QStringLiteral("凭证日期不在当前期间 %1 年 %2 月")
+                                             .arg(m_session.accountSet.startYear)
+                                             .arg(m_session.currentPeriod));
         if (!p.numbered) {
             if (!nextNumber.contains(date.month()))
                 nextNumber.insert(date.month(), store.nextNumber(date.month()));
@@ -214,30 +272,51 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         }
         const QString key = QStringLiteral("%1/%2").arg(date.month()).arg(p.voucher.number);
         if (p.voucher.number < 1)
-            outcome.errors << rowError(firstRow,
-                                       VoucherStore::message(VoucherStore::SaveResult::BadNumber));
+            errors << rowError(firstRow,
+                               VoucherStore::message(VoucherStore::SaveResult::BadNumber));
         else if (used.contains(key) || store.exists(p.voucher.key()))
-            outcome.errors << rowError(
-                firstRow, VoucherStore::message(VoucherStore::SaveResult::DuplicateNumber));
+            errors << rowError(firstRow,
+                               VoucherStore::message(VoucherStore::SaveResult::DuplicateNumber));
         used.insert(key);
         const auto checked = VoucherStore::validate(p.voucher.lines);
         if (checked.result != VoucherStore::SaveResult::Saved)
-            outcome.errors << rowError(checked.line >= 0 ? p.sheetRows[checked.line] : firstRow,
-                                       VoucherStore::message(checked.result));
+            errors << rowError(checked.line >= 0 ? p.sheetRows[checked.line] : firstRow,
+                               VoucherStore::message(checked.result));
     }
-    if (!outcome.ok())
-        return outcome;
+}
 
-    Transaction transaction(m_db);
+bool VoucherImport::store(const std::vector<Pending> &vouchers, Outcome &outcome) {
+    VoucherStore store(m_db, m_session);
     for (const Pending &p : vouchers) {
         const auto saved = store.save(p.voucher);
         if (saved.result != VoucherStore::SaveResult::Saved) {
             outcome.errors << rowError(p.sheetRows.first(), VoucherStore::message(saved.result));
-            return outcome; // the transaction puts everything back
+            return false;
         }
         outcome.lines += int(p.voucher.lines.size());
     }
-    transaction.commit();
     outcome.vouchers = int(vouchers.size());
+    return true;
+}
+
+VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
+    Outcome outcome;
+    const Columns columns(sheet, outcome.errors);
+    if (!outcome.ok())
+        return outcome;
+    std::vector<Pending> vouchers = groupRows(sheet, columns, outcome.errors);
+
+    Transaction transaction(m_db);
+    if (!periodStillCurrent(m_db, m_session)) {
+        outcome.errors << periodChangedMessage();
+        return outcome;
+    }
+    checkCodes(m_db, vouchers, outcome.errors);
+    numberAndCheck(vouchers, outcome.errors);
+    if (!outcome.ok() || !store(vouchers, outcome)) {
+        outcome.vouchers = outcome.lines = 0;
+        return outcome; // the transaction puts everything back
+    }
+    transaction.commit();
     return outcome;
 }

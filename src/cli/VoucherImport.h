@@ -2,9 +2,11 @@
 
 #include "exchange/Sheet.h"
 #include "exchange/SheetReadResult.h"
+#include "voucher/Voucher.h"
 
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class Database;
 class Session;
@@ -31,7 +33,17 @@ public:
 
     Outcome run(const Sheet &sheet);
 
+    // A voucher gathered from the sheet, with the sheet row of each line.
+    struct Pending {
+        Voucher voucher;
+        QList<int> sheetRows;
+        bool numbered = false;
+    };
+
 private:
+    void numberAndCheck(std::vector<Pending> &vouchers, QStringList &errors);
+    bool store(const std::vector<Pending> &vouchers, Outcome &outcome);
+
     Database &m_db;
     const Session &m_session;
 };

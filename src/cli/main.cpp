@@ -1,3 +1,4 @@
+#include "app/UnexpectedError.h"
 #include "cli/Cli.h"
 #include "ui/WindowFont.h"
 
@@ -27,8 +28,17 @@ int main(int argc, char *argv[]) {
     QTextStream in(stdin);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    Cli cli(in, out, err);
-    const int status = cli.run(QCoreApplication::arguments().mid(1));
+    int status = 1;
+    // Whatever escapes a command ends it with a message and status 1, never an abort: the
+    // transactions it had open are rolled back as the stack unwinds.
+    try {
+        Cli cli(in, out, err);
+        status = cli.run(QCoreApplication::arguments().mid(1));
+    } catch (...) {
+        out.flush();
+        err << unexpectedErrorText(std::current_exception()) << '\n';
+        status = 1;
+    }
     out.flush();
     err.flush();
     return status;

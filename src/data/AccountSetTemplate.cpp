@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -147,24 +149,26 @@ void addMissingPresets(Database &db, int fromVersion) {
         insertCarryForward(db);
 }
 
-void personalise(Database &db) {
-    Transaction transaction(db);
-    QSqlQuery users = db.exec(QStringLiteral("select rowid, 密码 from 用户"));
-    QList<qint64> emptyPasswords;
-    while (users.next()) {
-        if (passwordHash::verify(QString(), users.value(1).toString()))
-            emptyPasswords << users.value(0).toLongLong();
-    }
-    for (qint64 row : emptyPasswords)
-        db.exec(QStringLiteral("update 用户 set 密码=? where rowid=?"),
-                {passwordHash::hash(QString()), row});
-    transaction.commit();
-}
-
 void ensure(const QString &path) {
     if (QFileInfo::exists(path) && isCurrent(path))
         return;
     build(path);
+}
+
+void personalise(Database &db) {
+    std::vector<std::pair<qint64, QString>> fresh;
+    QSqlQuery users = db.exec(QStringLiteral("select rowid, 密码 from 用户"));
+    while (users.next()) {
+        const QString stored = users.value(1).toString();
+        // An empty stored value is the empty password without any hash to share.
+        if (!stored.isEmpty() && passwordHash::verify(QString(), stored))
+            fresh.emplace_back(users.value(0).toLongLong(), passwordHash::hash(QString()));
+    }
+    users.finish();
+    Transaction transaction(db);
+    for (const auto &[rowid, hash] : fresh)
+        db.exec(QStringLiteral("update 用户 set 密码=? where rowid=?"), {hash, rowid});
+    transaction.commit();
 }
 
 } // namespace accountSetTemplate

@@ -17,8 +17,9 @@ void build(const QString &path);
 void addMissingPresets(Database &db, int fromVersion);
 // Builds the template when it is missing or older than this program's schema.
 void ensure(const QString &path);
-// Gives a new copy of the template password hashes of its own: every copy would otherwise
-// carry the template's salt for the empty administrator password.
+// Gives a new copy of the template salts of its own: the template holds one hash of the
+// empty password, which every account set made from it would otherwise share. Re-hashes each
+// user whose password is still the empty one; other users keep their hashes.
 void personalise(Database &db);
 
 } // namespace accountSetTemplate

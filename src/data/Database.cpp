@@ -3,6 +3,7 @@
 #include "data/Money.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
@@ -75,6 +76,10 @@ Database::~Database() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::setBusyTimeout(int milliseconds) {
+    exec(QStringLiteral("pragma busy_timeout = %1").arg(std::max(0, milliseconds)));
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {

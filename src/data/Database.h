@@ -26,6 +26,8 @@ public:
     Database &operator=(const Database &) = delete;
 
     const QString &path() const { return m_path; }
+    // How long this connection waits for another's write lock (kBusyTimeoutMs by default).
+    void setBusyTimeout(int milliseconds);
 
     // Runs a statement with '?' placeholders (QSQLITE rejects Chinese placeholder names).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});

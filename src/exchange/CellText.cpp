@@ -166,4 +166,18 @@ QString withoutTimeOfDay(const QString &text) {
     return match.hasMatch() ? match.captured(1) : text;
 }
 
+qsizetype controlCharacterAt(const QString &text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n')
+            return i;
+    }
+    return -1;
+}
+
+QString controlCharacterText(const QString &text, qsizetype at) {
+    return QStringLiteral("含有控制字符 U+%1")
+        .arg(QString::number(text.at(at).unicode(), 16).toUpper().rightJustified(4, u'0'));
+}
+
 } // namespace cellText

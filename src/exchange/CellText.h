@@ -28,5 +28,10 @@ QString isoDateText(const QString &text);
 // "2012-3-5 10:30" → "2012-3-5": a date typed with a time of day, time dropped. Any other
 // text comes back unchanged.
 QString withoutTimeOfDay(const QString &text);
+// Where a text holds a control character other than tab, carriage return and line feed
+// (NUL, escape, DEL, C1 controls …), which no text of the books may hold; -1 when none does.
+qsizetype controlCharacterAt(const QString &text);
+// "含有控制字符 U+0000": what the operator is told of such a text.
+QString controlCharacterText(const QString &text, qsizetype at);
 
 } // namespace cellText

@@ -1,6 +1,7 @@
 #include "exchange/GridImport.h"
 
 #include "exchange/CellText.h"
+#include "exchange/ReadErrors.h"
 
 namespace {
 
@@ -20,6 +21,21 @@ bool blankRow(const Sheet &sheet, int sheetRow, int lastColumn) {
 }
 
 } // namespace
+
+QString GridImport::controlCharacterProblem(const Sheet &sheet) {
+    for (int row = 0; row < sheet.rowCount(); ++row) {
+        const QStringList &cells = sheet.rows.at(row);
+        for (int column = 0; column < cells.size(); ++column) {
+            const qsizetype at = cellText::controlCharacterAt(cells.at(column));
+            if (at >= 0)
+                return QStringLiteral("第%1行 %2 列%3")
+                    .arg(row + 1)
+                    .arg(readErrors::columnName(column),
+                         cellText::controlCharacterText(cells.at(column), at));
+        }
+    }
+    return {};
+}
 
 bool GridImport::isBlank(const QString &text) {
     for (QChar c : text) {

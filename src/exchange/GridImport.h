@@ -32,4 +32,7 @@ public:
     static void dropTimeOfDay(Result &result, int column);
     // True when the text has nothing but blanks (spaces, tabs, ideographic spaces).
     static bool isBlank(const QString &text);
+    // The first cell holding a control character, which no text of the books may hold
+    // ("第3行 B 列含有控制字符 U+0000"); empty when there is none.
+    static QString controlCharacterProblem(const Sheet &sheet);
 };

@@ -29,6 +29,20 @@ inline QString encrypted() {
 inline QString tooLarge() {
     return QStringLiteral("文件过大，无法导入");
 }
+// What a text file (CSV) holds that no sheet can; rows count from 1, as the operator sees them.
+inline QString notText(int row) {
+    return QStringLiteral("第%1行含有空字符(NUL)，这不是文本文件，无法导入").arg(row);
+}
+inline QString undecodable(int row) {
+    return QStringLiteral("第%1行的文字既不是 UTF-8 也不是 GB18030 (GBK) 编码，无法导入").arg(row);
+}
+inline QString cellTooLong(int row, int limit) {
+    return QStringLiteral("第%1行有超过 %2 个字符的单元格，无法导入").arg(row).arg(limit);
+}
+inline QString lineTooLong(int row) {
+    return QStringLiteral("第%1行过长，文件不是可导入的表格，无法导入").arg(row);
+}
+
 inline QString noWorksheet() {
     return QStringLiteral("工作簿中没有工作表");
 }

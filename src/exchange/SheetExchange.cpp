@@ -84,6 +84,12 @@ std::optional<GridImport::Result> SheetExchange::importGrid(int lastColumn, Grid
         m_messages.warning(read.error, QStringLiteral("系统消息"));
         return std::nullopt;
     }
+    const QString badText = GridImport::controlCharacterProblem(*read.sheet);
+    if (!badText.isEmpty()) {
+        m_messages.warning(badText + QStringLiteral("，没有导入任何数据"),
+                           QStringLiteral("系统消息"));
+        return std::nullopt;
+    }
     auto result = GridImport::fromSheet(*read.sheet, lastColumn, mode);
     if (!result)
         m_messages.info(QStringLiteral("工作表的第一行是空的，没有导入任何数据"),

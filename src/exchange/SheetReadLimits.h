@@ -8,5 +8,6 @@ struct SheetReadLimits {
     int maxRows = 1048576;                         // rows beyond are ignored (Excel's own limit)
     qint64 maxCells = 5'000'000;                   // more stored cells make the file "too large"
     qint64 maxUnpackedBytes = 256ll * 1024 * 1024; // all parts read, after unpacking
-    qint64 maxFileBytes = 256ll * 1024 * 1024;
+    qint64 maxFileBytes = 256ll * 1024 * 1024;     // also what a CSV reader reads at most
+    int maxCellChars = 32767;                      // Excel's own limit on a cell's text
 };

@@ -3,9 +3,16 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <xlsxwriter.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -63,6 +70,48 @@ QString escapedText(const QString &text) {
     }
     return out;
 }
+
+// libxlsxwriter tells its failures in English on standard error ("[ERROR][packager.c:…]");
+// the operator is told in Chinese by the returned text, so the library's lines are kept off
+// the terminal while it creates and closes files, the calls that can fail that way.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+#ifdef Q_OS_WIN
+        m_saved = _dup(2);
+        const int nowhere = _open("NUL", _O_WRONLY);
+        if (m_saved >= 0 && nowhere >= 0)
+            _dup2(nowhere, 2);
+        if (nowhere >= 0)
+            _close(nowhere);
+#else
+        m_saved = dup(2);
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && nowhere >= 0)
+            dup2(nowhere, 2);
+        if (nowhere >= 0)
+            close(nowhere);
+#endif
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (m_saved < 0)
+            return;
+#ifdef Q_OS_WIN
+        _dup2(m_saved, 2);
+        _close(m_saved);
+#else
+        dup2(m_saved, 2);
+        close(m_saved);
+#endif
+    }
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+private:
+    int m_saved = -1;
+};
 
 bool replaceFile(const QString &from, const QString &to) {
     std::error_code error;
@@ -126,13 +175,27 @@ QString XlsxWriter::write(const Sheet &sheet, const QString &path, const Progres
     lxw_workbook_options options = {};
     // Rows go out as they are written: a million-line ledger needs no million-line buffer.
     options.constant_memory = LXW_TRUE;
-    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(temporary).constData(), &options);
+    lxw_workbook *workbook = nullptr;
+    lxw_worksheet *worksheet = nullptr;
+    {
+        const QuietStandardError quiet;
+        workbook = workbook_new_opt(QFile::encodeName(temporary).constData(), &options);
+        if (workbook) {
+            worksheet =
+                workbook_add_worksheet(workbook, sheetName(sheet.title).toUtf8().constData());
+            if (!worksheet)
+                worksheet = workbook_add_worksheet(workbook, nullptr);
+        }
+    }
     if (!workbook)
         return QStringLiteral("导出失败: 无法创建文件 %1").arg(path);
-    lxw_worksheet *worksheet =
-        workbook_add_worksheet(workbook, sheetName(sheet.title).toUtf8().constData());
-    if (!worksheet)
-        worksheet = workbook_add_worksheet(workbook, nullptr);
+    if (!worksheet) {
+        // Rows go through a temporary file of the library's; without one nothing is written.
+        const QuietStandardError quiet;
+        workbook_close(workbook);
+        QFile::remove(temporary);
+        return QStringLiteral("导出失败: 无法创建临时文件, 请检查临时文件夹是否可写");
+    }
 
     NumberFormats formats(workbook);
     lxw_error error = LXW_NO_ERROR;
@@ -157,7 +220,11 @@ QString XlsxWriter::write(const Sheet &sheet, const QString &path, const Progres
         if (progress && (r % 1000 == 999 || r + 1 == total))
             progress(r + 1, total);
     }
-    const lxw_error closed = workbook_close(workbook);
+    lxw_error closed = LXW_NO_ERROR;
+    {
+        const QuietStandardError quiet;
+        closed = workbook_close(workbook);
+    }
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR) {

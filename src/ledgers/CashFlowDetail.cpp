@@ -3,18 +3,12 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "data/SqlText.h"
 #include "ui/Formatting.h"
 
 #include <QHash>
 
 namespace {
-
-QString escapedLike(QString value) {
-    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    value.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    value.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + value + QLatin1Char('%');
-}
 
 // A voucher line shows its debit, or its credit when there is no debit; never both.
 void readAmounts(CashFlowDetail::Line &line, const QVariant &debit, const QVariant &credit) {
@@ -73,13 +67,15 @@ std::vector<CashFlowDetail::Line> CashFlowDetail::search(const QString &filter, 
     }
 
     const QString trimmed = filter.trimmed();
+    QVariantList values;
     QSqlQuery items =
         trimmed.isEmpty()
             ? m_db.exec(QStringLiteral("select 流量编码, 流量名称 from 流量 order by rowid"))
-            : m_db.exec(QStringLiteral("select 流量编码, 流量名称 from 流量 where 流量编码 like ? "
-                                       "escape '\\' or 流量名称 like ? escape '\\' "
-                                       "order by 流量编码"),
-                        {escapedLike(trimmed), escapedLike(trimmed)});
+            : m_db.exec(QStringLiteral("select 流量编码, 流量名称 from 流量 where ") +
+                            sqlText::eitherContains(QStringLiteral("流量编码"),
+                                                    QStringLiteral("流量名称"), trimmed, values) +
+                            QStringLiteral(" order by 流量编码"),
+                        values);
     std::vector<Line> lines;
     while (items.next()) {
         Line item;

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "exchange/NumberTitles.h"
 #include "ui/Formatting.h"
 
 Journal::Cursor::Cursor(Database &db, const QueryConditions::Sql &condition)
@@ -153,4 +154,47 @@ QString Journal::cellText(const Line &line, int number, int column, const CodeNa
     default:
         return {};
     }
+}
+
+QStringList Journal::importTitles() {
+    return {QStringLiteral("入账日期"),   QStringLiteral("凭证编号"), QStringLiteral("凭证摘要"),
+            QStringLiteral("科目编码"),   QStringLiteral("借方金额"), QStringLiteral("贷方金额"),
+            QStringLiteral("入库"),       QStringLiteral("出库"),     QStringLiteral("发票"),
+            QStringLiteral("资产编码"),   QStringLiteral("流量编码"), QStringLiteral("主项目编码"),
+            QStringLiteral("次项目编码"), QStringLiteral("附件")};
+}
+
+QStringList Journal::importCells(const Line &line) {
+    const auto quantity = [](double value) {
+        return formatting::isZero(value) ? QString() : formatting::plainNumber(value);
+    };
+    // A line with neither amount keeps its zero on the debit side, as it was typed.
+    const bool noAmount = line.debit.isZero() && line.credit.isZero();
+    return {formatting::formatDate(line.date),
+            QString::number(line.voucherNumber),
+            line.summary,
+            line.account,
+            line.debit.isZero() && !noAmount ? QString() : line.debit.plainText(),
+            line.credit.isZero() ? QString() : line.credit.plainText(),
+            quantity(line.quantityIn),
+            quantity(line.quantityOut),
+            line.invoice,
+            line.asset,
+            line.cashFlow,
+            line.mainProject,
+            line.subProject,
+            line.attachments == 0 ? QString() : QString::number(line.attachments)};
+}
+
+Sheet Journal::importSheet(const QueryConditions::Sql &condition) {
+    Sheet sheet;
+    sheet.title = QStringLiteral("凭证");
+    sheet.addRow(importTitles());
+    auto cursor = open(condition);
+    while (cursor && !cursor->atEnd()) {
+        for (const Line &line : cursor->next(4096))
+            sheet.addRow(importCells(line));
+    }
+    sheet.setNumberColumns(numberTitles());
+    return sheet;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Money.h"
+#include "exchange/Sheet.h"
 
 #include "ledgers/CodeNames.h"
 #include "voucher/QueryConditions.h"
@@ -62,6 +63,14 @@ public:
     static QStringList titles();
     // `number` is the line's "序号", 1 for the first.
     static QString cellText(const Line &line, int number, int column, const CodeNames &names);
+
+    // The lines as the voucher import reads them: the 凭证 columns by their own names, amounts
+    // and quantities as plain numbers, so exported vouchers go back into books unchanged
+    // (as new vouchers: not posted, not audited).
+    static QStringList importTitles();
+    static QStringList importCells(const Line &line);
+    // Every line matching the condition in that layout, with the title row.
+    Sheet importSheet(const QueryConditions::Sql &condition);
 
 private:
     Database &m_db;

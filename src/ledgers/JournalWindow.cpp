@@ -1,6 +1,7 @@
 #include "ledgers/JournalWindow.h"
 
 #include "app/Session.h"
+#include "exchange/SheetExchange.h"
 #include "ledgers/OpenVoucherWindow.h"
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
@@ -25,6 +26,8 @@ JournalWindow::JournalWindow(Session &session, Database &db, Messages &messages,
                    parent) {
     addTool(QStringLiteral("查询"), QStringLiteral("查询"), &JournalWindow::query);
     addExportTool();
+    addTool(QStringLiteral("导出凭证"), QStringLiteral("导出为凭证导入的格式, 可导入其他账套"),
+            &JournalWindow::exportForImport);
 
     m_conditionLabel = namedLabel(QStringLiteral("条件透明标签"), QStringLiteral("条件"), this);
     setColumns({{0, 35}, {2, 45}}, {1}, {4, 5, 17, 18}, {0, 2, 19});
@@ -46,6 +49,7 @@ void JournalWindow::query() {
 }
 
 void JournalWindow::fill(const QueryConditions::Sql &condition) {
+    m_condition = condition;
     model()->clear();
     m_cursor.reset();
     m_lines.clear();
@@ -88,6 +92,16 @@ int JournalWindow::readBatch() {
         });
     }
     return int(m_staged.size());
+}
+
+void JournalWindow::exportForImport() {
+    if (m_condition.text.isEmpty()) {
+        m_messages.plain(QStringLiteral("请先查询, 再导出查到的凭证"), QStringLiteral("温馨提示"));
+        return;
+    }
+    Sheet sheet;
+    if (m_messages.guard([&] { sheet = Journal(m_db).importSheet(m_condition); }))
+        SheetExchange(m_messages, m_dialogs).exportSheet(sheet);
 }
 
 void JournalWindow::openVoucherOf(int row) {

@@ -16,11 +16,14 @@ public:
 
     void query();
     void openVoucherOf(int row);
+    // The lines of the last query in the columns the voucher import reads.
+    void exportForImport();
 
 private:
     void fill(const QueryConditions::Sql &condition);
     int readBatch();
 
+    QueryConditions::Sql m_condition;
     std::unique_ptr<Journal::Cursor> m_cursor;
     std::vector<Journal::Line> m_lines;
     std::vector<Journal::Line> m_staged;

@@ -38,7 +38,12 @@ bool AccountSetCreator::isPlainFileName(const QString &name) {
         if (c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c))
             return false;
     }
-    return true;
+    // Windows' device names, in any case and with any extension ("nul.db" is the device NUL):
+    // books kept in a folder that a Windows machine opens need names it can open.
+    static const QRegularExpression device(
+        QStringLiteral("^(con|prn|aux|nul|conin\\$|conout\\$|com[1-9¹²³]|lpt[1-9¹²³]) *(\\..*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !device.match(name).hasMatch();
 }
 
 std::optional<AccountSetCreator::Result>

@@ -1,5 +1,6 @@
 #include "login/DatabaseBackup.h"
 
+#include "data/DatabaseCheck.h"
 #include "data/OnlineBackup.h"
 #include "login/AccountSetCreator.h"
 
@@ -20,10 +21,12 @@ bool DatabaseBackup::Report::complete() const {
         if (!outcome.written())
             return false;
     }
-    return !folders.empty();
+    return !folders.empty() && damage.isEmpty();
 }
 
 QString DatabaseBackup::Report::message() const {
+    if (!damage.isEmpty())
+        return QStringLiteral("没有备份: 以免损坏的文件替换以前完好的备份。\n\n") + damage;
     QStringList written;
     QStringList failed;
     for (const FolderOutcome &outcome : folders) {
@@ -64,6 +67,17 @@ DatabaseBackup::Report DatabaseBackup::run(const QString &databaseName) const {
     Report report;
     report.files = {QFileInfo(m_directory.accountSetPath(databaseName)).fileName(),
                     QFileInfo(m_directory.indexPath()).fileName()};
+    // Checked before anything is written; the check reads the whole file, as the copy would.
+    if (AccountSetCreator::isPlainFileName(databaseName)) {
+        for (const QString &path :
+             {m_directory.accountSetPath(databaseName), m_directory.indexPath()}) {
+            const DatabaseCheck::Result checked = DatabaseCheck::quickCheck(path);
+            if (!checked.ok()) {
+                report.damage = checked.message();
+                return report;
+            }
+        }
+    }
     QStringList seen;
     for (const QString &folder : m_folders) {
         const QString path = QDir::cleanPath(QDir(folder).absolutePath());

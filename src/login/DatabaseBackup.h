@@ -8,7 +8,9 @@
 
 // Copies the logged-in account set's database and the index into the backup folders with
 // SQLite's online backup, so each copy is consistent even while the program has the files
-// open. Each copy replaces the earlier copy of the same file; other files stay.
+// open. Each copy replaces the earlier copy of the same file; other files stay. A damaged
+// file is not copied at all: its copy would replace the last sound backup, the one thing
+// left to restore the books from.
 class DatabaseBackup {
 public:
     struct FolderOutcome {
@@ -20,6 +22,7 @@ public:
     struct Report {
         QStringList files; // the file names each folder receives
         std::vector<FolderOutcome> folders;
+        QString damage; // what the quick check found wrong; then no folder was written
         bool complete() const;
         // Names every folder written and every folder that failed, with the reason.
         QString message() const;

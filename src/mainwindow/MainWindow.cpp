@@ -6,6 +6,7 @@
 #include "assets/FixedAssetsWindow.h"
 #include "assets/OpeningAssetsWindow.h"
 #include "assets/WorkloadWindow.h"
+#include "data/BackgroundDatabaseCheck.h"
 #include "data/Database.h"
 #include "ledgers/AccountSummaryWindow.h"
 #include "ledgers/BalanceTableWindow.h"
@@ -252,6 +253,16 @@ void MainWindow::refreshMainWindow() {
                    QStringLiteral("   Qorvan财务软件-Qorvan系列财务小工具"));
     m_labels.value(QStringLiteral("年末透明标签"))->setVisible(m_session.isYearEnd());
     m_closeMonth->setEnabled(m_closeMonthBuilt && !m_session.isYearEnd());
+}
+
+void MainWindow::checkBooksInBackground() {
+    auto *check = new BackgroundDatabaseCheck(m_session.databasePath, this);
+    connect(check, &BackgroundDatabaseCheck::finished, this,
+            [this](const DatabaseCheck::Result &result) {
+                if (!result.ok())
+                    m_messages.warning(result.message(), QStringLiteral("系统消息"));
+            });
+    check->start();
 }
 
 void MainWindow::runBatch(BatchMarking::Command command) {

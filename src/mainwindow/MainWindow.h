@@ -29,6 +29,9 @@ public:
     // Refreshes when another program has closed or reopened a month.
     void followPeriod();
     static constexpr int kPeriodWatchMs = 3000;
+    // Runs the quick check of the account set's file on a thread of its own; damage found is
+    // shown as a warning. The window stays usable meanwhile.
+    void checkBooksInBackground();
 
     // Where the index and the account sets live; by default the index's folder.
     void setDataDirectory(const DataDirectory &directory);

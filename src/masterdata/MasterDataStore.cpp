@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataStore.h"
 
 #include "data/Database.h"
+#include "data/SqlText.h"
 #include "data/Transaction.h"
 
 #include <QSqlQuery>
@@ -8,15 +9,6 @@
 namespace {
 
 using CellKind = MasterDataDefinition::CellKind;
-
-// LIKE treats % and _ as wildcards; a typed text is searched for literally.
-QString containsPattern(const QString &text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -55,9 +47,8 @@ QList<MasterDataRow> MasterDataStore::load(const QString &search) const {
     QString sql = selectSql();
     QVariantList values;
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" where %1 like ? escape '\\' or %2 like ? escape '\\'")
-                   .arg(code, m_definition.columns.at(1).header);
-        values = {containsPattern(text), containsPattern(text)};
+        sql += QStringLiteral(" where ") +
+               sqlText::eitherContains(code, m_definition.columns.at(1).header, text, values);
     }
     sql += QStringLiteral(" order by ") + code;
 

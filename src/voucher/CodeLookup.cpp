@@ -1,6 +1,7 @@
 #include "voucher/CodeLookup.h"
 
 #include "data/Database.h"
+#include "data/SqlText.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ TableOf tableOf(LookupTarget target) {
     return {"科目", "科目编码", "科目名称"};
 }
 
-// LIKE wildcards typed by the operator are matched literally.
-QString likePattern(const QString &fragment) {
-    QString escaped = fragment;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 } // namespace
 
 std::vector<CodeAndName> CodeLookup::search(LookupTarget target, const QString &fragment) {
@@ -41,13 +33,15 @@ std::vector<CodeAndName> CodeLookup::search(LookupTarget target, const QString &
     const QString columns =
         QStringLiteral("select %1, %2 from %3")
             .arg(QString::fromUtf8(t.code), QString::fromUtf8(t.name), QString::fromUtf8(t.table));
-    QSqlQuery query =
-        fragment.isEmpty()
-            ? m_db.exec(columns + QStringLiteral(" order by %1").arg(QString::fromUtf8(t.code)))
-            : m_db.exec(columns + QStringLiteral(" where %1 like ? escape '\\' or %2 like ? "
-                                                 "escape '\\' order by %1")
-                                      .arg(QString::fromUtf8(t.code), QString::fromUtf8(t.name)),
-                        {likePattern(fragment), likePattern(fragment)});
+    const QString code = QString::fromUtf8(t.code);
+    QVariantList values;
+    QSqlQuery query = fragment.isEmpty()
+                          ? m_db.exec(columns + QStringLiteral(" order by ") + code)
+                          : m_db.exec(columns + QStringLiteral(" where ") +
+                                          sqlText::eitherContains(code, QString::fromUtf8(t.name),
+                                                                  fragment, values) +
+                                          QStringLiteral(" order by ") + code,
+                                      values);
     std::vector<CodeAndName> rows;
     while (query.next())
         rows.push_back({query.value(0).toString(), query.value(1).toString()});

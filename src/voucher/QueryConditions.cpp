@@ -1,6 +1,7 @@
 #include "voucher/QueryConditions.h"
 
 #include "data/SqlDates.h"
+#include "data/SqlText.h"
 #include "ui/Formatting.h"
 
 namespace {
@@ -20,14 +21,6 @@ QString quoted(const QString &value) {
     QString doubled = value;
     doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
-QString escapedLike(const QString &value) {
-    QString escaped = value;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return escaped;
 }
 
 } // namespace
@@ -164,22 +157,23 @@ QString QueryConditions::sqlOf(const Condition &c, QVariantList &values) const {
     // value comes from the operator, and it is bound.
     const FieldType type = typeOf(c.field).value_or(FieldType::Text);
     if (isTextMatch(c.comparison)) {
-        const QString value = escapedLike(c.value);
-        values << (c.comparison == kContains     ? QLatin1Char('%') + value + QLatin1Char('%')
-                   : c.comparison == kStartsWith ? value + QLatin1Char('%')
-                                                 : QLatin1Char('%') + value);
         // Text matching sees an amount as yuan, the way it is shown, not as stored cents.
-        const QString column = type == FieldType::Period
-                                   ? QStringLiteral("cast(substr(入账日期, 6, 2) as integer)")
-                               : type == FieldType::Amount ? QStringLiteral("(%1 / 100.0)").arg(c.field)
-                                                           : c.field;
-        const QString like = column + QStringLiteral(" like ? escape '\\'");
-        if (c.comparison != kStartsWith || type != FieldType::Text)
-            return like;
+        const QString column =
+            type == FieldType::Period ? QStringLiteral("cast(substr(入账日期, 6, 2) as integer)")
+            : type == FieldType::Amount ? QStringLiteral("(%1 / 100.0)").arg(c.field)
+                                        : c.field;
+        // Matches are exact and case-sensitive, as the operator's "=" is.
+        if (c.comparison == kContains)
+            return sqlText::contains(column, c.value, values);
+        if (c.comparison == kEndsWith)
+            return sqlText::endsWith(column, c.value, values);
+        const QString prefix = sqlText::startsWith(column, c.value, values);
+        if (type != FieldType::Text)
+            return prefix;
         // A prefix is also a range the code indexes can serve (a ledger of a level-1 account
-        // with its sub-accounts); the range keeps the match case-sensitive, as codes are.
+        // with its sub-accounts).
         values << c.value << c.value + QString::fromUcs4(U"\U0010FFFF", 1);
-        return like + QStringLiteral(" and ") + column + QStringLiteral(" between ? and ?");
+        return prefix + QStringLiteral(" and ") + column + QStringLiteral(" between ? and ?");
     }
     switch (type) {
     case FieldType::Period:

@@ -94,6 +94,32 @@ TEST_F(SchemaTest, TemplateHoldsPresetsAndAnAdministratorWithEmptyPassword) {
     EXPECT_FALSE(admin.next());
 }
 
+// Every account set copied from the template would carry the template's one hash of the
+// empty password (one salt for all); personalising gives each copy its own.
+TEST_F(SchemaTest, CopiesOfTheTemplateGetSaltsOfTheirOwn) {
+    const QString adminHash = QStringLiteral("select 密码 from 用户 where 编号='001'");
+    const QString templateHash = schema::openAccountSet(m_template)->scalar(adminHash).toString();
+    QStringList hashes;
+    QString keptHash;
+    for (const char *name : {"a.db", "b.db"}) {
+        const QString copy = m_dir.path() + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(QFile::copy(m_template, copy));
+        auto db = schema::openAccountSet(copy);
+        keptHash = passwordHash::hash(QStringLiteral("秘密"));
+        db->exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values "
+                                "('002', '会计', ?, '记账'), ('003', '出纳', '', '制单')"),
+                 {keptHash});
+        accountSetTemplate::personalise(*db);
+        hashes << db->scalar(adminHash).toString();
+        EXPECT_TRUE(passwordHash::verify(QString(), hashes.last()));
+        EXPECT_EQ(db->scalar(QStringLiteral("select 密码 from 用户 where 编号='002'")), keptHash);
+        EXPECT_EQ(db->scalar(QStringLiteral("select 密码 from 用户 where 编号='003'")), QString());
+    }
+    EXPECT_NE(hashes[0], templateHash);
+    EXPECT_NE(hashes[1], templateHash);
+    EXPECT_NE(hashes[0], hashes[1]);
+}
+
 TEST_F(SchemaTest, VoucherQueriesUseTheCoveringIndex) {
     auto db = schema::openAccountSet(m_template);
     QSqlQuery plan = db->exec(

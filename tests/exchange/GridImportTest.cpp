@@ -36,6 +36,16 @@ TEST(GridImportTest, RowNumberModeNumbersTheRows) {
     EXPECT_EQ(result->rows.at(1), (QStringList{"2", "负债", ""}));
 }
 
+TEST(GridImportTest, ControlCharactersAreNamedByCell) {
+    EXPECT_EQ(GridImport::controlCharacterProblem(sheetOf({{"编码", "名称"}, {"1", "多\n行\t名"}})),
+              QString());
+    EXPECT_EQ(GridImport::controlCharacterProblem(
+                  sheetOf({{"编码", "名称"}, {"1", "甲"}, {"2", QStringLiteral("乙") + QChar(0)}})),
+              QStringLiteral("第3行 B 列含有控制字符 U+0000"));
+    EXPECT_EQ(GridImport::controlCharacterProblem(sheetOf({{QStringLiteral("\x1b[31m")}})),
+              QStringLiteral("第1行 A 列含有控制字符 U+001B"));
+}
+
 TEST(GridImportTest, BlankFirstRowTakesNothing) {
     EXPECT_FALSE(GridImport::fromSheet(sheetOf({}), 3, GridImport::Mode::Marker));
     EXPECT_FALSE(

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +168,31 @@ TEST(XlsxWriterTest, UnwritablePlaceFailsAndKeepsTheOldFile) {
     EXPECT_TRUE(XlsxWriter::write(sheet, occupied).startsWith(QStringLiteral("导出失败")));
     EXPECT_TRUE(QFile::exists(occupied + QStringLiteral("/保留.txt")));
     EXPECT_FALSE(QFile::exists(occupied + QStringLiteral(".~tmp")));
+}
+
+// The library's own English "[ERROR]" lines stay off the terminal; the reason comes back in
+// Chinese.
+TEST(XlsxWriterTest, FailureIsToldInChineseOnly) {
+    QTemporaryDir dir;
+    Sheet sheet;
+    sheet.addRow({"a"});
+    const QString captured = dir.filePath(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(QFile::encodeName(captured).constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    close(file);
+    const QString error = XlsxWriter::write(sheet, dir.filePath(QStringLiteral("没有/这个.xlsx")));
+    std::fprintf(stderr, "after\n");
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("导出失败: 无法写入文件"))) << error.toStdString();
+    QFile written(captured);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    // Standard error works again afterwards.
+    EXPECT_EQ(written.readAll(), QByteArray("after\n"));
 }
 
 } // namespace

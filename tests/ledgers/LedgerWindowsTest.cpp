@@ -134,6 +134,34 @@ TEST_F(LedgerWindowsTest, JournalWithoutConditionTellsTheOperator) {
     EXPECT_EQ(m_messages.lastTitle(), QStringLiteral("温馨提示"));
 }
 
+// "导出凭证" writes the lines of the last query under the titles the voucher import reads.
+TEST_F(LedgerWindowsTest, JournalExportsItsVouchersForImport) {
+    buildSampleBooks();
+    JournalWindow journal(m_session, *m_db, m_messages, m_dialogs);
+    journal.findChild<QAction *>(QStringLiteral("导出凭证"))->trigger();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("请先查询, 再导出查到的凭证"));
+    EXPECT_TRUE(m_dialogs.asked().isEmpty());
+
+    answerQuery({{"期间", "=", "3"}});
+    journal.query();
+    const QString path = m_dir.path() + QStringLiteral("/凭证.xlsx");
+    m_dialogs.answerNext(path);
+    m_messages.answerNext(false); // do not open it
+    journal.findChild<QAction *>(QStringLiteral("导出凭证"))->trigger();
+    ASSERT_EQ(m_dialogs.asked().size(), 1);
+    EXPECT_EQ(m_dialogs.asked().first().defaultName, QStringLiteral("凭证.xlsx"));
+    const SheetReadResult read = WorkbookReader::read(path, {});
+    ASSERT_TRUE(read.sheet) << read.error.toStdString();
+    EXPECT_EQ(read.sheet->rows.value(0), Journal::importTitles());
+    ASSERT_EQ(read.sheet->rowCount(), 1 + journal.model()->rowCount());
+    for (int row = 1; row < read.sheet->rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(read.sheet->cell(row, 0), journal.model()->text(row - 1, 1)); // 入账日期
+        EXPECT_EQ(read.sheet->cell(row, 1), journal.model()->text(row - 1, 2)); // 凭证编号
+        EXPECT_EQ(read.sheet->cell(row, 3), journal.model()->text(row - 1, 6)); // 科目编码
+    }
+}
+
 TEST_F(LedgerWindowsTest, ModelFetchesMoreRowsAsTheViewAsks) {
     std::vector<int> rows;
     int next = 0;

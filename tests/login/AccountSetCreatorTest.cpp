@@ -5,6 +5,7 @@
 #include "data/PasswordHash.h"
 #include "support/TestBooks.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -75,6 +76,21 @@ TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
         {"dot dot", {q("n"), q(".."), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
         {"star", {q("n"), q("a*"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
         {"colon", {q("n"), q("c:a"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+        {"Windows device",
+         {q("n"), q("CON"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"device in lower case",
+         {q("n"), q("nul"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"device with extension",
+         {q("n"), q("Aux.db"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"serial port",
+         {q("n"), q("com1"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
+        {"printer port",
+         {q("n"), q("LPT9.txt"), q("c"), q("2012"), q("1"), q("4")},
+         Result::BadDatabaseName},
         {"same name after trim",
          {q(" 测试账套 "), q("b"), q("c"), q("2012"), q("1"), q("4")},
          Result::Duplicate},
@@ -98,6 +114,14 @@ TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
     EXPECT_FALSE(QFileInfo::exists(m_directory->root() + QStringLiteral("/a.db")));
 }
 
+// Names that only begin like a device are ordinary files on Windows too.
+TEST(AccountSetCreatorNames, DeviceNamesOnlyWhenWhole) {
+    for (const char *name : {"console", "com10", "nul1", "lpt", "账套con", "auxiliary.db"})
+        EXPECT_TRUE(AccountSetCreator::isPlainFileName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"con", "PRN", "aux.backup", "Com9", "lpt1.db", "conin$"})
+        EXPECT_FALSE(AccountSetCreator::isPlainFileName(QString::fromUtf8(name))) << name;
+}
+
 TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying) {
     QFile::remove(m_directory->templatePath());
     ASSERT_EQ(create({QStringLiteral("新账套"), QStringLiteral("new"), QStringLiteral("公司"),
@@ -105,6 +129,68 @@ TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying) {
               Result::Created);
     auto db = schema::openAccountSet(m_directory->accountSetPath(QStringLiteral("new")));
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from 用户")).toInt(), 1);
+}
+
+AccountSetCreator::Request newSet(const char *name = "新账套", const char *database = "new") {
+    return {QString::fromUtf8(name), QString::fromUtf8(database), QStringLiteral("公司"),
+            QStringLiteral("2012"), QStringLiteral("1"), QStringLiteral("4")};
+}
+
+// Files of the data folder other than the index, the template and the fixture's books.
+QStringList filesBeside(const DataDirectory &directory) {
+    QStringList names = QDir(directory.root()).entryList(QDir::Files);
+    names.removeIf([](const QString &name) {
+        return name == QStringLiteral("index.db") || name.startsWith(QStringLiteral("template")) ||
+               name.startsWith(QStringLiteral("test"));
+    });
+    return names;
+}
+
+// A kill or a full disk while the books are filled: nothing listed, no file that blocks the
+// next try.
+TEST_F(AccountSetCreatorTest, FailureWhileFillingLeavesNothingBehind) {
+    AccountSetIndex index(*m_index);
+    AccountSetCreator creator(*m_directory, index);
+    const auto failing = [](Database &, const AccountSetInfo &) {
+        throw DatabaseError(QStringLiteral("磁盘已满"));
+    };
+    EXPECT_THROW(creator.create(newSet(), failing), DatabaseError);
+    EXPECT_EQ(accountSets(), 1);
+    EXPECT_EQ(filesBeside(*m_directory), QStringList());
+    EXPECT_EQ(creator.create(newSet()), Result::Created);
+}
+
+// An unlisted file of this program under the name, as a creation killed between naming and
+// listing leaves it: recognised, and replaced only when the operator agrees.
+TEST_F(AccountSetCreatorTest, LeftoverOfAnEarlierCreationIsReplacedOnlyWhenAsked) {
+    ASSERT_TRUE(QFile::copy(m_directory->templatePath(),
+                            m_directory->accountSetPath(QStringLiteral("new"))));
+    AccountSetIndex index(*m_index);
+    AccountSetCreator creator(*m_directory, index);
+    EXPECT_EQ(creator.create(newSet()), Result::LeftoverFile);
+    EXPECT_EQ(accountSets(), 1);
+    EXPECT_EQ(creator.create(newSet(), {}, true), Result::Created);
+    EXPECT_EQ(accountSets(), 2);
+    EXPECT_EQ(filesBeside(*m_directory), QStringList{QStringLiteral("new.db")});
+}
+
+// The second creation runs to its end while the first is still filling its books: the name is
+// listed once, and the first finds it taken and leaves no file.
+TEST_F(AccountSetCreatorTest, TwoCreationsOfOneNameListItOnce) {
+    AccountSetIndex index(*m_index);
+    Database otherIndex(m_index->path(), Database::OpenMode::Existing);
+    AccountSetIndex secondIndex(otherIndex);
+    Result second{};
+    const auto meanwhile = [&](Database &, const AccountSetInfo &) {
+        second = AccountSetCreator(*m_directory, secondIndex).create(newSet());
+    };
+    EXPECT_EQ(AccountSetCreator(*m_directory, index).create(newSet(), meanwhile),
+              Result::Duplicate);
+    EXPECT_EQ(second, Result::Created);
+    EXPECT_EQ(m_index->scalar(QStringLiteral("select count(*) from 账套 where 账套名称=?"),
+                              {QStringLiteral("新账套")}),
+              1);
+    EXPECT_EQ(filesBeside(*m_directory), QStringList{QStringLiteral("new.db")});
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "login/DatabaseBackup.h"
 #include "data/Database.h"
+#include "data/DatabaseCheck.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
+#include "support/DamagedFile.h"
 #include "support/TestBooks.h"
 
 #include <QDir>
@@ -125,6 +127,29 @@ TEST_F(DatabaseBackupTest, FoldersThatCannotBeWrittenAreReportedByName) {
     EXPECT_TRUE(none.message().startsWith(QStringLiteral("备份失败")))
         << none.message().toStdString();
     EXPECT_FALSE(none.message().contains(QStringLiteral("已写入")));
+}
+
+// A damaged file is not copied: its copy would replace the last sound backup.
+TEST_F(DatabaseBackupTest, DamagedBooksAreNotBackedUpOverASoundCopy) {
+    addProject(*m_db, QStringLiteral("完好"));
+    for (int number = 1; number <= 50; ++number)
+        m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码) values "
+                                  "(?, '2012-01-05', '1002')"),
+                   {number});
+    const QStringList folders = {folder("a/mybake")};
+    ASSERT_TRUE(backUp(folders).complete());
+
+    m_db.reset();
+    overwriteIndexPage(m_session.databasePath, QStringLiteral("凭证"));
+    const DatabaseBackup::Report report = backUp(folders);
+    EXPECT_FALSE(report.complete());
+    EXPECT_TRUE(report.folders.empty());
+    EXPECT_TRUE(report.message().startsWith(
+        QStringLiteral("没有备份: 以免损坏的文件替换以前完好的备份。\n\n账套文件 %1 已损坏:")
+            .arg(QDir::toNativeSeparators(m_session.databasePath))))
+        << report.message().toStdString();
+    EXPECT_EQ(projects(folder("a/mybake/test.db")), QStringList{QStringLiteral("完好")});
+    EXPECT_TRUE(DatabaseCheck::quickCheck(folder("a/mybake/test.db")).ok());
 }
 
 TEST_F(DatabaseBackupTest, SameFolderTwiceIsWrittenOnce) {

@@ -1,6 +1,8 @@
 #include "mainwindow/MainWindow.h"
 #include "app/ApplicationNames.h"
+#include "data/BackgroundDatabaseCheck.h"
 #include "login/UsersDialog.h"
+#include "support/DamagedFile.h"
 #include "support/TestBooks.h"
 
 #include <QAction>
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -151,6 +154,39 @@ TEST_F(MainWindowTest, EveryWindowShowsItsOwnTitleAlone) {
         EXPECT_EQ(title, QString::fromUtf8(c.title)) << c.control;
     }
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+}
+
+// The books are checked in the background once the window is open: damage is reported as a
+// warning, sound books say nothing.
+TEST_F(MainWindowTest, DamageFoundInTheBackgroundIsShown) {
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged);
+        m_messages.clear();
+        if (damaged) {
+            for (int number = 1; number <= 50; ++number)
+                m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码) values "
+                                          "(?, '2012-01-05', '1002')"),
+                           {number});
+            m_db.reset();
+            overwriteIndexPage(m_session.databasePath, QStringLiteral("凭证"));
+            m_db = std::make_unique<Database>(m_session.databasePath, Database::OpenMode::Existing);
+        }
+        auto w = open();
+        w->checkBooksInBackground();
+        auto *check = w->findChild<BackgroundDatabaseCheck *>();
+        ASSERT_NE(check, nullptr);
+        QSignalSpy finished(check, &BackgroundDatabaseCheck::finished);
+        ASSERT_TRUE(finished.wait(30000));
+        if (!damaged) {
+            EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText();
+            continue;
+        }
+        ASSERT_EQ(m_messages.shown().size(), 1);
+        EXPECT_EQ(m_messages.shown().first().kind, QStringLiteral("warning"));
+        EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("账套文件")))
+            << m_messages.lastText();
+        EXPECT_TRUE(m_messages.lastText().contains(QStringLiteral("已损坏")));
+    }
 }
 
 } // namespace

@@ -56,7 +56,8 @@ TEST_F(MasterDataStoreTest, LoadsInCodeOrderAndSearchesCodeOrNameLiterally) {
         QStringList codes;
     } cases[] = {
         {"  工程 ", {"P'2"}},                       // name, typed with blanks
-        {"'", {"P'2"}},       {"p", {"P'2", "P1"}}, // like the original, letters match either case
+        {"'", {"P'2"}},       {"P", {"P'2", "P1"}}, // letters match in their own case only
+        {"p", {}},
         {"%", {"P1"}},                              // a wildcard typed is searched for itself
         {"_", {"P1"}},        {"没有", {}},
     };

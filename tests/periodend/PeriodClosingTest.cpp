@@ -122,4 +122,21 @@ TEST_F(PeriodClosingTest, CancelAtPeriodOneKeepsOpeningBalances) {
     EXPECT_EQ(totals(0).size(), 1);
 }
 
+// Another program closes the month while this one is open: the period shown follows it, and
+// this program's own closing of the stale month is refused.
+TEST_F(PeriodClosingTest, MainWindowFollowsAClosingByAnotherProgram) {
+    line("2012-01-20", "1002", 10, 0);
+    MainWindow window(m_session, *m_db, *m_index, m_messages);
+    Session stale = m_session;
+    Database other(m_session.databasePath, Database::OpenMode::Existing);
+    ASSERT_EQ(PeriodClosing(other, m_session).close(), Result::Closed);
+    EXPECT_EQ(PeriodClosing(*m_db, stale).close(), Result::PeriodChanged);
+
+    window.followPeriod();
+    EXPECT_EQ(window.findChild<QLabel *>(QStringLiteral("期间透明标签"))->text(),
+              QStringLiteral("2"));
+    EXPECT_EQ(m_session.currentPeriod, 2);
+    EXPECT_EQ(totals(1).size(), 1);
+}
+
 } // namespace

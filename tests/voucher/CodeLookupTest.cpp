@@ -27,6 +27,16 @@ TEST_F(CodeLookupTest, FindsByCodeOrNameFragmentInCodeOrder) {
     EXPECT_EQ(codes(LookupTarget::Account, QString()).size(), 68);
 }
 
+// Codes are texts compared exactly: "a1" is not the asset "A1".
+TEST_F(CodeLookupTest, SearchRespectsCase) {
+    m_db->exec(QStringLiteral("insert into 资产 (资产编码, 资产名称) values ('A1', 'Truck'), "
+                              "('a2', 'truck'), ('B_3', '车')"));
+    EXPECT_EQ(codes(LookupTarget::Asset, QStringLiteral("a")), QStringList{"a2"});
+    EXPECT_EQ(codes(LookupTarget::Asset, QStringLiteral("A")), QStringList{"A1"});
+    EXPECT_EQ(codes(LookupTarget::Asset, QStringLiteral("Tru")), QStringList{"A1"});
+    EXPECT_EQ(codes(LookupTarget::Asset, QStringLiteral("_")), QStringList{"B_3"});
+}
+
 TEST_F(CodeLookupTest, EachTargetReadsItsOwnTable) {
     m_db->exec(QStringLiteral(
         "insert into 资产 (资产编码, 资产名称) values ('Z2', '货车'), ('Z1', '车床')"));

@@ -97,4 +97,29 @@ TEST_F(QueryConditionsSqlTest, ValuesAreBoundAndMatchAsShown) {
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 凭证")).toInt(), 6);
 }
 
+// Every comparison of texts is exact and case-sensitive, as "=" always was; none of the
+// operator's characters is a wildcard.
+TEST_F(QueryConditionsSqlTest, TextComparisonsRespectCase) {
+    saveSimple(1, QDate(2012, 3, 2));
+    saveSimple(2, QDate(2012, 3, 9));
+    saveSimple(3, QDate(2012, 3, 9));
+    m_db->exec(QStringLiteral("update 凭证 set 凭证摘要='Abc货款' where 凭证编号=1"));
+    m_db->exec(QStringLiteral("update 凭证 set 凭证摘要='abc货款' where 凭证编号=2"));
+    m_db->exec(QStringLiteral("update 凭证 set 凭证摘要='ab_货款' where 凭证编号=3"));
+    using C = QueryConditions::Condition;
+    const struct {
+        const char *comparison;
+        const char *value;
+        std::vector<int> numbers;
+    } cases[] = {
+        {"包含", "abc", {2}},    {"包含", "ABC", {}},         {"包含", "_", {3}},
+        {"起始于", "A", {1}},    {"起始于", "a", {2, 3}},     {"起始于", "ABC", {}},
+        {"结束于", "C货款", {}}, {"结束于", "c货款", {1, 2}}, {"=", "abc货款", {2}},
+        {"=", "ABC货款", {}},    {"<>", "abc货款", {1, 3}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(numbersMatching({C{"凭证摘要", c.comparison, c.value}}), c.numbers)
+            << c.comparison << " " << c.value;
+}
+
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// qorvan-cli verify: checks an account set's file without changing it or logging in. Each
+// check returns what it found wrong; the books are sound when none finds anything. Checks of
+// the books' contents join the list in problems().
+class CliVerify {
+public:
+    CliVerify(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+
+    // 0 and "账套完好" when every check passes, otherwise 1 and the problems.
+    int run(const QString &databasePath);
+
+private:
+    static QStringList problems(const QString &databasePath);
+
+    QTextStream &m_out;
+    QTextStream &m_err;
+};
