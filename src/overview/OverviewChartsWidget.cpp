@@ -260,22 +260,12 @@ QChart *OverviewChartsWidget::monthlyChart() {
         });
         bars->append(set);
     }
-    auto *profit = new QLineSeries(chart);
-    profit->setName(QString::fromUtf8(kProfitLine.name));
-    profit->setPen(QPen(kProfitLine.color, 2.5));
-    profit->setPointsVisible(true);
-    for (size_t i = 0; i < months.size(); ++i) {
-        const double value = months[i].profit().toDouble() / unit.divisor;
-        profit->append(qreal(i), value);
-        low = std::min(low, value);
-        high = std::max(high, value);
+    QLineSeries *profit = monthLine(chart, QString::fromUtf8(kProfitLine.name), kProfitLine.color,
+                                    kProfitLine.of, unit.divisor, QString::fromUtf8(kProfitLine.name));
+    for (const QPointF &point : profit->points()) {
+        low = std::min(low, point.y());
+        high = std::max(high, point.y());
     }
-    connect(profit, &QLineSeries::hovered, this, [this](const QPointF &point, bool on) {
-        const Month &month = monthAt(point.x());
-        showTip(on, figureTip(month.period, QString::fromUtf8(kProfitLine.name), month.profit()));
-    });
-    connect(profit, &QLineSeries::clicked, this,
-            [this](const QPointF &point) { emit monthClicked(monthAt(point.x()).period); });
     QBarCategoryAxis *x = monthAxis(months);
     QValueAxis *y = amountAxis(low, high, unit);
     chart->addAxis(x, Qt::AlignBottom);
@@ -286,28 +276,40 @@ QChart *OverviewChartsWidget::monthlyChart() {
     return chart;
 }
 
+QLineSeries *OverviewChartsWidget::monthLine(QChart *chart, const QString &name,
+                                             const QColor &colour,
+                                             Money (*of)(const YearOverview::Month &),
+                                             double divisor, const QString &tipName) {
+    auto *line = new QLineSeries(chart);
+    line->setName(name);
+    line->setPen(QPen(colour, 2.5));
+    line->setPointsVisible(true);
+    const std::vector<Month> &months = m_overview.months;
+    for (size_t i = 0; i < months.size(); ++i)
+        line->append(qreal(i), of(months[i]).toDouble() / divisor);
+    connect(line, &QLineSeries::hovered, this, [this, of, tipName](const QPointF &point, bool on) {
+        const Month &month = monthAt(point.x());
+        showTip(on, figureTip(month.period, tipName, of(month)));
+    });
+    connect(line, &QLineSeries::clicked, this,
+            [this](const QPointF &point) { emit monthClicked(monthAt(point.x()).period); });
+    return line;
+}
+
 QChart *OverviewChartsWidget::cashChart() {
     const std::vector<Month> &months = m_overview.months;
     const Unit unit = unitFor(largestOf(months, {&kCashLine}));
     QChart *chart = newChart(QStringLiteral("月末货币资金"));
-    auto *cash = new QLineSeries(chart);
-    cash->setName(QString::fromUtf8(kCashLine.name));
-    cash->setPen(QPen(kCashLine.color, 2.5));
-    cash->setPointsVisible(true);
-    double low = 0;
-    double high = 0;
-    for (size_t i = 0; i < months.size(); ++i) {
-        const double value = months[i].cash.toDouble() / unit.divisor;
-        cash->append(qreal(i), value);
-        low = i == 0 ? value : std::min(low, value);
-        high = i == 0 ? value : std::max(high, value);
+    QLineSeries *cash = monthLine(chart, QString::fromUtf8(kCashLine.name), kCashLine.color,
+                                  kCashLine.of, unit.divisor, QStringLiteral("月末货币资金"));
+    // The axis spans the cash alone, not from zero, so its changes show.
+    const QList<QPointF> points = cash->points();
+    double low = points.value(0).y();
+    double high = low;
+    for (const QPointF &point : points) {
+        low = std::min(low, point.y());
+        high = std::max(high, point.y());
     }
-    connect(cash, &QLineSeries::hovered, this, [this](const QPointF &point, bool on) {
-        const Month &month = monthAt(point.x());
-        showTip(on, figureTip(month.period, QStringLiteral("月末货币资金"), month.cash));
-    });
-    connect(cash, &QLineSeries::clicked, this,
-            [this](const QPointF &point) { emit monthClicked(monthAt(point.x()).period); });
     QBarCategoryAxis *x = monthAxis(months);
     QValueAxis *y = amountAxis(low, high, unit);
     chart->addAxis(x, Qt::AlignBottom);

@@ -7,7 +7,9 @@
 
 class QChart;
 class QChartView;
+class QColor;
 class QLabel;
+class QLineSeries;
 class QPieSeries;
 
 // The charts of 经营概况 under a heading with the year-to-date totals: income, costs and
@@ -42,6 +44,11 @@ signals:
 private:
     QChart *monthlyChart();
     QChart *cashChart();
+    // A line of one figure per month (points at 0, 1, …, in `divisor` yuan) whose hover shows
+    // the exact figure as `tipName` and whose click asks for the month.
+    QLineSeries *monthLine(QChart *chart, const QString &name, const QColor &colour,
+                           Money (*of)(const YearOverview::Month &), double divisor,
+                           const QString &tipName);
     QChart *expenseChart();
     // The list beside the pie: colour, account, amount and share of each expense.
     QString expenseLegend(const QPieSeries &pie) const;

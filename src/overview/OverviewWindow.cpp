@@ -6,6 +6,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/Formatting.h"
 #include "ui/Messages.h"
+#include "ui/NamedWidgets.h"
 #include "ui/WindowSizes.h"
 
 #include <QAction>
@@ -27,19 +28,17 @@ OverviewWindow::OverviewWindow(Database &db, const Session &session, Messages &m
     setWindowTitle(QStringLiteral("经营概况"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
-    auto *toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("工具条1"));
-    QAction *exportAction = toolbar->addAction(QStringLiteral("导出"));
-    exportAction->setObjectName(QStringLiteral("导出"));
-    exportAction->setToolTip(QStringLiteral("把图表保存为 PNG 图片或 PDF 文件 (Ctrl+E)"));
+    QToolBar *toolbar = namedToolBar(this);
+    QAction *exportAction = addNamedAction(toolbar, QStringLiteral("导出"),
+                                           QStringLiteral("把图表保存为 PNG 图片或 PDF 文件 (Ctrl+E)"));
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, this, &OverviewWindow::exportCharts);
 
     m_month->setObjectName(QStringLiteral("月份组合框"));
-    auto *monthCaption = new QLabel(QStringLiteral("月份(&M)"), this);
+    QLabel *monthCaption = namedLabel(QStringLiteral("月份标签"), QStringLiteral("月份(&M)"), this);
     monthCaption->setBuddy(m_month);
-    auto *statement = new QPushButton(QStringLiteral("利润表(&L)"), this);
-    statement->setObjectName(QStringLiteral("利润表按钮"));
+    QPushButton *statement =
+        namedButton(QStringLiteral("利润表按钮"), QStringLiteral("利润表(&L)"), this);
     statement->setToolTip(QStringLiteral("打开所选月份的利润表; 也可单击图表中的月份"));
     // Enter opens the chosen month's statement: the month list, then Enter.
     statement->setDefault(true);
