@@ -468,8 +468,9 @@ int measure(const QString &root, const Options &options, const QString &results)
         ms = medianMs([&] { overview = YearOverview(db, session).compute(session.currentPeriod); },
                       runs);
         print("  of which the figures", ms,
-              QStringLiteral("months %1-%2").arg(session.accountSet.startPeriod).arg(
-                  session.currentPeriod));
+              QStringLiteral("months %1-%2")
+                  .arg(session.accountSet.startPeriod)
+                  .arg(session.currentPeriod));
         record(results, "overviewFigures", ms);
         // The year's profit is the income statement's net profit to date.
         QString netProfit;

@@ -284,18 +284,22 @@ int CliReports::overview(ArgList &args) {
     const YearOverview::Result result = YearOverview(m_db, m_session).compute(*period);
     const auto amount = [](Money value) { return formatting::groupedAmount(value); };
     auto monthRow = [&](const QString &caption, const YearOverview::Month &month) {
-        return QStringList{caption,          amount(month.income),   amount(month.costs),
-                           amount(month.expenses), amount(month.profit()), amount(month.cash)};
+        return QStringList{caption,
+                           amount(month.income),
+                           amount(month.costs),
+                           amount(month.expenses),
+                           amount(month.profit()),
+                           amount(month.cash)};
     };
     QList<QStringList> months;
     for (const YearOverview::Month &month : result.months)
         months << monthRow(YearOverview::monthName(month.period), month);
     months << monthRow(QStringLiteral("本年累计"), result.total);
-    int status = m_print(QStringLiteral("经营概况"),
-                         {QStringLiteral("月份"), QStringLiteral("收入"), QStringLiteral("成本"),
-                          QStringLiteral("费用"), QStringLiteral("利润"),
-                          QStringLiteral("货币资金")},
-                         months);
+    int status =
+        m_print(QStringLiteral("经营概况"),
+                {QStringLiteral("月份"), QStringLiteral("收入"), QStringLiteral("成本"),
+                 QStringLiteral("费用"), QStringLiteral("利润"), QStringLiteral("货币资金")},
+                months);
     if (status != 0)
         return status;
     QList<QStringList> expenses;

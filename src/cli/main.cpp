@@ -16,7 +16,8 @@ int main(int argc, char *argv[]) {
     std::unique_ptr<QCoreApplication> app;
     if (Cli::drawsCharts(arguments)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-            qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         auto widgets = std::make_unique<QApplication>(argc, argv);
         applyChineseFont(*widgets);

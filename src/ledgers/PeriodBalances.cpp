@@ -96,8 +96,7 @@ QHash<QString, Totals> PeriodBalances::movements(int fromPeriod, int toPeriod) {
     return byCode;
 }
 
-std::vector<QHash<QString, Totals>> PeriodBalances::monthlyMovements(int fromPeriod,
-                                                                      int toPeriod) {
+std::vector<QHash<QString, Totals>> PeriodBalances::monthlyMovements(int fromPeriod, int toPeriod) {
     std::vector<QHash<QString, Totals>> months(std::max(0, toPeriod - fromPeriod + 1));
     if (months.empty())
         return months;

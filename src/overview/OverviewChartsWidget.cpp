@@ -22,8 +22,8 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -234,8 +234,7 @@ const YearOverview::Month &OverviewChartsWidget::monthAt(qreal x) const {
 
 QChart *OverviewChartsWidget::monthlyChart() {
     const std::vector<Month> &months = m_overview.months;
-    const Unit unit = unitFor(
-        largestOf(months, {&kBars[0], &kBars[1], &kBars[2], &kProfitLine}));
+    const Unit unit = unitFor(largestOf(months, {&kBars[0], &kBars[1], &kBars[2], &kProfitLine}));
     QChart *chart = newChart(QStringLiteral("各月收入、成本、费用与利润"));
     auto *bars = new QBarSeries(chart);
     double low = 0;
@@ -255,13 +254,13 @@ QChart *OverviewChartsWidget::monthlyChart() {
             const Month &month = m_overview.months[size_t(index)];
             showTip(on, figureTip(month.period, name, of(month)));
         });
-        connect(set, &QBarSet::clicked, this, [this](int index) {
-            emit monthClicked(m_overview.months[size_t(index)].period);
-        });
+        connect(set, &QBarSet::clicked, this,
+                [this](int index) { emit monthClicked(m_overview.months[size_t(index)].period); });
         bars->append(set);
     }
-    QLineSeries *profit = monthLine(chart, QString::fromUtf8(kProfitLine.name), kProfitLine.color,
-                                    kProfitLine.of, unit.divisor, QString::fromUtf8(kProfitLine.name));
+    QLineSeries *profit =
+        monthLine(chart, QString::fromUtf8(kProfitLine.name), kProfitLine.color, kProfitLine.of,
+                  unit.divisor, QString::fromUtf8(kProfitLine.name));
     for (const QPointF &point : profit->points()) {
         low = std::min(low, point.y());
         high = std::max(high, point.y());
@@ -327,17 +326,16 @@ QChart *OverviewChartsWidget::expenseChart() {
         // A pie shows only what was spent; a net refund has no slice.
         if (expense.amount <= Money())
             continue;
-        QPieSlice *slice = pie->append(
-            QStringLiteral("%1  %2").arg(expense.name, expense.share), expense.amount.toDouble());
+        QPieSlice *slice = pie->append(QStringLiteral("%1  %2").arg(expense.name, expense.share),
+                                       expense.amount.toDouble());
         slice->setLabelFont(fontOf(9));
-        const QColor colour = expense.code.isEmpty()
-                                  ? kRestSlice
-                                  : kSlices[(pie->count() - 1) % std::size(kSlices)];
+        const QColor colour =
+            expense.code.isEmpty() ? kRestSlice : kSlices[(pie->count() - 1) % std::size(kSlices)];
         slice->setColor(colour);
         slice->setBorderColor(Qt::white);
-        const QString tip = QStringLiteral("%1: %2 元, 占本年费用 %3")
-                                .arg(expense.name, formatting::groupedAmount(expense.amount),
-                                     expense.share);
+        const QString tip =
+            QStringLiteral("%1: %2 元, 占本年费用 %3")
+                .arg(expense.name, formatting::groupedAmount(expense.amount), expense.share);
         connect(slice, &QPieSlice::hovered, this, [this, slice, tip](bool on) {
             slice->setExploded(on);
             showTip(on, tip);

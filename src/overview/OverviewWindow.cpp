@@ -29,8 +29,9 @@ OverviewWindow::OverviewWindow(Database &db, const Session &session, Messages &m
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     QToolBar *toolbar = namedToolBar(this);
-    QAction *exportAction = addNamedAction(toolbar, QStringLiteral("导出"),
-                                           QStringLiteral("把图表保存为 PNG 图片或 PDF 文件 (Ctrl+E)"));
+    QAction *exportAction =
+        addNamedAction(toolbar, QStringLiteral("导出"),
+                       QStringLiteral("把图表保存为 PNG 图片或 PDF 文件 (Ctrl+E)"));
     exportAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(exportAction, &QAction::triggered, this, &OverviewWindow::exportCharts);
 
@@ -58,7 +59,8 @@ OverviewWindow::OverviewWindow(Database &db, const Session &session, Messages &m
     layout->addWidget(m_charts, 1);
 
     YearOverview::Result overview;
-    m_messages.guard([&] { overview = YearOverview(m_db, m_session).compute(m_session.currentPeriod); });
+    m_messages.guard(
+        [&] { overview = YearOverview(m_db, m_session).compute(m_session.currentPeriod); });
     m_charts->showOverview(overview, m_session.accountSet.companyName);
     for (const YearOverview::Month &month : overview.months)
         m_month->addItem(YearOverview::monthName(month.period), month.period);
@@ -99,8 +101,7 @@ void OverviewWindow::openIncomeStatement(int period) {
 }
 
 void OverviewWindow::exportCharts() {
-    const QString name =
-        QStringLiteral("经营概况%1.png").arg(m_charts->overview().year);
+    const QString name = QStringLiteral("经营概况%1.png").arg(m_charts->overview().year);
     QString path = m_dialogs.saveFileName(QStringLiteral("导出图表"), name,
                                           QStringLiteral("PNG图片 (*.png);;PDF文件 (*.pdf)"));
     if (path.isEmpty())

@@ -16,8 +16,8 @@ class Session;
 class OverviewWindow : public QDialog {
     Q_OBJECT
 public:
-    OverviewWindow(Database &db, const Session &session, Messages &messages,
-                   FileDialogs &dialogs, QWidget *parent = nullptr);
+    OverviewWindow(Database &db, const Session &session, Messages &messages, FileDialogs &dialogs,
+                   QWidget *parent = nullptr);
 
     OverviewChartsWidget *charts() const { return m_charts; }
     void exportCharts();

@@ -83,10 +83,9 @@ Money cashAt(const QHash<QString, Account> &accounts, const QHash<QString, Total
             continue;
         const BalanceSide side = PeriodBalances::sideOf(account->category);
         const Totals movement = PeriodBalances::subtree(moved, code);
-        cash += PeriodBalances::carry(side,
-                                      PeriodBalances::balance(
-                                          side, PeriodBalances::subtree(forward, code)),
-                                      movement.debit, movement.credit)
+        cash += PeriodBalances::carry(
+                    side, PeriodBalances::balance(side, PeriodBalances::subtree(forward, code)),
+                    movement.debit, movement.credit)
                     .value_or(Money());
     }
     return cash;
@@ -119,8 +118,8 @@ std::vector<YearOverview::Expense> largest(const QHash<QString, Money> &byCode, 
             rest += amount;
     }
     if (!rest.isZero())
-        list.push_back({QString(), QStringLiteral("其他"), rest,
-                        YearOverview::shareText(rest, whole)});
+        list.push_back(
+            {QString(), QStringLiteral("其他"), rest, YearOverview::shareText(rest, whole)});
     return list;
 }
 

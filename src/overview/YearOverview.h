@@ -17,8 +17,8 @@ class YearOverview {
 public:
     struct Month {
         int period = 0;
-        Money income;   // 收入 accounts: credit − debit
-        Money costs;    // the accounts of the income statement's 营业成本 and 税金及附加 lines
+        Money income; // 收入 accounts: credit − debit
+        Money costs; // the accounts of the income statement's 营业成本 and 税金及附加 lines
         Money expenses; // the other 损益 accounts: debit − credit
         Money cash;     // 货币资金 at the month's end
         Money profit() const { return income - costs - expenses; }

@@ -172,10 +172,10 @@ StatementEngine::withoutCarryForward(std::vector<QHash<QString, Totals>> months,
     const CarriedEntries carried(m_db);
     for (size_t i = 0; i < months.size(); ++i) {
         const int period = fromPeriod + int(i);
-        months[i] = minus(std::move(months[i]),
-                          carried.totals(sqlDates::monthBounds(m_session.accountSet.startYear,
-                                                               period),
-                                         kWholeCode));
+        months[i] =
+            minus(std::move(months[i]),
+                  carried.totals(sqlDates::monthBounds(m_session.accountSet.startYear, period),
+                                 kWholeCode));
     }
     return months;
 }

@@ -17,8 +17,7 @@ void OverviewBooks::opening(const char *account, double debit, double credit) {
                {QString::fromUtf8(account), centsOf(debit), centsOf(credit)});
 }
 
-void OverviewBooks::line(int month, int number, const char *account, double debit,
-                         double credit) {
+void OverviewBooks::line(int month, int number, const char *account, double debit, double credit) {
     m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
                               "贷方金额, 附件, 制单编号) values (?,?,'业务',?,?,?,1,'001')"),
                {number, QDate(2012, month, 10).toString(Qt::ISODate), QString::fromUtf8(account),
@@ -26,8 +25,7 @@ void OverviewBooks::line(int month, int number, const char *account, double debi
 }
 
 void OverviewBooks::endMonth(bool close) {
-    ASSERT_EQ(CarryForward(*m_db, m_session).generate(28).result,
-              CarryForward::Result::Generated);
+    ASSERT_EQ(CarryForward(*m_db, m_session).generate(28).result, CarryForward::Result::Generated);
     if (!close)
         return;
     m_db->exec(QStringLiteral("update 凭证 set 记账编号='001', 审核编号='001'"));
@@ -39,8 +37,8 @@ void OverviewBooks::endMonth(bool close) {
 void OverviewBooks::buildBooks(int startPeriod) {
     if (startPeriod != 1) {
         m_db.reset();
-        m_session.databasePath =
-            createAccountSet(QStringLiteral("年中账套"), QStringLiteral("midyear"), 2012, startPeriod);
+        m_session.databasePath = createAccountSet(QStringLiteral("年中账套"),
+                                                  QStringLiteral("midyear"), 2012, startPeriod);
         m_session.accountSet = *AccountSetIndex(*m_index).find(QStringLiteral("年中账套"));
         m_db = schema::openAccountSet(m_session.databasePath);
     }

@@ -65,8 +65,8 @@ TEST_F(OverviewCliTest, PrintsTheMonthsAndTheLargestExpenses) {
 TEST_F(OverviewCliTest, OutputWritesTheChartsAndOnlyThem) {
     buildBooks(4);
     const QString png = m_dir.filePath(QStringLiteral("概况.png"));
-    const Run run = overview({QStringLiteral("--period"), QStringLiteral("6"),
-                              QStringLiteral("--output"), png});
+    const Run run = overview(
+        {QStringLiteral("--period"), QStringLiteral("6"), QStringLiteral("--output"), png});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("月份"))); // the tables still print
     const QImage picture(png);
@@ -74,16 +74,17 @@ TEST_F(OverviewCliTest, OutputWritesTheChartsAndOnlyThem) {
     EXPECT_GE(picture.width(), 1200);
 
     const QString pdf = m_dir.filePath(QStringLiteral("概况.pdf"));
-    EXPECT_EQ(overview({QStringLiteral("--period"), QStringLiteral("6"),
-                        QStringLiteral("--output"), pdf})
-                  .status,
-              0);
+    EXPECT_EQ(
+        overview({QStringLiteral("--period"), QStringLiteral("6"), QStringLiteral("--output"), pdf})
+            .status,
+        0);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
 
-    const Run sheet = overview({QStringLiteral("--period"), QStringLiteral("6"),
-                                QStringLiteral("--output"), m_dir.filePath(QStringLiteral("a.xlsx"))});
+    const Run sheet =
+        overview({QStringLiteral("--period"), QStringLiteral("6"), QStringLiteral("--output"),
+                  m_dir.filePath(QStringLiteral("a.xlsx"))});
     EXPECT_EQ(sheet.status, 2);
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("a.xlsx"))));
 }

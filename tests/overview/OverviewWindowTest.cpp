@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -94,13 +94,12 @@ TEST_F(OverviewWindowTest, ChartsShowTheMonthsFigures) {
     EXPECT_EQ(pie->slices()[0]->label(), QStringLiteral("管理费用-工资  86.2%"));
     // Beside the pie every account whole, with its amount and share; the refunds too.
     const QString legend = m_window->findChild<QLabel *>(QStringLiteral("费用构成图例"))->text();
-    for (const char *needle : {"管理费用-工资", "1,500.25", "86.2%", "管理费用-办公费", "其他",
-                               "-15.00", "-0.9%"})
+    for (const char *needle :
+         {"管理费用-工资", "1,500.25", "86.2%", "管理费用-办公费", "其他", "-15.00", "-0.9%"})
         EXPECT_TRUE(legend.contains(QString::fromUtf8(needle))) << needle;
 
     // The totals stand above the charts; the chosen month's figures beside the month.
-    const QString heading =
-        m_window->findChild<QLabel *>(QStringLiteral("本年累计标签"))->text();
+    const QString heading = m_window->findChild<QLabel *>(QStringLiteral("本年累计标签"))->text();
     EXPECT_TRUE(heading.contains(QStringLiteral("收入 4,780.00"))) << heading;
     EXPECT_TRUE(heading.contains(QStringLiteral("6 月末货币资金 3,509.20"))) << heading;
     auto *month = m_window->findChild<QComboBox *>(QStringLiteral("月份组合框"));
@@ -128,8 +127,7 @@ TEST_F(OverviewWindowTest, HoverShowsTheExactFigure) {
         // A line reports the point of the curve under the mouse, between two months too.
         {[&] { emit profit->hovered(QPointF(1.8, 300), true); }, "6 月 利润: 415.00 元"},
         {[&] { emit cash->hovered(QPointF(0.2, 3000), true); }, "4 月 月末货币资金: 3,369.75 元"},
-        {[&] { emit pie->slices()[1]->hovered(true); },
-         "所得税费用: 100.00 元, 占本年费用 5.7%"},
+        {[&] { emit pie->slices()[1]->hovered(true); }, "所得税费用: 100.00 元, 占本年费用 5.7%"},
     };
     for (const auto &c : cases) {
         c.hover();
@@ -195,9 +193,9 @@ TEST_F(OverviewWindowTest, ExportWritesThePictureOrThePdf) {
         process.start(pdftotext, {pdf, QStringLiteral("-")});
         ASSERT_TRUE(process.waitForFinished(30000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *needle : {"收入", "成本", "费用", "利润", "月末货币资金", "4月", "6月",
-                                   "本年费用构成", "管理费用-工资", "1,500.25", "86.2%",
-                                   "收入 4,780.00"})
+        for (const char *needle :
+             {"收入", "成本", "费用", "利润", "月末货币资金", "4月", "6月", "本年费用构成",
+              "管理费用-工资", "1,500.25", "86.2%", "收入 4,780.00"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(needle))) << needle << "\n" << text;
     }
 

@@ -129,8 +129,8 @@ TEST_F(YearOverviewTest, MonthsCarryTheirOwnFiguresAndTheLargestExpensesTheirSha
     EXPECT_EQ(overview.total.income, money(3000 + 1780));
     EXPECT_EQ(overview.total.expenses, money(1200 + 540.8));
     EXPECT_EQ(overview.total.cash, overview.months.back().cash);
-    EXPECT_EQ(overview.costAccounts,
-              (QStringList{QStringLiteral("5401"), QStringLiteral("5402"), QStringLiteral("5403")}));
+    EXPECT_EQ(overview.costAccounts, (QStringList{QStringLiteral("5401"), QStringLiteral("5402"),
+                                                  QStringLiteral("5403")}));
 
     // Whole expense accounts by their full names, largest first; the refund on 财务费用 is
     // left to 其他 so the list still adds up to the year's expenses.
@@ -139,9 +139,12 @@ TEST_F(YearOverviewTest, MonthsCarryTheirOwnFiguresAndTheLargestExpensesTheirSha
         double amount;
         const char *share;
     } expenses[] = {
-        {"560201", "管理费用-工资", 1500.25, "86.2%"}, {"5801", "所得税费用", 100, "5.7%"},
-        {"560202", "管理费用-办公费", 80.55, "4.6%"},  {"5711", "营业外支出", 50, "2.9%"},
-        {"5602", "管理费用", 25, "1.4%"},              {"", "其他", -15, "-0.9%"},
+        {"560201", "管理费用-工资", 1500.25, "86.2%"},
+        {"5801", "所得税费用", 100, "5.7%"},
+        {"560202", "管理费用-办公费", 80.55, "4.6%"},
+        {"5711", "营业外支出", 50, "2.9%"},
+        {"5602", "管理费用", 25, "1.4%"},
+        {"", "其他", -15, "-0.9%"},
     };
     ASSERT_EQ(overview.largestExpenses.size(), std::size(expenses));
     for (size_t i = 0; i < std::size(expenses); ++i) {
@@ -200,8 +203,8 @@ TEST(YearOverviewShare, RoundsHalfAwayFromZeroToATenthOfAPercent) {
     const struct {
         qint64 part, whole;
         const char *text;
-    } cases[] = {{1, 3, "33.3%"},     {2, 3, "66.7%"},   {1, 2000, "0.1%"}, {1, 2001, "0.0%"},
-                 {-1, 2000, "-0.1%"}, {5, 5, "100.0%"},  {7, 0, ""},        {7, -5, ""}};
+    } cases[] = {{1, 3, "33.3%"},     {2, 3, "66.7%"},  {1, 2000, "0.1%"}, {1, 2001, "0.0%"},
+                 {-1, 2000, "-0.1%"}, {5, 5, "100.0%"}, {7, 0, ""},        {7, -5, ""}};
     for (const auto &c : cases)
         EXPECT_EQ(YearOverview::shareText(Money::fromCents(c.part), Money::fromCents(c.whole)),
                   QString::fromUtf8(c.text))
