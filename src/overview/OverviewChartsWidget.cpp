@@ -132,10 +132,26 @@ QValueAxis *amountAxis(double low, double high, const Unit &unit) {
     return axis;
 }
 
-void attach(QChart *chart, QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y) {
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
+// The months along the bottom and the amounts on the left, from low to high, for all series.
+void addAxes(QChart *chart, const std::vector<Month> &months, double low, double high,
+             const Unit &unit, std::initializer_list<QAbstractSeries *> series) {
+    QBarCategoryAxis *x = monthAxis(months);
+    QValueAxis *y = amountAxis(low, high, unit);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *one : series) {
+        chart->addSeries(one);
+        one->attachAxis(x);
+        one->attachAxis(y);
+    }
+}
+
+// Widens [low, high] to every point of the line.
+void widen(double &low, double &high, const QLineSeries &line) {
+    for (const QPointF &point : line.points()) {
+        low = std::min(low, point.y());
+        high = std::max(high, point.y());
+    }
 }
 
 } // namespace
@@ -261,16 +277,8 @@ QChart *OverviewChartsWidget::monthlyChart() {
     QLineSeries *profit =
         monthLine(chart, QString::fromUtf8(kProfitLine.name), kProfitLine.color, kProfitLine.of,
                   unit.divisor, QString::fromUtf8(kProfitLine.name));
-    for (const QPointF &point : profit->points()) {
-        low = std::min(low, point.y());
-        high = std::max(high, point.y());
-    }
-    QBarCategoryAxis *x = monthAxis(months);
-    QValueAxis *y = amountAxis(low, high, unit);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    attach(chart, bars, x, y);
-    attach(chart, profit, x, y);
+    widen(low, high, *profit);
+    addAxes(chart, months, low, high, unit, {bars, profit});
     chart->legend()->setAlignment(Qt::AlignTop);
     return chart;
 }
@@ -302,18 +310,10 @@ QChart *OverviewChartsWidget::cashChart() {
     QLineSeries *cash = monthLine(chart, QString::fromUtf8(kCashLine.name), kCashLine.color,
                                   kCashLine.of, unit.divisor, QStringLiteral("月末货币资金"));
     // The axis spans the cash alone, not from zero, so its changes show.
-    const QList<QPointF> points = cash->points();
-    double low = points.value(0).y();
+    double low = cash->count() > 0 ? cash->at(0).y() : 0;
     double high = low;
-    for (const QPointF &point : points) {
-        low = std::min(low, point.y());
-        high = std::max(high, point.y());
-    }
-    QBarCategoryAxis *x = monthAxis(months);
-    QValueAxis *y = amountAxis(low, high, unit);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    attach(chart, cash, x, y);
+    widen(low, high, *cash);
+    addAxes(chart, months, low, high, unit, {cash});
     chart->legend()->hide();
     return chart;
 }
