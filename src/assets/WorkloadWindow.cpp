@@ -4,7 +4,7 @@
 #include "exchange/NumberTitles.h"
 #include "masterdata/MasterDataWidget.h"
 #include "ui/AmountDelegate.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/SearchChain.h"

@@ -12,7 +12,7 @@
 #include "ledgers/SummaryTable.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QTextStream>
 
