@@ -1,7 +1,6 @@
 #include "assets/AssetGridWidget.h"
 
 #include "app/Session.h"
-#include "masterdata/MasterDataWidget.h"
 #include "ui/ChoiceDelegate.h"
 #include "ui/DateDelegate.h"
 #include "ui/MarkedGrid.h"
@@ -191,7 +190,7 @@ void AssetGridWidget::search() {
     m_progress->setValue(0);
     m_progress->show();
     m_table->setUpdatesEnabled(false);
-    const int filler = MasterDataWidget::fillerRowCount(m_deskHeight, int(rows.size()));
+    const int filler = MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size()));
     m_table->setRowCount(int(rows.size()) + filler);
     const int method = AssetStore::methodColumn(m_layout);
     for (int r = 0; r < rows.size(); ++r) {

@@ -5,7 +5,7 @@
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
 #include "data/Transaction.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QSqlQuery>
 #include <iterator>

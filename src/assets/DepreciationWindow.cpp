@@ -1,11 +1,11 @@
 #include "assets/DepreciationWindow.h"
+#include "ui/WindowSizes.h"
 
 #include "app/Session.h"
 #include "assets/DepreciationDetailWindow.h"
 #include "exchange/NumberTitles.h"
-#include "masterdata/MasterDataWidget.h"
 #include "ui/AmountDelegate.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/SearchChain.h"
@@ -141,7 +141,7 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
     layout->addLayout(searchLine);
     layout->addWidget(m_progress);
     layout->addWidget(m_table, 1);
-    resize(MasterDataWidget::windowSize(MasterDataWidget::deskSize(parent)));
+    resize(windowSizes::gridWindowSize(windowSizes::deskSize(parent)));
 
     search();
 }

@@ -6,7 +6,7 @@
 #include "data/SqlText.h"
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QHash>
 #include <QSqlQuery>

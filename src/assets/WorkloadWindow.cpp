@@ -1,10 +1,10 @@
 #include "assets/WorkloadWindow.h"
+#include "ui/WindowSizes.h"
 
 #include "app/Session.h"
 #include "exchange/NumberTitles.h"
-#include "masterdata/MasterDataWidget.h"
 #include "ui/AmountDelegate.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/SearchChain.h"
@@ -80,7 +80,7 @@ WorkloadWindow::WorkloadWindow(Database &db, const Session &session, Messages &m
     layout->addWidget(toolBar);
     layout->addLayout(searchLine);
     layout->addWidget(m_table, 1);
-    resize(MasterDataWidget::windowSize(MasterDataWidget::deskSize(parent)));
+    resize(windowSizes::gridWindowSize(windowSizes::deskSize(parent)));
 
     search();
 }

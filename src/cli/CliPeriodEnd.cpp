@@ -9,7 +9,7 @@
 #include "masterdata/OpeningBalanceStore.h"
 #include "periodend/CarryForward.h"
 #include "periodend/YearEndTotals.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QTextStream>
 

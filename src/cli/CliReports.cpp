@@ -14,7 +14,7 @@
 #include "overview/YearOverview.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "exchange/NumberTitles.h"
 #include "exchange/XlsxWriter.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

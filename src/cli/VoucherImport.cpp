@@ -6,7 +6,7 @@
 #include "periodend/CurrentPeriod.h"
 #include "exchange/CellText.h"
 #include "ledgers/Journal.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/VoucherStore.h"
 

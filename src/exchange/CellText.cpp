@@ -1,6 +1,6 @@
 #include "exchange/CellText.h"
 
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeNames.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 std::vector<AccountSummary::Line> AccountSummary::fill(const QDate &from, const QDate &to,
                                                        bool multiLevel,

@@ -3,7 +3,7 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "ledgers/PeriodBalances.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 std::vector<BalanceTable::Line> BalanceTable::fill(const QString &code, bool multiLevel,
                                                    int fromPeriod, int toPeriod) {

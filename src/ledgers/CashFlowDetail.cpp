@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QHash>
 

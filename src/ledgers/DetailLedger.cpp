@@ -5,7 +5,7 @@
 #include "data/RowReader.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeNames.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const QString &periods,
                                   const QVariantList &periodValues) {

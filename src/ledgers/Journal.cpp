@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "exchange/NumberTitles.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 Journal::Cursor::Cursor(Database &db, const QueryConditions::Sql &condition)
     : m_names(db),

@@ -3,7 +3,7 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 Totals &Totals::operator+=(const Totals &other) {
     debit += other.debit;

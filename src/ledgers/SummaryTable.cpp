@@ -3,7 +3,7 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "ledgers/CodeNames.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QSet>
 

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/PasswordHash.h"
+#include "data/Transaction.h"
 
 std::vector<UserRecord> UserStore::list() {
     std::vector<UserRecord> users;
@@ -37,15 +38,21 @@ UserStore::Result UserStore::add(const QString &number, const QString &name,
     const auto granted = permissions::fromText(trimmedPermission);
     if (!granted || !permissions::atLeast(operatorPermission, *granted))
         return Result::NotPermitted;
+    // The password is kept as typed: the login compares it as typed too. Hashed before the
+    // lock is taken, as hashing is slow on purpose.
+    const QString hash = passwordHash::hash(password);
+    // The number is checked where it is written: another program may add the same meanwhile.
+    Transaction transaction(m_db);
     if (m_db.exists(QStringLiteral("select 1 from 用户 where 编号=?"), {trimmedNumber}))
         return Result::DuplicateNumber;
-    // The password is kept as typed: the login compares it as typed too.
     m_db.exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values (?,?,?,?)"),
-              {trimmedNumber, trimmedName, passwordHash::hash(password), trimmedPermission});
+              {trimmedNumber, trimmedName, hash, trimmedPermission});
+    transaction.commit();
     return Result::Done;
 }
 
 UserStore::Result UserStore::remove(qint64 rowId, const QString &operatorNumber) {
+    Transaction transaction(m_db);
     const QString stored =
         m_db.scalar(QStringLiteral("select 权限 from 用户 where 编号=? order by rowid limit 1"),
                     {operatorNumber})
@@ -55,6 +62,7 @@ UserStore::Result UserStore::remove(qint64 rowId, const QString &operatorNumber)
     if (rowId <= 0)
         return Result::NothingSelected;
     m_db.exec(QStringLiteral("delete from 用户 where rowid=?"), {rowId});
+    transaction.commit();
     return Result::Done;
 }
 

@@ -1,4 +1,5 @@
 #include "masterdata/AccountsWindow.h"
+#include "ui/WindowSizes.h"
 
 #include "masterdata/MasterDataWidget.h"
 
@@ -7,14 +8,14 @@
 AccountsWindow::AccountsWindow(Database &db, Messages &messages, FileDialogs &dialogs,
                                QWidget *parent)
     : QDialog(parent) {
-    const QSize desk = MasterDataWidget::deskSize(parent);
+    const QSize desk = windowSizes::deskSize(parent);
     m_grid = new MasterDataWidget(MasterDataDefinition::accounts(), db, messages, dialogs,
                                   desk.height(), this);
     setObjectName(m_grid->definition().table);
     setWindowTitle(m_grid->definition().table);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
-    resize(MasterDataWidget::windowSize(desk));
+    resize(windowSizes::gridWindowSize(desk));
 }
 
 void AccountsWindow::reject() {

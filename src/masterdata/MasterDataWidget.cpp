@@ -97,19 +97,6 @@ void MasterDataWidget::build() {
     search();
 }
 
-int MasterDataWidget::fillerRowCount(int deskHeight, int dataRows) {
-    const double free = (deskHeight - 200) / double(MarkedGrid::kRowHeight) - dataRows;
-    return free > 1e-7 ? int(free) : 0;
-}
-
-QSize MasterDataWidget::deskSize(const QWidget *parent) {
-    return windowSizes::deskSize(parent);
-}
-
-QSize MasterDataWidget::windowSize(const QSize &desk) {
-    return windowSizes::listWindowSize(desk, {799, 500});
-}
-
 int MasterDataWidget::gridRowCount() const {
     return m_table->rowCount() + 1;
 }
@@ -211,7 +198,7 @@ void MasterDataWidget::search() {
         m_progress->show();
     }
     m_table->setUpdatesEnabled(false);
-    const int filler = fillerRowCount(m_deskHeight, int(rows.size()));
+    const int filler = MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size()));
     m_table->setRowCount(int(rows.size()) + filler);
     for (int r = 0; r < rows.size(); ++r) {
         const MasterDataRow &row = rows.at(r);

@@ -52,12 +52,6 @@ public:
     const MasterDataDefinition &definition() const { return m_definition; }
     GridStore &store() const { return *m_store; }
 
-    // Blank rows that fill the visible grid: trunc((deskHeight − 200) / 24 − dataRows).
-    static int fillerRowCount(int deskHeight, int dataRows);
-    // The main window's size (the default desk without one), and the size of a window
-    // around a grid of its width − 30 and height − 200.
-    static QSize deskSize(const QWidget *parent);
-    static QSize windowSize(const QSize &desk);
 
 private:
     // The one place where grid rows (header = 0) become table rows.

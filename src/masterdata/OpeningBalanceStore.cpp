@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Transaction.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QSqlQuery>
 

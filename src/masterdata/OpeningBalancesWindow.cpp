@@ -1,4 +1,5 @@
 #include "masterdata/OpeningBalancesWindow.h"
+#include "ui/WindowSizes.h"
 
 #include "masterdata/MasterDataWidget.h"
 #include "masterdata/OpeningBalanceStore.h"
@@ -8,7 +9,7 @@
 OpeningBalancesWindow::OpeningBalancesWindow(Database &db, Messages &messages, FileDialogs &dialogs,
                                              QWidget *parent)
     : QDialog(parent) {
-    const QSize desk = MasterDataWidget::deskSize(parent);
+    const QSize desk = windowSizes::deskSize(parent);
     m_grid = new MasterDataWidget(MasterDataDefinition::openingBalances(),
                                   std::make_unique<OpeningBalanceStore>(db), messages, dialogs,
                                   desk.height(), this);
@@ -16,7 +17,7 @@ OpeningBalancesWindow::OpeningBalancesWindow(Database &db, Messages &messages, F
     setWindowTitle(m_grid->definition().table);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
-    resize(MasterDataWidget::windowSize(desk));
+    resize(windowSizes::gridWindowSize(desk));
 }
 
 void OpeningBalancesWindow::reject() {

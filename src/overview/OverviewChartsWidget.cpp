@@ -1,6 +1,6 @@
 #include "overview/OverviewChartsWidget.h"
 
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "ui/WindowFont.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "overview/OverviewWindow.h"
 
 #include "app/Session.h"
+#include "data/Formatting.h"
 #include "overview/OverviewChartsWidget.h"
 #include "statements/StatementWindow.h"
 #include "ui/FileDialogs.h"
-#include "ui/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/WindowSizes.h"

@@ -7,33 +7,52 @@
 #include "periodend/CurrentPeriod.h"
 
 namespace {
+
 // A mark counts when it is neither NULL nor empty.
-const QString kUnposted = QStringLiteral("ifnull(记账编号, '')=''");
-const QString kPosted = QStringLiteral("ifnull(记账编号, '')<>''");
-const QString kUnaudited = QStringLiteral("ifnull(审核编号, '')=''");
-const QString kAudited = QStringLiteral("ifnull(审核编号, '')<>''");
+QString rowsCondition(BatchMarking::Rows rows) {
+    using Rows = BatchMarking::Rows;
+    switch (rows) {
+    case Rows::Unposted:
+        return QStringLiteral("ifnull(记账编号, '')=''");
+    case Rows::Unaudited:
+        return QStringLiteral("ifnull(审核编号, '')=''");
+    case Rows::Audited:
+        return QStringLiteral("ifnull(审核编号, '')<>''");
+    case Rows::PostedUnaudited:
+        return QStringLiteral("ifnull(审核编号, '')='' and ifnull(记账编号, '')<>''");
+    case Rows::All:
+        return QStringLiteral("1=1");
+    }
+    return QStringLiteral("0=1");
+}
+
+QString markColumn(BatchMarking::Mark mark) {
+    return mark == BatchMarking::Mark::Poster ? QStringLiteral("记账编号")
+                                              : QStringLiteral("审核编号");
+}
+
 } // namespace
 
-int BatchMarking::count(const QString &condition) {
+int BatchMarking::count(Rows rows) {
     return m_db
         .scalar(QStringLiteral("select count(*) from 凭证 where 入账日期 between ? and ? and ") +
-                    condition,
+                    rowsCondition(rows),
                 sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod))
         .toInt();
 }
 
-int BatchMarking::stamp(const QString &assignment, const QString &condition,
-                        const QVariantList &values, const Progress &progress) {
-    const int rows = count(condition);
+int BatchMarking::stamp(Mark mark, const QVariant &operatorNumber, Rows rows,
+                        const Progress &progress) {
+    const int total = count(rows);
     if (progress)
-        progress(0, rows);
-    m_db.exec(QStringLiteral("update 凭证 set %1 where 入账日期 between ? and ? and %2")
-                  .arg(assignment, condition),
-              values +
+        progress(0, total);
+    m_db.exec(QStringLiteral("update 凭证 set %1=? where 入账日期 between ? and ? and %2")
+                  .arg(markColumn(mark), rowsCondition(rows)),
+              QVariantList{operatorNumber} +
                   sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
     if (progress)
-        progress(rows, rows);
-    return rows;
+        progress(total, total);
+    return total;
 }
 
 BatchMarking::Result BatchMarking::run(Command command, const Progress &progress) {
@@ -48,28 +67,27 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
     case Command::Post:
         if (!poster)
             return Result::NotPermitted;
-        stamp(QStringLiteral("记账编号=?"), kUnposted, {m_session.user.number}, progress);
+        stamp(Mark::Poster, m_session.user.number, Rows::Unposted, progress);
         break;
     case Command::CancelPosting:
         // The audited rows are reported before the permission, as operators know it.
-        if (count(kAudited) > 0)
+        if (count(Rows::Audited) > 0)
             return Result::AuditedRowsExist;
         if (!poster)
             return Result::NotPermitted;
-        stamp(QStringLiteral("记账编号=null"), kUnaudited, {}, progress);
+        stamp(Mark::Poster, Database::textOrNull(QString()), Rows::Unaudited, progress);
         break;
     case Command::Audit:
-        if (count(kUnposted) > 0)
+        if (count(Rows::Unposted) > 0)
             return Result::UnpostedRowsExist;
         if (!auditor)
             return Result::NotPermitted;
-        stamp(QStringLiteral("审核编号=?"), kUnaudited + QStringLiteral(" and ") + kPosted,
-              {m_session.user.number}, progress);
+        stamp(Mark::Auditor, m_session.user.number, Rows::PostedUnaudited, progress);
         break;
     case Command::CancelAudit:
         if (!auditor)
             return Result::NotPermitted;
-        stamp(QStringLiteral("审核编号=null"), QStringLiteral("1=1"), {}, progress);
+        stamp(Mark::Auditor, Database::textOrNull(QString()), Rows::All, progress);
         break;
     }
     transaction.commit();

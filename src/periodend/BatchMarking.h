@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class Database;
@@ -19,10 +20,14 @@ public:
     Result run(Command command, const Progress &progress = {});
     static QString message(Command command, Result result);
 
+    // Which mark a batch writes, and the rows of the period it looks at.
+    enum class Mark { Poster, Auditor };
+    enum class Rows { Unposted, Unaudited, Audited, PostedUnaudited, All };
+
 private:
-    int count(const QString &condition);
-    int stamp(const QString &assignment, const QString &condition, const QVariantList &values,
-              const Progress &progress);
+    int count(Rows rows);
+    // Sets the mark to the operator's number, or clears it with a null value.
+    int stamp(Mark mark, const QVariant &operatorNumber, Rows rows, const Progress &progress);
 
     Database &m_db;
     const Session &m_session;

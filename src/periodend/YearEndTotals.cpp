@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "periodend/PeriodClosing.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <cmath>
 

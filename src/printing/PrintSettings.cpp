@@ -4,7 +4,7 @@
 #include "data/Transaction.h"
 #include "printing/PaperSizes.h"
 #include "printing/PrintTable.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QStringList>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "printing/VoucherPrintTable.h"
 
 #include "printing/PrintSettings.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "voucher/Voucher.h"
 
 #include <algorithm>

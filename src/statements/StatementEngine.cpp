@@ -6,7 +6,7 @@
 #include "ledgers/CodeFormula.h"
 #include "ledgers/PeriodBalances.h"
 #include "periodend/CarriedEntries.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QHash>
 #include <algorithm>

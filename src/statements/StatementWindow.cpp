@@ -4,7 +4,7 @@
 #include "exchange/NumberTitles.h"
 #include "exchange/SheetExchange.h"
 #include "statements/StatementLayoutStore.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/ReadProgressDialog.h"
 #include "ui/WholeTextTipDelegate.h"

@@ -1,6 +1,6 @@
 #include "ui/DateDelegate.h"
 
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QDateEdit>
 

@@ -177,3 +177,8 @@ bool MarkedGrid::eventFilter(QObject *watched, QEvent *event) {
         return tableKey(key);
     return QObject::eventFilter(watched, event);
 }
+
+int MarkedGrid::fillerRowCount(int deskHeight, int dataRows) {
+    const double free = (deskHeight - 200) / double(kRowHeight) - dataRows;
+    return free > 1e-7 ? int(free) : 0;
+}

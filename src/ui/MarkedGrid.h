@@ -20,6 +20,8 @@ class QToolBar;
 class MarkedGrid : public QObject {
 public:
     static constexpr int kRowHeight = 24;
+    // Empty rows that fill the grid of a list window down to the bottom of the desk.
+    static int fillerRowCount(int deskHeight, int dataRows);
 
     // dataColumns: the columns after the marker column. blankRow fills a new table row with
     // empty items; owner parents the menu.

@@ -21,4 +21,8 @@ QSize listWindowSize(const QSize &desk, const QSize &specified, const QWidget *p
     return size;
 }
 
+QSize gridWindowSize(const QSize &desk) {
+    return listWindowSize(desk, {799, 500});
+}
+
 } // namespace windowSizes

@@ -17,4 +17,7 @@ QSize deskSize(const QWidget *parent);
 // the screen.
 QSize listWindowSize(const QSize &desk, const QSize &specified, const QWidget *parent = nullptr);
 
+// The list windows of master data and assets: laid out as 799 × 500.
+QSize gridWindowSize(const QSize &desk);
+
 } // namespace windowSizes

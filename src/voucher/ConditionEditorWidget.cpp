@@ -1,7 +1,7 @@
 #include "voucher/ConditionEditorWidget.h"
 
 #include "app/Session.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "voucher/FuzzySearchDialog.h"

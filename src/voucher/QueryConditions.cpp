@@ -2,7 +2,7 @@
 
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 namespace {
 

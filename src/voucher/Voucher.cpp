@@ -1,6 +1,6 @@
 #include "voucher/Voucher.h"
 
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "voucher/VoucherLinesModel.h"
 
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "voucher/CodeLookup.h"
 
 #include <QHash>
@@ -43,11 +43,29 @@ QVariantList VoucherStore::keyValues(const VoucherKey &key) const {
            sqlDates::monthBounds(m_session.accountSet.startYear, key.month);
 }
 
-std::optional<int> VoucherStore::numberQuery(const QString &aggregate, const QString &extra,
-                                             int month, const QVariantList &extraValues) {
-    const QVariant value = m_db.scalar(
-        QStringLiteral("select %1(凭证编号) from 凭证 where %2%3").arg(aggregate, kMonth, extra),
-        sqlDates::monthBounds(m_session.accountSet.startYear, month) + extraValues);
+std::optional<int> VoucherStore::numberQuery(NumberSeek seek, int month, int number) {
+    // Each seek is one fixed statement; only values are bound.
+    QString sql;
+    switch (seek) {
+    case NumberSeek::First:
+        sql = QStringLiteral("select min(凭证编号) from 凭证 where ") + kMonth;
+        break;
+    case NumberSeek::Last:
+        sql = QStringLiteral("select max(凭证编号) from 凭证 where ") + kMonth;
+        break;
+    case NumberSeek::Before:
+        sql = QStringLiteral("select max(凭证编号) from 凭证 where ") + kMonth +
+              QStringLiteral(" and 凭证编号 < ?");
+        break;
+    case NumberSeek::After:
+        sql = QStringLiteral("select min(凭证编号) from 凭证 where ") + kMonth +
+              QStringLiteral(" and 凭证编号 > ?");
+        break;
+    }
+    QVariantList values = sqlDates::monthBounds(m_session.accountSet.startYear, month);
+    if (seek == NumberSeek::Before || seek == NumberSeek::After)
+        values << number;
+    const QVariant value = m_db.scalar(sql, values);
     if (value.isNull())
         return std::nullopt;
     return value.toInt();
@@ -58,19 +76,19 @@ int VoucherStore::nextNumber(int month) {
 }
 
 std::optional<int> VoucherStore::firstNumber(int month) {
-    return numberQuery(QStringLiteral("min"), {}, month);
+    return numberQuery(NumberSeek::First, month);
 }
 
 std::optional<int> VoucherStore::lastNumber(int month) {
-    return numberQuery(QStringLiteral("max"), {}, month);
+    return numberQuery(NumberSeek::Last, month);
 }
 
 std::optional<int> VoucherStore::previousNumber(int number, int month) {
-    return numberQuery(QStringLiteral("max"), QStringLiteral(" and 凭证编号 < ?"), month, {number});
+    return numberQuery(NumberSeek::Before, month, number);
 }
 
 std::optional<int> VoucherStore::followingNumber(int number, int month) {
-    return numberQuery(QStringLiteral("min"), QStringLiteral(" and 凭证编号 > ?"), month, {number});
+    return numberQuery(NumberSeek::After, month, number);
 }
 
 bool VoucherStore::exists(const VoucherKey &key) {

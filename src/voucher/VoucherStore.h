@@ -71,8 +71,8 @@ private:
     // Whether any line of the voucher carries a poster's or an auditor's mark.
     RemoveResult marksOf(const VoucherKey &key);
     void deleteLines(const VoucherKey &key);
-    std::optional<int> numberQuery(const QString &aggregate, const QString &extra, int month,
-                                   const QVariantList &extraValues = {});
+    enum class NumberSeek { First, Last, Before, After };
+    std::optional<int> numberQuery(NumberSeek seek, int month, int number = 0);
     void insertLines(const Voucher &voucher);
 
     Database &m_db;

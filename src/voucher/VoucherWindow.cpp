@@ -6,7 +6,7 @@
 #include "ui/AmountDelegate.h"
 #include "ui/ColumnFooterWidget.h"
 #include "ui/EntryTableView.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 #include "ui/LookupDelegate.h"
 #include "ui/Messages.h"
 #include "voucher/FuzzySearchDialog.h"

@@ -2,6 +2,7 @@
 #include "cli/CsvReader.h"
 #include "exchange/XlsxWriter.h"
 #include "support/DamagedFile.h"
+#include "support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,11 +25,7 @@ QByteArray utf8(const char *text) {
 class ImportFilesTest : public CliFixture {
 protected:
     QString writeFile(const QString &name, const QByteArray &bytes) {
-        const QString path = m_dir.path() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(m_dir.path(), name, bytes);
     }
     Run importVouchers(const QString &path, const QString &set = QStringLiteral("测试账套")) {
         return cli(

@@ -2,6 +2,7 @@
 #include "data/BackgroundDatabaseCheck.h"
 #include "data/Transaction.h"
 #include "support/DamagedFile.h"
+#include "support/TestFiles.h"
 #include "support/TestBooks.h"
 
 #include <QFile>
@@ -26,11 +27,7 @@ protected:
         return copy;
     }
     QString write(const QString &name, const QByteArray &bytes) {
-        const QString path = m_dir.path() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(m_dir.path(), name, bytes);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/PasswordHash.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,11 +18,7 @@ protected:
         accountSetTemplate::build(m_template);
     }
     QString write(const QString &name, const QByteArray &bytes) {
-        const QString path = m_dir.path() + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(m_dir.path(), name, bytes);
     }
     QString openError(const QString &path) {
         try {

@@ -104,7 +104,7 @@ TEST_F(LedgerWindowsTest, LedgerShowsConditionsAndExportsEveryColumnShiftedRight
     ledger.findChild<QAction *>(QStringLiteral("小计"))->trigger();
     EXPECT_EQ(ledger.lines().size(), 4u);
     QAbstractItemModelTester tester(ledger.model(),
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(ledger.model()->data(ledger.model()->index(3, 4), Qt::BackgroundRole).value<QColor>(),
               QColor(128, 224, 0));
 
@@ -167,7 +167,7 @@ TEST_F(LedgerWindowsTest, ModelFetchesMoreRowsAsTheViewAsks) {
     int next = 0;
     ReportTableModel model({QStringLiteral("序号"), QStringLiteral("值")});
     QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     std::vector<int> staged;
     model.setRows(0, [&](int row, int column) {
         return column == 0 ? QString::number(row + 1) : QString::number(rows.at(row));
@@ -206,7 +206,7 @@ TEST_F(LedgerWindowsTest, BalanceAndCashFlowWindowsFillFromTheirControls) {
     ASSERT_EQ(balances.model()->rowCount(), 3);
     EXPECT_EQ(balances.model()->text(0, 6), QStringLiteral("1,229.5"));
     QAbstractItemModelTester tester(balances.model(),
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     CashFlowDetailWindow cashFlow(m_session, *m_db, m_messages, m_dialogs);
     ASSERT_EQ(cashFlow.model()->rowCount(), 2); // the unassigned March row of 100202
@@ -323,7 +323,7 @@ TEST_F(LedgerWindowsTest, TheJournalKnowsItsLineCountBeforeReadingTheLines) {
     answerQuery({{"期间", "=", "3"}});
     journal.query();
     ReportTableModel *model = journal.model();
-    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model->rowCount(), 4008);
     EXPECT_LT(model->rowsRead(), 4008); // the first screen only
 
@@ -354,7 +354,7 @@ TEST_F(LedgerWindowsTest, RowsReadOnDemandEndWhereTheLinesEnd) {
     std::vector<int> staged;
     ReportTableModel model({QStringLiteral("序号"), QStringLiteral("值")});
     QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRowsReadOnDemand(
         10, [&](int row, int column) { return QString::number(lines.at(row) * 10 + column); },
         {[&] {

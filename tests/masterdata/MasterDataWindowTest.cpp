@@ -1,4 +1,5 @@
 #include "data/Schema.h"
+#include "ui/MarkedGrid.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XlsxWriter.h"
 #include "masterdata/AccountsWindow.h"
@@ -123,9 +124,9 @@ TEST_F(MasterDataWindowTest, FillMarksLoadedRowsAndAddsFillerRows) {
     EXPECT_EQ(g->cellText(1, 1), "01");
     EXPECT_EQ(g->cellText(2, 0), "2#");
     // Default desk 599 high: trunc(399 / 24 − 2) = 14 blank rows.
-    EXPECT_EQ(MasterDataWidget::fillerRowCount(599, 2), 14);
-    EXPECT_EQ(MasterDataWidget::fillerRowCount(599, 17), 0);
-    EXPECT_EQ(MasterDataWidget::fillerRowCount(200 + 24 * 3, 3), 0);
+    EXPECT_EQ(MarkedGrid::fillerRowCount(599, 2), 14);
+    EXPECT_EQ(MarkedGrid::fillerRowCount(599, 17), 0);
+    EXPECT_EQ(MarkedGrid::fillerRowCount(200 + 24 * 3, 3), 0);
     EXPECT_EQ(g->gridRowCount(), 1 + 2 + 14);
     EXPECT_EQ(g->cellText(3, 0), "");
 

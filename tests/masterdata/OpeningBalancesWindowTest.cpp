@@ -1,7 +1,8 @@
 #include "masterdata/OpeningBalancesWindow.h"
+#include "masterdata/MasterDataWidget.h"
+#include "ui/MarkedGrid.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XlsxWriter.h"
-#include "masterdata/MasterDataWidget.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/TestBooks.h"
 
@@ -73,7 +74,7 @@ TEST_F(OpeningBalancesWindowTest, NamedControlsAndTheFill) {
     EXPECT_EQ(gridRow(window, 1),
               (QStringList{"1#", "1122", "", "P1", "", "1234.5", "0", "2", "0"}));
     EXPECT_EQ(gridRow(window, 2), (QStringList{"2#", "1001", "", "", "", "10", "0", "0", "0"}));
-    EXPECT_EQ(window.grid()->gridRowCount(), 1 + 2 + MasterDataWidget::fillerRowCount(599, 2));
+    EXPECT_EQ(window.grid()->gridRowCount(), 1 + 2 + MarkedGrid::fillerRowCount(599, 2));
     // The key cells of a loaded row are read-only, its totals are not; new rows are open.
     QTableWidget *t = table(window);
     for (int column = 1; column <= 4; ++column)

@@ -1,4 +1,4 @@
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <gtest/gtest.h>
 

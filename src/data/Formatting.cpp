@@ -1,4 +1,4 @@
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QRegularExpression>
 #include <algorithm>
