@@ -280,8 +280,8 @@ void DepreciationWindow::compute() {
         for (int row = 0; row < int(lines.size()); ++row) {
             const Depreciation::Line &line = lines.at(size_t(row));
             if (line.amount)
-                m_table->item(row, Amount)->setText(line.amount->plainText());
-            m_table->item(row, Remaining)->setText(line.remaining.plainText());
+                m_table->item(row, Amount)->setText(formatting::groupedAmount(*line.amount));
+            m_table->item(row, Remaining)->setText(formatting::groupedAmount(line.remaining));
         }
     }
     appendTotals();
@@ -351,7 +351,7 @@ void DepreciationWindow::onItemChanged(QTableWidgetItem *item) {
     }
     // The remaining depreciation follows every edit of its row at once.
     const Depreciation::Line line = lineAt(item->row());
-    m_table->item(item->row(), Remaining)->setText(Depreciation::remainingOf(line).plainText());
+    m_table->item(item->row(), Remaining)->setText(formatting::groupedAmount(Depreciation::remainingOf(line)));
     m_filling = false;
 }
 
