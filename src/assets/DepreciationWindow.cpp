@@ -347,11 +347,15 @@ void DepreciationWindow::onItemChanged(QTableWidgetItem *item) {
                                 .arg(Money::errorText(amount.error)),
                             QStringLiteral("系统消息"));
             item->setText(QString());
+        } else if (!item->text().trimmed().isEmpty()) {
+            // A typed amount takes the column's form, so its decimal point lines up.
+            item->setText(formatting::groupedAmount(*amount.value));
         }
     }
     // The remaining depreciation follows every edit of its row at once.
     const Depreciation::Line line = lineAt(item->row());
-    m_table->item(item->row(), Remaining)->setText(formatting::groupedAmount(Depreciation::remainingOf(line)));
+    m_table->item(item->row(), Remaining)
+        ->setText(formatting::groupedAmount(Depreciation::remainingOf(line)));
     m_filling = false;
 }
 

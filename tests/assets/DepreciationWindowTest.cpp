@@ -50,20 +50,21 @@ TEST_F(DepreciationWindowTest, ColoursAndTheTotalsRow) {
     EXPECT_EQ(t->item(0, 1)->background().color(), DepreciationWindow::kReadColour);
     EXPECT_EQ(t->item(0, 14)->background().color(), DepreciationWindow::kReadColour);
     EXPECT_EQ(window->cellText(3, 1), QStringLiteral("合计"));
-    EXPECT_EQ(window->cellText(3, 6), QStringLiteral("1800"));
+    EXPECT_EQ(window->cellText(3, 6), QStringLiteral("1,800.00"));
     EXPECT_EQ(t->item(2, 14)->background().color(), DepreciationWindow::kTotalsColour);
     EXPECT_EQ(window->cellText(0, 11), QStringLiteral("上期累计月份/工作量"));
 
     tool(*window, "计算")->trigger();
-    EXPECT_EQ(window->cellText(1, 12), QStringLiteral("100"));
-    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1100"));
+    EXPECT_EQ(window->cellText(1, 12), QStringLiteral("100.00"));
+    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1,100.00"));
     EXPECT_EQ(window->cellText(2, 12), QString()); // used up: left as it was
     EXPECT_EQ(window->gridRowCount(), 4);
-    EXPECT_EQ(window->cellText(3, 12), QStringLiteral("100"));
+    EXPECT_EQ(window->cellText(3, 12), QStringLiteral("100.00"));
 
     // A typed amount moves the remaining depreciation of its row at once.
     t->item(0, 12)->setText(QStringLiteral("150"));
-    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1050"));
+    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1,050.00"));
+    EXPECT_EQ(window->cellText(1, 12), QStringLiteral("150.00")); // in the column's form
 }
 
 TEST_F(DepreciationWindowTest, OnlyTheCurrentPeriodIsEditedAndSaved) {
@@ -159,7 +160,7 @@ TEST_F(DepreciationWindowTest, DoubleClickShowsTheDetailInPeriodOrder) {
     });
     emit window->table()->cellDoubleClicked(0, 2);
     EXPECT_EQ(asset, QStringLiteral("D1设备D1"));
-    EXPECT_EQ(periods, (QStringList{"1/10/", "2/20.5/", "3/30/三月"}));
+    EXPECT_EQ(periods, (QStringList{"1/10.00/", "2/20.50/", "3/30.00/三月"}));
 }
 
 TEST_F(DepreciationWindowTest, ExportsEndWithTheTotalsAndTheDetailHasTwoColumns) {
