@@ -127,7 +127,10 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
                                           {Quantity, 45}, {Rate, 45}, {Method, 45}};
     for (const auto &[column, width] : widths)
         m_table->setColumnWidth(column, width);
-    for (int column : {Cost, Accumulated, Amount})
+    // The longest title stays whole.
+    m_table->setColumnWidth(Used, m_table->horizontalHeader()->sectionSizeHint(Used));
+    // The remaining depreciation is not typed, but stands at the right like the other amounts.
+    for (int column : {Cost, Accumulated, Amount, Remaining})
         m_table->setItemDelegateForColumn(column, new AmountDelegate(m_table));
     for (int column : {Total, Rate, Used})
         m_table->setItemDelegateForColumn(

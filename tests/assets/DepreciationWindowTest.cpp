@@ -3,11 +3,13 @@
 #include "assets/DepreciationDetailWindow.h"
 #include "exchange/XlsxReader.h"
 #include "support/RecordingFileDialogs.h"
+#include "ui/AmountDelegate.h"
 #include "voucher/VoucherWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -65,6 +67,20 @@ TEST_F(DepreciationWindowTest, ColoursAndTheTotalsRow) {
     t->item(0, 12)->setText(QStringLiteral("150"));
     EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1,050.00"));
     EXPECT_EQ(window->cellText(1, 12), QStringLiteral("150.00")); // in the column's form
+}
+
+// The amounts stand at the right so their decimal points line up, the remaining depreciation
+// too, and the longest title shows whole.
+TEST_F(DepreciationWindowTest, AmountsStandAtTheRightAndTitlesShowWhole) {
+    addStraightLine(QStringLiteral("W1"), 1234567.5, 120, 0);
+    auto window = open();
+    QTableWidget *t = window->table();
+    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1,234,567.50"));
+    for (int column : {6, 7, 12, 14})
+        EXPECT_NE(qobject_cast<AmountDelegate *>(t->itemDelegateForColumn(column)), nullptr)
+            << column;
+    const QFontMetrics metrics(t->horizontalHeader()->font());
+    EXPECT_GT(t->columnWidth(11), metrics.horizontalAdvance(window->cellText(0, 11)));
 }
 
 TEST_F(DepreciationWindowTest, OnlyTheCurrentPeriodIsEditedAndSaved) {

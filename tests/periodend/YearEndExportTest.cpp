@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -135,6 +136,22 @@ TEST_F(YearEndExportTest, DecemberMatchesWhatClosingWouldWrite) {
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 结账 where 结账期间=12")).toInt(),
               4);
     EXPECT_EQ(totals(), before);
+}
+
+// Amounts carry separators and two decimals; a large one widens its column to show whole.
+TEST_F(YearEndExportTest, LargeAmountsShowWhole) {
+    total(0, "1002", nullptr, nullptr, nullptr, 123456789012.34, 0);
+    total(0, "3001", nullptr, nullptr, nullptr, 0, 123456789012.34);
+    YearEndExportWindow window(*m_db, m_session, m_messages, m_dialogs);
+    ASSERT_EQ(window.gridRowCount(), 1 + 2);
+    EXPECT_EQ(window.cellText(1, 5), QStringLiteral("123,456,789,012.34"));
+    EXPECT_EQ(window.cellText(2, 6), QStringLiteral("123,456,789,012.34"));
+    const auto *table = window.findChild<QTableWidget *>(QStringLiteral("高级表格1"));
+    const QFontMetrics metrics(table->font());
+    for (int column : {5, 6})
+        EXPECT_GT(table->columnWidth(column),
+                  metrics.horizontalAdvance(QStringLiteral("123,456,789,012.34")))
+            << column;
 }
 
 TEST_F(YearEndExportTest, WindowShowsTheTotalsAndExportsTheStatedColumns) {
