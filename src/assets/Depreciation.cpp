@@ -291,9 +291,9 @@ QString Depreciation::cellText(const Line &line, int row, int column) {
     case 5:
         return line.entryDate;
     case 6:
-        return line.cost.plainText();
+        return formatting::groupedAmount(line.cost);
     case 7:
-        return line.accumulated.plainText();
+        return formatting::groupedAmount(line.accumulated);
     case 8:
         return number(line.total);
     case 9:
@@ -303,11 +303,11 @@ QString Depreciation::cellText(const Line &line, int row, int column) {
     case 11:
         return line.used ? number(*line.used) : QString();
     case 12:
-        return line.amount ? line.amount->plainText() : QString();
+        return line.amount ? formatting::groupedAmount(*line.amount) : QString();
     case 13:
         return line.remark;
     case 14:
-        return line.remaining.plainText();
+        return formatting::groupedAmount(line.remaining);
     default:
         return {};
     }
@@ -318,13 +318,13 @@ QString Depreciation::totalsCellText(const Totals &totals, int column) {
     case 1:
         return QStringLiteral("合计");
     case 6:
-        return totals.cost.plainText();
+        return formatting::groupedAmount(totals.cost);
     case 7:
-        return totals.accumulated.plainText();
+        return formatting::groupedAmount(totals.accumulated);
     case 12:
-        return totals.amount.plainText();
+        return formatting::groupedAmount(totals.amount);
     case 14:
-        return totals.remaining.plainText();
+        return formatting::groupedAmount(totals.remaining);
     default:
         return {};
     }

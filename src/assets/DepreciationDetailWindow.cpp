@@ -46,7 +46,7 @@ DepreciationDetailWindow::DepreciationDetailWindow(Database &db, Messages &messa
             const int row = m_table->rowCount();
             m_table->insertRow(row);
             m_table->setItem(row, 0, new QTableWidgetItem(QString::number(month.period)));
-            auto *amount = new QTableWidgetItem(month.amount.plainText());
+            auto *amount = new QTableWidgetItem(formatting::groupedAmount(month.amount));
             amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(row, 1, amount);
             m_table->setItem(row, 2, new QTableWidgetItem(month.remark));

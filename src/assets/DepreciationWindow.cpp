@@ -127,7 +127,10 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
                                           {Quantity, 45}, {Rate, 45}, {Method, 45}};
     for (const auto &[column, width] : widths)
         m_table->setColumnWidth(column, width);
-    for (int column : {Cost, Accumulated, Amount})
+    // The longest title stays whole.
+    m_table->setColumnWidth(Used, m_table->horizontalHeader()->sectionSizeHint(Used));
+    // The remaining depreciation is not typed, but stands at the right like the other amounts.
+    for (int column : {Cost, Accumulated, Amount, Remaining})
         m_table->setItemDelegateForColumn(column, new AmountDelegate(m_table));
     for (int column : {Total, Rate, Used})
         m_table->setItemDelegateForColumn(
@@ -280,8 +283,8 @@ void DepreciationWindow::compute() {
         for (int row = 0; row < int(lines.size()); ++row) {
             const Depreciation::Line &line = lines.at(size_t(row));
             if (line.amount)
-                m_table->item(row, Amount)->setText(line.amount->plainText());
-            m_table->item(row, Remaining)->setText(line.remaining.plainText());
+                m_table->item(row, Amount)->setText(formatting::groupedAmount(*line.amount));
+            m_table->item(row, Remaining)->setText(formatting::groupedAmount(line.remaining));
         }
     }
     appendTotals();
@@ -347,11 +350,15 @@ void DepreciationWindow::onItemChanged(QTableWidgetItem *item) {
                                 .arg(Money::errorText(amount.error)),
                             QStringLiteral("系统消息"));
             item->setText(QString());
+        } else if (!item->text().trimmed().isEmpty()) {
+            // A typed amount takes the column's form, so its decimal point lines up.
+            item->setText(formatting::groupedAmount(*amount.value));
         }
     }
     // The remaining depreciation follows every edit of its row at once.
     const Depreciation::Line line = lineAt(item->row());
-    m_table->item(item->row(), Remaining)->setText(Depreciation::remainingOf(line).plainText());
+    m_table->item(item->row(), Remaining)
+        ->setText(formatting::groupedAmount(Depreciation::remainingOf(line)));
     m_filling = false;
 }
 

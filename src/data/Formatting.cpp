@@ -104,6 +104,14 @@ QString groupedAmount(Money value) {
     return value.groupedText();
 }
 
+QString nonZeroGroupedAmount(Money value) {
+    return value.isZero() ? QString() : groupedAmount(value);
+}
+
+QString optionalGroupedAmount(const std::optional<Money> &value) {
+    return value ? groupedAmount(*value) : QString();
+}
+
 std::optional<double> parseNumber(const QString &text) {
     QString cleaned = text.trimmed();
     cleaned.remove(QLatin1Char(','));

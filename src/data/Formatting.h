@@ -29,8 +29,12 @@ QString amountCellText(Money value);
 QString optionalAmountText(const std::optional<Money> &value);
 // amountCellText, or an empty text for 0: amount cells of voucher lines.
 QString nonZeroAmountText(Money value);
-// Thousands separators and exactly two decimals: report figures ("1,234.50").
+// Thousands separators and exactly two decimals: report figures ("1,234.50"), so the decimal
+// points of a column line up.
 QString groupedAmount(Money value);
+// groupedAmount, or an empty text for 0 / for none: report cells that stay empty.
+QString nonZeroGroupedAmount(Money value);
+QString optionalGroupedAmount(const std::optional<Money> &value);
 // A quantity with thousands separators and its decimals ("1,234.5"); nonZero… is empty for 0.
 QString quantityCellText(double value);
 QString nonZeroQuantityText(double value);

@@ -54,9 +54,9 @@ QString AccountSummary::cellText(const Line &line, int column) {
     case 2:
         return line.name;
     case 3:
-        return formatting::amountCellText(line.debit);
+        return formatting::groupedAmount(line.debit);
     case 4:
-        return formatting::amountCellText(line.credit);
+        return formatting::groupedAmount(line.credit);
     default:
         return {};
     }

@@ -51,7 +51,7 @@ QStringList BalanceTable::titles() {
 }
 
 QString BalanceTable::cellText(const Line &line, int column) {
-    const auto amount = formatting::optionalAmountText;
+    const auto amount = formatting::optionalGroupedAmount;
     switch (column) {
     case 0:
         return QString::number(line.number);

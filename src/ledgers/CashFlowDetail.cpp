@@ -106,7 +106,7 @@ QString CashFlowDetail::cellText(const Line &line, int column) {
     const bool voucher = line.kind == LineKind::Voucher || line.kind == LineKind::Unassigned;
     const bool total = line.kind == LineKind::Total;
     auto amount = [&](Money value) {
-        return total ? formatting::amountCellText(value) : formatting::nonZeroAmountText(value);
+        return total ? formatting::groupedAmount(value) : formatting::nonZeroGroupedAmount(value);
     };
     switch (column) {
     case 0:

@@ -197,13 +197,13 @@ QString DetailLedger::cellText(const Line &line, int column) {
     case 3:
         return line.summary;
     case 4:
-        return total ? formatting::amountCellText(line.debit)
-                     : formatting::nonZeroAmountText(line.debit);
+        return total ? formatting::groupedAmount(line.debit)
+                     : formatting::nonZeroGroupedAmount(line.debit);
     case 5:
-        return total ? formatting::amountCellText(line.credit)
-                     : formatting::nonZeroAmountText(line.credit);
+        return total ? formatting::groupedAmount(line.credit)
+                     : formatting::nonZeroGroupedAmount(line.credit);
     case 6:
-        return formatting::optionalAmountText(line.balance);
+        return formatting::optionalGroupedAmount(line.balance);
     case 7:
         return line.account;
     case 8:

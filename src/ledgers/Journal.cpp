@@ -102,7 +102,7 @@ QStringList Journal::titles() {
 }
 
 QString Journal::cellText(const Line &line, int number, int column, const CodeNames &names) {
-    const auto amount = formatting::nonZeroAmountText;
+    const auto amount = formatting::nonZeroGroupedAmount;
     const auto quantity = formatting::nonZeroQuantityText;
     switch (column) {
     case 0:

@@ -148,7 +148,7 @@ QStringList SummaryTable::titles() {
 
 QString SummaryTable::cellText(const Line &line, int column) {
     auto moved = [&](Money Totals::*field) {
-        return line.movement ? formatting::amountCellText((*line.movement).*field) : QString();
+        return line.movement ? formatting::groupedAmount((*line.movement).*field) : QString();
     };
     auto movedQuantity = [&](double Totals::*field) {
         return line.movement ? formatting::quantityCellText((*line.movement).*field) : QString();
@@ -173,13 +173,13 @@ QString SummaryTable::cellText(const Line &line, int column) {
     case 8:
         return line.subProjectName;
     case 9:
-        return formatting::optionalAmountText(line.opening);
+        return formatting::optionalGroupedAmount(line.opening);
     case 10:
         return moved(&Totals::debit);
     case 11:
         return moved(&Totals::credit);
     case 12:
-        return formatting::optionalAmountText(line.closing);
+        return formatting::optionalGroupedAmount(line.closing);
     case 13:
         return formatting::optionalQuantityText(line.openingStock);
     case 14:

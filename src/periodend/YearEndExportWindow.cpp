@@ -19,6 +19,7 @@
 namespace {
 constexpr int kRowHeight = 24;
 constexpr int kNumberColumn = 5; // columns 5–8 hold the totals
+constexpr int kColumnWidth = 88; // all eight fit the window
 } // namespace
 
 YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, Messages &messages,
@@ -48,7 +49,7 @@ YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, M
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (int column = 1; column < m_table->columnCount(); ++column)
-        m_table->setColumnWidth(column, 88); // all eight fit the window
+        m_table->setColumnWidth(column, kColumnWidth);
     m_table->setColumnWidth(0, 20);
     layout->addWidget(m_table, 1);
     m_coverage = namedLabel(QStringLiteral("范围标签"), QString(), this);
@@ -85,6 +86,11 @@ void YearEndExportWindow::fill() {
                 m_progress->setValue(r + 1);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             }
+        }
+        // The amounts show whole however large.
+        for (int column : {kNumberColumn, kNumberColumn + 1}) {
+            m_table->resizeColumnToContents(column);
+            m_table->setColumnWidth(column, std::max(kColumnWidth, m_table->columnWidth(column)));
         }
     }
     m_progress->hide();

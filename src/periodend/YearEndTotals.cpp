@@ -22,8 +22,8 @@ QStringList YearEndTotals::cells(const Row &row) {
             row.mainProject,
             row.secondaryProject,
             row.asset,
-            row.debit.plainText(),
-            row.credit.plainText(),
+            formatting::groupedAmount(row.debit),
+            formatting::groupedAmount(row.credit),
             formatting::plainNumber(row.quantityIn),
             formatting::plainNumber(row.quantityOut)};
 }

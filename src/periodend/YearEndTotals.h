@@ -45,7 +45,8 @@ public:
     // The grid and sheet titles of columns 1–8: 科目编码, 主项目编码, 次项目编码, 资产编码,
     // 借方合计, 贷方合计, 入库合计, 出库合计 (the codes in another order than 期初's).
     static const QStringList &columnTitles();
-    // A row as the texts of columns 1–8: the codes, then the totals as plain numbers.
+    // A row as the texts of columns 1–8: the codes, the amounts with separators and two
+    // decimals like every report, then the stock as plain numbers.
     static QStringList cells(const Row &row);
 
 private:

@@ -3,11 +3,13 @@
 #include "assets/DepreciationDetailWindow.h"
 #include "exchange/XlsxReader.h"
 #include "support/RecordingFileDialogs.h"
+#include "ui/AmountDelegate.h"
 #include "voucher/VoucherWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -50,20 +52,35 @@ TEST_F(DepreciationWindowTest, ColoursAndTheTotalsRow) {
     EXPECT_EQ(t->item(0, 1)->background().color(), DepreciationWindow::kReadColour);
     EXPECT_EQ(t->item(0, 14)->background().color(), DepreciationWindow::kReadColour);
     EXPECT_EQ(window->cellText(3, 1), QStringLiteral("合计"));
-    EXPECT_EQ(window->cellText(3, 6), QStringLiteral("1800"));
+    EXPECT_EQ(window->cellText(3, 6), QStringLiteral("1,800.00"));
     EXPECT_EQ(t->item(2, 14)->background().color(), DepreciationWindow::kTotalsColour);
     EXPECT_EQ(window->cellText(0, 11), QStringLiteral("上期累计月份/工作量"));
 
     tool(*window, "计算")->trigger();
-    EXPECT_EQ(window->cellText(1, 12), QStringLiteral("100"));
-    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1100"));
+    EXPECT_EQ(window->cellText(1, 12), QStringLiteral("100.00"));
+    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1,100.00"));
     EXPECT_EQ(window->cellText(2, 12), QString()); // used up: left as it was
     EXPECT_EQ(window->gridRowCount(), 4);
-    EXPECT_EQ(window->cellText(3, 12), QStringLiteral("100"));
+    EXPECT_EQ(window->cellText(3, 12), QStringLiteral("100.00"));
 
     // A typed amount moves the remaining depreciation of its row at once.
     t->item(0, 12)->setText(QStringLiteral("150"));
-    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1050"));
+    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1,050.00"));
+    EXPECT_EQ(window->cellText(1, 12), QStringLiteral("150.00")); // in the column's form
+}
+
+// The amounts stand at the right so their decimal points line up, the remaining depreciation
+// too, and the longest title shows whole.
+TEST_F(DepreciationWindowTest, AmountsStandAtTheRightAndTitlesShowWhole) {
+    addStraightLine(QStringLiteral("W1"), 1234567.5, 120, 0);
+    auto window = open();
+    QTableWidget *t = window->table();
+    EXPECT_EQ(window->cellText(1, 14), QStringLiteral("1,234,567.50"));
+    for (int column : {6, 7, 12, 14})
+        EXPECT_NE(qobject_cast<AmountDelegate *>(t->itemDelegateForColumn(column)), nullptr)
+            << column;
+    const QFontMetrics metrics(t->horizontalHeader()->font());
+    EXPECT_GT(t->columnWidth(11), metrics.horizontalAdvance(window->cellText(0, 11)));
 }
 
 TEST_F(DepreciationWindowTest, OnlyTheCurrentPeriodIsEditedAndSaved) {
@@ -159,7 +176,7 @@ TEST_F(DepreciationWindowTest, DoubleClickShowsTheDetailInPeriodOrder) {
     });
     emit window->table()->cellDoubleClicked(0, 2);
     EXPECT_EQ(asset, QStringLiteral("D1设备D1"));
-    EXPECT_EQ(periods, (QStringList{"1/10/", "2/20.5/", "3/30/三月"}));
+    EXPECT_EQ(periods, (QStringList{"1/10.00/", "2/20.50/", "3/30.00/三月"}));
 }
 
 TEST_F(DepreciationWindowTest, ExportsEndWithTheTotalsAndTheDetailHasTwoColumns) {

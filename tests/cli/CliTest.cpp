@@ -5,12 +5,14 @@
 #include "cli/DemoBooks.h"
 #include "cli/VoucherImport.h"
 #include "data/Database.h"
+#include "exchange/NumberTitles.h"
 #include "exchange/WorkbookReader.h"
 #include "exchange/XlsxWriter.h"
 #include "ledgers/AccountSummary.h"
 #include "ledgers/CashFlowDetail.h"
 #include "ledgers/SummaryTable.h"
 #include "support/TestBooks.h"
+#include "ui/Formatting.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -216,7 +218,7 @@ TEST_F(CliTest, DemoBooksBalanceAndReportThroughTheStatements) {
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.rows[0].first(), QStringLiteral("科目编码"));
     EXPECT_EQ(rows.rows[1].first(), QStringLiteral("1001"));
-    EXPECT_EQ(rows.rows[1][2], QStringLiteral("20,000")); // the opening balance
+    EXPECT_EQ(rows.rows[1][2], QStringLiteral("20,000.00")); // the opening balance
     const Run journal =
         cli(report + QStringList{QStringLiteral("journal"), QStringLiteral("--where"),
                                  QStringLiteral("科目编码"), QStringLiteral("起始于"),
@@ -348,11 +350,11 @@ TEST_F(CliReportTest, ReportsPrintTheLogicRowsAsTheWindowsShowThem) {
     // Figures the logic rows must hold, so the comparison above is not between two empties.
     const QList<QStringList> purchases = cases[4].expected;
     EXPECT_TRUE(std::any_of(purchases.begin(), purchases.end(), [](const QStringList &row) {
-        return row[4] == QStringLiteral("购入货车") && row[6] == QStringLiteral("120,000");
+        return row[4] == QStringLiteral("购入货车") && row[6] == QStringLiteral("120,000.00");
     }));
     const QList<QStringList> open = cases[7].expected;
     EXPECT_EQ(open[1][0], QStringLiteral("0001"));
-    EXPECT_EQ(open[1][11], QStringLiteral("760")); // (190000 − 38000 − 11 × 760) / (240 − 51)
+    EXPECT_EQ(open[1][11], QStringLiteral("760.00")); // (190000 − 38000 − 11 × 760) / (240 − 51)
     EXPECT_EQ(open.last()[0], QStringLiteral("合计"));
 
     // --output writes the same sheet.
@@ -365,9 +367,16 @@ TEST_F(CliReportTest, ReportsPrintTheLogicRowsAsTheWindowsShowThem) {
     const SheetReadResult read = WorkbookReader::read(path);
     ASSERT_TRUE(read.sheet.has_value()) << read.error.toStdString();
     ASSERT_EQ(read.sheet->rowCount(), cases[6].expected.size());
+    // Amounts and quantities are number cells: they read back as plain numbers.
+    const QStringList titles = cases[6].expected.first();
+    const auto asRead = [&](int row, int column) {
+        const QString shown = cases[6].expected[row][column];
+        const bool number = row > 0 && !shown.isEmpty() && numberTitles().contains(titles[column]);
+        return number ? formatting::plainNumber(*formatting::parseNumber(shown)) : shown;
+    };
     for (int row = 0; row < read.sheet->rowCount(); ++row) {
         for (int column = 0; column < cases[6].expected[row].size(); ++column)
-            EXPECT_EQ(read.sheet->cell(row, column), cases[6].expected[row][column]);
+            EXPECT_EQ(read.sheet->cell(row, column), asRead(row, column));
     }
 }
 

@@ -131,10 +131,11 @@ TEST_F(ExactMoneyCliTest, BillionsBalanceAndAddUpToTheCent) {
     ASSERT_EQ(table.status, 0) << table.err.toStdString();
     // 3,703,703,670.36 + 1,000 × 1,000,000,000.01
     EXPECT_EQ(rowOf(table.out, QStringLiteral("1002")),
-              QStringLiteral("1002,银行存款,0,\"1,003,703,703,680.36\",0,"
+              QStringLiteral("1002,银行存款,0.00,\"1,003,703,703,680.36\",0.00,"
                              "\"1,003,703,703,680.36\",资产"));
     EXPECT_EQ(rowOf(table.out, QStringLiteral("3001")),
-              QStringLiteral("3001,实收资本,0,0,\"1,000,000,000,010\",\"1,000,000,000,010\",权益"));
+              QStringLiteral("3001,实收资本,0.00,0.00,\"1,000,000,000,010.00\","
+                             "\"1,000,000,000,010.00\",权益"));
 
     const Run sheet = admin({QStringLiteral("--format"), QStringLiteral("csv"),
                              QStringLiteral("report"), QStringLiteral("balance-sheet"),

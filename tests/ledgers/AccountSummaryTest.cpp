@@ -47,7 +47,7 @@ TEST_F(AccountSummaryTest, NumberRangeSelectsThoseNumbersInEveryMonth) {
     for (const auto &line : lines)
         shown << line.code + QLatin1Char('=') + AccountSummary::cellText(line, 3) +
                      QLatin1Char('/') + AccountSummary::cellText(line, 4);
-    EXPECT_EQ(shown, QStringList({"1002=280/30", "2202=30/0", "5001=0/280"}));
+    EXPECT_EQ(shown, QStringList({"1002=280.00/30.00", "2202=30.00/0.00", "5001=0.00/280.00"}));
     EXPECT_TRUE(fill(false, std::nullopt, QDate(2012, 4, 1), QDate(2012, 4, 30)).empty());
 }
 

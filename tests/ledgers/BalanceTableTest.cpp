@@ -24,7 +24,7 @@ TEST_F(BalanceTableTest, LevelOneAccountsOfMarch) {
     EXPECT_EQ(find(lines, "100201"), nullptr);
     const auto *bank = find(lines, "1002");
     ASSERT_NE(bank, nullptr);
-    EXPECT_EQ(BalanceTable::cellText(*bank, 6), QStringLiteral("1,229.5"));
+    EXPECT_EQ(BalanceTable::cellText(*bank, 6), QStringLiteral("1,229.50"));
 }
 
 TEST_F(BalanceTableTest, MultiLevelListsChildrenAndParentSumsThem) {
@@ -64,7 +64,7 @@ TEST_F(BalanceTableTest, DirectionByCategoryAndEmptyForOthers) {
         const char *code;
         const char *opening;
         const char *closing;
-    } cases[] = {{"1122", "500", "650"}, {"2202", "500", "350"}, {"9001", "", ""}};
+    } cases[] = {{"1122", "500.00", "650.00"}, {"2202", "500.00", "350.00"}, {"9001", "", ""}};
     for (const auto &c : cases) {
         const auto *line = find(lines, c.code);
         ASSERT_NE(line, nullptr) << c.code;

@@ -13,7 +13,7 @@ TEST_F(CashFlowDetailTest, UnassignedRowsOfCashFlowAccounts) {
     EXPECT_EQ(CashFlowDetail::cellText(lines[0], 2), QStringLiteral("未分配流量"));
     EXPECT_EQ(CashFlowDetail::cellText(lines[1], 0), QStringLiteral("2"));
     EXPECT_EQ(CashFlowDetail::cellText(lines[1], 2), QStringLiteral("100202"));
-    EXPECT_EQ(CashFlowDetail::cellText(lines[1], 6), QStringLiteral("80"));
+    EXPECT_EQ(CashFlowDetail::cellText(lines[1], 6), QStringLiteral("80.00"));
     EXPECT_EQ(CashFlowDetail::highlight(lines[1], 1), Highlight::Attention);
     EXPECT_EQ(CashFlowDetail::highlight(lines[1], 2), Highlight::None);
 }

@@ -29,8 +29,8 @@ TEST_F(DetailLedgerTest, BankAccountsOverTheQuarterWithSubtotals) {
                  [&](int row, int column) { return cell(lines, row, column); });
     // The last 本年累计 is the base (nothing closed before period 1) plus the three months.
     EXPECT_EQ(cell(lines, int(lines.size()) - 1, 1), QStringLiteral("本年累计"));
-    EXPECT_EQ(cell(lines, int(lines.size()) - 1, 4), QStringLiteral("280"));
-    EXPECT_EQ(cell(lines, int(lines.size()) - 1, 5), QStringLiteral("50.5"));
+    EXPECT_EQ(cell(lines, int(lines.size()) - 1, 4), QStringLiteral("280.00"));
+    EXPECT_EQ(cell(lines, int(lines.size()) - 1, 5), QStringLiteral("50.50"));
 
     // Pressing "小计" again inserts nothing.
     const size_t count = lines.size();
@@ -44,9 +44,9 @@ TEST_F(DetailLedgerTest, LiabilityRunsCreditMinusDebit) {
     addLine(2, "2012-01-06", "2202", 30, 0);
     const auto lines = DetailLedger(*m_db, m_session).fill(account("2202"), 1, 1);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(cell(lines, 0, 6), QStringLiteral("50"));
-    EXPECT_EQ(cell(lines, 1, 6), QStringLiteral("150"));
-    EXPECT_EQ(cell(lines, 2, 6), QStringLiteral("120"));
+    EXPECT_EQ(cell(lines, 0, 6), QStringLiteral("50.00"));
+    EXPECT_EQ(cell(lines, 1, 6), QStringLiteral("150.00"));
+    EXPECT_EQ(cell(lines, 2, 6), QStringLiteral("120.00"));
     EXPECT_EQ(cell(lines, 1, 4), QString()); // debit 0 shows empty, not 0
     EXPECT_EQ(cell(lines, 2, 0), QStringLiteral("3"));
 }
@@ -57,7 +57,7 @@ TEST_F(DetailLedgerTest, BroughtForwardHoldsOpeningAndClosedMonthsBeforeTheRange
         int from;
         const char *balance;
         const char *stock;
-    } cases[] = {{1, "1,000", "0"}, {2, "1,200", "0"}, {3, "1,170", "0"}};
+    } cases[] = {{1, "1,000.00", "0"}, {2, "1,200.00", "0"}, {3, "1,170.00", "0"}};
     for (const auto &c : cases) {
         const auto lines = DetailLedger(*m_db, m_session).fill(account("100201"), c.from, 3);
         EXPECT_EQ(cell(lines, 0, 1), QStringLiteral("上期余额"));
@@ -70,7 +70,7 @@ TEST_F(DetailLedgerTest, BroughtForwardHoldsOpeningAndClosedMonthsBeforeTheRange
     EXPECT_EQ(cell(stock, 0, 18), QStringLiteral("10"));
     EXPECT_EQ(cell(stock, 1, 18), QStringLiteral("15"));
     EXPECT_EQ(cell(stock, 2, 18), QStringLiteral("12"));
-    EXPECT_EQ(cell(stock, 2, 6), QStringLiteral("230"));
+    EXPECT_EQ(cell(stock, 2, 6), QStringLiteral("230.00"));
 }
 
 TEST_F(DetailLedgerTest, OneMonthGivesOnePairAndNoLinesGiveThePairAfterBroughtForward) {
@@ -80,11 +80,11 @@ TEST_F(DetailLedgerTest, OneMonthGivesOnePairAndNoLinesGiveThePairAfterBroughtFo
     ASSERT_TRUE(ledger.addSubtotals(march, account("100201"), 3));
     ASSERT_EQ(march.size(), 4u);
     EXPECT_EQ(cell(march, 2, 1), QStringLiteral("本月合计"));
-    EXPECT_EQ(cell(march, 2, 5), QStringLiteral("20.5"));
-    EXPECT_EQ(cell(march, 2, 6), QStringLiteral("1,149.5"));
+    EXPECT_EQ(cell(march, 2, 5), QStringLiteral("20.50"));
+    EXPECT_EQ(cell(march, 2, 6), QStringLiteral("1,149.50"));
     // The year to date adds the closed January and February, not the opening balance.
-    EXPECT_EQ(cell(march, 3, 4), QStringLiteral("200"));
-    EXPECT_EQ(cell(march, 3, 5), QStringLiteral("50.5"));
+    EXPECT_EQ(cell(march, 3, 4), QStringLiteral("200.00"));
+    EXPECT_EQ(cell(march, 3, 5), QStringLiteral("50.50"));
     EXPECT_EQ(DetailLedger::highlight(march.at(3), 1), Highlight::Total);
     EXPECT_EQ(DetailLedger::highlight(march.at(1), 1), Highlight::None);
 
@@ -92,10 +92,10 @@ TEST_F(DetailLedgerTest, OneMonthGivesOnePairAndNoLinesGiveThePairAfterBroughtFo
     ASSERT_EQ(none.size(), 1u);
     ASSERT_TRUE(ledger.addSubtotals(none, account("2202"), 3));
     ASSERT_EQ(none.size(), 3u);
-    EXPECT_EQ(cell(none, 1, 4), QStringLiteral("0"));
-    EXPECT_EQ(cell(none, 1, 6), QStringLiteral("520"));
-    EXPECT_EQ(cell(none, 2, 4), QStringLiteral("30"));
-    EXPECT_EQ(cell(none, 2, 5), QStringLiteral("50"));
+    EXPECT_EQ(cell(none, 1, 4), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(none, 1, 6), QStringLiteral("520.00"));
+    EXPECT_EQ(cell(none, 2, 4), QStringLiteral("30.00"));
+    EXPECT_EQ(cell(none, 2, 5), QStringLiteral("50.00"));
 }
 
 TEST_F(DetailLedgerTest, AccountOfAnotherCategoryLeavesBalanceEmptyAndTheNextStartsAgain) {
@@ -107,19 +107,19 @@ TEST_F(DetailLedgerTest, AccountOfAnotherCategoryLeavesBalanceEmptyAndTheNextSta
     conditions.add({QStringLiteral("科目编码"), QStringLiteral(">="), QStringLiteral("1001")});
     const auto lines = DetailLedger(*m_db, m_session).fill(conditions.sql(), 1, 1);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(cell(lines, 0, 6), QStringLiteral("100"));
+    EXPECT_EQ(cell(lines, 0, 6), QStringLiteral("100.00"));
     EXPECT_EQ(cell(lines, 1, 7), QStringLiteral("9001"));
     EXPECT_EQ(cell(lines, 1, 6), QString());
     EXPECT_EQ(cell(lines, 1, 18), QString());
     // An empty cell reads back as 0: the next running balance starts again.
-    EXPECT_EQ(cell(lines, 2, 6), QStringLiteral("5"));
+    EXPECT_EQ(cell(lines, 2, 6), QStringLiteral("5.00"));
 }
 
 TEST_F(DetailLedgerTest, ConditionValuesAreBoundNotSpliced) {
     buildSampleBooks();
     const auto lines = DetailLedger(*m_db, m_session).fill(account("1002' or '1'='1"), 1, 3);
     ASSERT_EQ(lines.size(), 1u); // the brought-forward line only
-    EXPECT_EQ(cell(lines, 0, 6), QStringLiteral("0"));
+    EXPECT_EQ(cell(lines, 0, 6), QStringLiteral("0.00"));
     EXPECT_TRUE(DetailLedger(*m_db, m_session).fill({}, 1, 3).empty());
 }
 

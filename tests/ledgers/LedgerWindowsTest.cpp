@@ -73,8 +73,8 @@ TEST_F(LedgerWindowsTest, SummaryLineDrillsDownToTheLedgerAndThenToTheVoucher) {
         EXPECT_EQ(ledger->findChild<QComboBox *>(QStringLiteral("组合框1"))->currentText(), "3");
         // 100201 in March: brought forward 1170, then the 20.5 paid on 2012-3-8 (number 2).
         ASSERT_EQ(ledger->lines().size(), 2u);
-        EXPECT_EQ(ledger->model()->text(0, 6), QStringLiteral("1,170"));
-        EXPECT_EQ(ledger->model()->text(1, 6), QStringLiteral("1,149.5"));
+        EXPECT_EQ(ledger->model()->text(0, 6), QStringLiteral("1,170.00"));
+        EXPECT_EQ(ledger->model()->text(1, 6), QStringLiteral("1,149.50"));
         QTimer::singleShot(0, [&, ledger] {
             QWidget *voucher = QApplication::activeModalWidget();
             ASSERT_NE(voucher, ledger);
@@ -204,7 +204,7 @@ TEST_F(LedgerWindowsTest, BalanceAndCashFlowWindowsFillFromTheirControls) {
     balances.findChild<QLineEdit *>(QStringLiteral("科目编辑框"))->setText("1002");
     balances.findChild<QPushButton *>(QStringLiteral("搜索科目余额表"))->click();
     ASSERT_EQ(balances.model()->rowCount(), 3);
-    EXPECT_EQ(balances.model()->text(0, 6), QStringLiteral("1,229.5"));
+    EXPECT_EQ(balances.model()->text(0, 6), QStringLiteral("1,229.50"));
     QAbstractItemModelTester tester(balances.model(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -260,9 +260,9 @@ TEST_F(LedgerWindowsTest, SubtotalsAfterAnEmptyQueryTotalTheLinesShown) {
     ASSERT_EQ(ledger.lines().size(), 10u); // a pair after each month
     const auto *model = ledger.model();
     EXPECT_EQ(model->text(9, 1), QStringLiteral("本年累计"));
-    EXPECT_EQ(model->text(9, 4), QStringLiteral("200"));
-    EXPECT_EQ(model->text(9, 5), QStringLiteral("50.5"));
-    EXPECT_EQ(model->text(9, 6), QStringLiteral("1,149.5"));
+    EXPECT_EQ(model->text(9, 4), QStringLiteral("200.00"));
+    EXPECT_EQ(model->text(9, 5), QStringLiteral("50.50"));
+    EXPECT_EQ(model->text(9, 6), QStringLiteral("1,149.50"));
 }
 
 TEST_F(LedgerWindowsTest, AReversedPeriodRangeIsRefused) {

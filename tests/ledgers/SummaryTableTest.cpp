@@ -25,9 +25,9 @@ TEST_F(SummaryTableTest, ProjectGroupsIncludeThoseWithOnlyEarlierTotals) {
                  [&](int row, int column) { return cell(result, row, column); });
     ASSERT_EQ(result.lines.size(), 2u);
     EXPECT_EQ(cell(result, 1, 5), QStringLiteral("P01"));
-    EXPECT_EQ(cell(result, 1, 9), QStringLiteral("450"));
+    EXPECT_EQ(cell(result, 1, 9), QStringLiteral("450.00"));
     EXPECT_EQ(cell(result, 1, 10), QString());
-    EXPECT_EQ(cell(result, 1, 12), QStringLiteral("450"));
+    EXPECT_EQ(cell(result, 1, 12), QStringLiteral("450.00"));
     EXPECT_EQ(result.lastGroupCondition,
               QStringLiteral("科目编码='1122' and 主项目编码='P01' and "));
 }
@@ -38,13 +38,13 @@ TEST_F(SummaryTableTest, AccountConditionGroupsByAccountOnly) {
     ASSERT_EQ(result.lines.size(), 2u);
     EXPECT_EQ(cell(result, 0, 1), QStringLiteral("100201"));
     EXPECT_EQ(cell(result, 0, 2), QStringLiteral("工商银行"));
-    EXPECT_EQ(cell(result, 0, 9), QStringLiteral("1,000"));
-    EXPECT_EQ(cell(result, 0, 10), QStringLiteral("200"));
-    EXPECT_EQ(cell(result, 0, 11), QStringLiteral("50.5"));
-    EXPECT_EQ(cell(result, 0, 12), QStringLiteral("1,149.5"));
+    EXPECT_EQ(cell(result, 0, 9), QStringLiteral("1,000.00"));
+    EXPECT_EQ(cell(result, 0, 10), QStringLiteral("200.00"));
+    EXPECT_EQ(cell(result, 0, 11), QStringLiteral("50.50"));
+    EXPECT_EQ(cell(result, 0, 12), QStringLiteral("1,149.50"));
     // Movement without earlier totals opens at 0.
-    EXPECT_EQ(cell(result, 1, 9), QStringLiteral("0"));
-    EXPECT_EQ(cell(result, 1, 12), QStringLiteral("80"));
+    EXPECT_EQ(cell(result, 1, 9), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(result, 1, 12), QStringLiteral("80.00"));
     for (int column = 3; column <= 8; ++column)
         EXPECT_EQ(cell(result, 0, column), QString()) << column;
 

@@ -9,11 +9,13 @@
 #include "periodend/YearEndTotals.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/TestBooks.h"
+#include "ui/Formatting.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -83,13 +85,13 @@ TEST_F(YearEndExportTest, PeriodsZeroToElevenPlusTheVouchersOfDecember) {
     EXPECT_FALSE(YearEndTotals(*m_db, 2012).periodTwelveClosed());
     // One net balance per group on its side, with its net stock.
     EXPECT_EQ(totals(), (QStringList{
-                            "1001||||975.1|0|0|0",
-                            "1122|P1|||300.2|0|0|0",
-                            "1122|P1|S1||0|8|0|0",
-                            "1405||||40|0|7|0",
-                            "1601||||1|0|0|0",
-                            "1601|||A1|5100|0|0|0",
-                            "4001||||0|6300|0|0",
+                            "1001||||975.10|0.00|0|0",
+                            "1122|P1|||300.20|0.00|0|0",
+                            "1122|P1|S1||0.00|8.00|0|0",
+                            "1405||||40.00|0.00|7|0",
+                            "1601||||1.00|0.00|0|0",
+                            "1601|||A1|5,100.00|0.00|0|0",
+                            "4001||||0.00|6,300.00|0|0",
                         }));
     EXPECT_TRUE(YearEndTotals(*m_db, 2012).coverage().contains(QStringLiteral("12 月尚未结账")));
 }
@@ -100,7 +102,7 @@ TEST_F(YearEndExportTest, SettledGroupsAndCarriedForwardIncomeDropOut) {
     total(1, "1001", nullptr, nullptr, nullptr, 0, 500);   // cash spent to nothing
     total(1, "1405", nullptr, nullptr, nullptr, 0, 0, 5, 2); // stock left, no value
     total(1, "2202", nullptr, nullptr, nullptr, 80, 30);     // a debit balance on a liability
-    EXPECT_EQ(totals(), (QStringList{"1405||||0|0|3|0", "2202||||50|0|0|0"}));
+    EXPECT_EQ(totals(), (QStringList{"1405||||0.00|0.00|3|0", "2202||||50.00|0.00|0|0"}));
 }
 
 TEST_F(YearEndExportTest, AClosedPeriodTwelveIsTakenFromThePeriodTotals) {
@@ -108,12 +110,12 @@ TEST_F(YearEndExportTest, AClosedPeriodTwelveIsTakenFromThePeriodTotals) {
     total(12, "1001", nullptr, nullptr, nullptr, 1, 0);
     EXPECT_TRUE(YearEndTotals(*m_db, 2012).periodTwelveClosed());
     EXPECT_EQ(totals(), (QStringList{
-                            "1001||||951.1|0|0|0",
-                            "1122|P1|||300.2|0|0|0",
-                            "1405||||70|0|7|0",
-                            "1601||||1|0|0|0",
-                            "1601|||A1|5000|0|0|0",
-                            "4001||||0|6300|0|0",
+                            "1001||||951.10|0.00|0|0",
+                            "1122|P1|||300.20|0.00|0|0",
+                            "1405||||70.00|0.00|7|0",
+                            "1601||||1.00|0.00|0|0",
+                            "1601|||A1|5,000.00|0.00|0|0",
+                            "4001||||0.00|6,300.00|0|0",
                         }));
     EXPECT_TRUE(YearEndTotals(*m_db, 2012).coverage().contains(QStringLiteral("全年已结账")));
     m_db->exec(QStringLiteral("delete from 结账"));
@@ -136,6 +138,22 @@ TEST_F(YearEndExportTest, DecemberMatchesWhatClosingWouldWrite) {
     EXPECT_EQ(totals(), before);
 }
 
+// Amounts carry separators and two decimals; a large one widens its column to show whole.
+TEST_F(YearEndExportTest, LargeAmountsShowWhole) {
+    total(0, "1002", nullptr, nullptr, nullptr, 123456789012.34, 0);
+    total(0, "3001", nullptr, nullptr, nullptr, 0, 123456789012.34);
+    YearEndExportWindow window(*m_db, m_session, m_messages, m_dialogs);
+    ASSERT_EQ(window.gridRowCount(), 1 + 2);
+    EXPECT_EQ(window.cellText(1, 5), QStringLiteral("123,456,789,012.34"));
+    EXPECT_EQ(window.cellText(2, 6), QStringLiteral("123,456,789,012.34"));
+    const auto *table = window.findChild<QTableWidget *>(QStringLiteral("高级表格1"));
+    const QFontMetrics metrics(table->font());
+    for (int column : {5, 6})
+        EXPECT_GT(table->columnWidth(column),
+                  metrics.horizontalAdvance(QStringLiteral("123,456,789,012.34")))
+            << column;
+}
+
 TEST_F(YearEndExportTest, WindowShowsTheTotalsAndExportsTheStatedColumns) {
     yearOfBooks();
     YearEndExportWindow window(*m_db, m_session, m_messages, m_dialogs);
@@ -150,7 +168,7 @@ TEST_F(YearEndExportTest, WindowShowsTheTotalsAndExportsTheStatedColumns) {
     QStringList third;
     for (int column = 0; column <= 8; ++column)
         third << window.cellText(3, column);
-    EXPECT_EQ(third, (QStringList{"", "1122", "P1", "S1", "", "0", "8", "0", "0"}));
+    EXPECT_EQ(third, (QStringList{"", "1122", "P1", "S1", "", "0.00", "8.00", "0", "0"}));
 
     const QString path = m_dir.filePath(QStringLiteral("年末.xlsx"));
     m_dialogs.answerNext(path);
@@ -159,9 +177,15 @@ TEST_F(YearEndExportTest, WindowShowsTheTotalsAndExportsTheStatedColumns) {
     const SheetReadResult read = XlsxReader().readFile(path);
     ASSERT_TRUE(read.sheet) << read.error.toStdString();
     ASSERT_EQ(read.sheet->rowCount(), 8);
+    // The totals (columns 5–8) are number cells: they read back as plain numbers.
+    const auto asRead = [&](int r, int column) {
+        const QString shown = window.cellText(r, column);
+        return r > 0 && column >= 5 ? formatting::plainNumber(*formatting::parseNumber(shown))
+                                    : shown;
+    };
     for (int r = 0; r < 8; ++r) {
         for (int column = 1; column <= 8; ++column)
-            EXPECT_EQ(read.sheet->cell(r, column - 1), window.cellText(r, column)) << r;
+            EXPECT_EQ(read.sheet->cell(r, column - 1), asRead(r, column)) << r;
         EXPECT_EQ(read.sheet->cell(r, 8), QString());
     }
     EXPECT_TRUE(m_db->exists(QStringLiteral("select 1 from 凭证 where 入账日期='2012-12-03'")))
