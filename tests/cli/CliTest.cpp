@@ -5,6 +5,7 @@
 #include "cli/DemoBooks.h"
 #include "cli/VoucherImport.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "exchange/WorkbookReader.h"
 #include "exchange/XlsxWriter.h"
@@ -12,7 +13,6 @@
 #include "ledgers/CashFlowDetail.h"
 #include "ledgers/SummaryTable.h"
 #include "support/TestBooks.h"
-#include "ui/Formatting.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,4 +1,5 @@
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/Schema.h"
 #include "exchange/XlsxReader.h"
 #include "mainwindow/MainWindow.h"
@@ -9,7 +10,6 @@
 #include "periodend/YearEndTotals.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/TestBooks.h"
-#include "ui/Formatting.h"
 
 #include <QAction>
 #include <QDialog>
