@@ -12,7 +12,7 @@
 #include "ledgers/CashFlowDetail.h"
 #include "ledgers/SummaryTable.h"
 #include "support/TestBooks.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QFile>
 #include <QTextStream>

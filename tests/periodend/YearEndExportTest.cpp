@@ -9,7 +9,7 @@
 #include "periodend/YearEndTotals.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/TestBooks.h"
-#include "ui/Formatting.h"
+#include "data/Formatting.h"
 
 #include <QAction>
 #include <QDialog>
