@@ -5,7 +5,6 @@
 #include "cli/DemoBooks.h"
 #include "cli/VoucherImport.h"
 #include "data/Database.h"
-#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "exchange/WorkbookReader.h"
 #include "exchange/XlsxWriter.h"
@@ -13,6 +12,7 @@
 #include "ledgers/CashFlowDetail.h"
 #include "ledgers/SummaryTable.h"
 #include "support/TestBooks.h"
+#include "data/Formatting.h"
 
 #include <QFile>
 #include <QTextStream>

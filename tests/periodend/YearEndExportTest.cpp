@@ -1,5 +1,4 @@
 #include "data/Database.h"
-#include "data/Formatting.h"
 #include "data/Schema.h"
 #include "exchange/XlsxReader.h"
 #include "mainwindow/MainWindow.h"
@@ -10,6 +9,7 @@
 #include "periodend/YearEndTotals.h"
 #include "support/RecordingFileDialogs.h"
 #include "support/TestBooks.h"
+#include "data/Formatting.h"
 
 #include <QAction>
 #include <QDialog>
