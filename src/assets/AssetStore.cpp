@@ -236,7 +236,7 @@ AssetStore::SaveReport AssetStore::check(Layout layout, const QList<Row> &rows) 
             continue;
         for (int i = 0; i < fields.size(); ++i) {
             if (fields.at(i).required && cellAt(rows.at(r), i).isEmpty())
-                return {SaveResult::Incomplete, r, i + 1, {}, 0, 0};
+                return {SaveResult::Incomplete, r, i + 1, {}, 0, 0, {}};
         }
     }
     // A value that is not a number would be stored as 0: the operator is told instead.
@@ -257,9 +257,9 @@ AssetStore::SaveReport AssetStore::check(Layout layout, const QList<Row> &rows) 
             const bool bad = (kind == Kind::Number && !formatting::parseNumber(text)) ||
                              (kind == Kind::Integer && !integerOf(text));
             if (bad)
-                return {SaveResult::NotANumber, r, i + 1, {}, 0, 0};
+                return {SaveResult::NotANumber, r, i + 1, {}, 0, 0, {}};
             if (kind == Kind::Date && !formatting::parseDate(text).isValid())
-                return {SaveResult::NotADate, r, i + 1, {}, 0, 0};
+                return {SaveResult::NotADate, r, i + 1, {}, 0, 0, {}};
         }
     }
     return {};

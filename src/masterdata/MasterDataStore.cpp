@@ -110,7 +110,7 @@ MasterDataStore::SaveReport MasterDataStore::save(const QList<MasterDataRow> &ro
             continue;
         for (int i = 0; i < m_definition.requiredColumns; ++i) {
             if (rows.at(r).cell(i).trimmed().isEmpty())
-                return {SaveResult::Incomplete, r, 0, 0};
+                return {SaveResult::Incomplete, r, 0, 0, {}};
         }
     }
 

@@ -83,8 +83,9 @@ TEST(Money, FormatsAsTheGridsAndPrintsShowIt) {
         EXPECT_EQ(m.groupedText(), QString::fromUtf8(c.grouped)) << c.cents;
         EXPECT_EQ(m.cellText(), QString::fromUtf8(c.cell)) << c.cents;
         // What is shown reads back as the same amount.
-        if (c.cents >= -Money::kMaxAmountCents && c.cents <= Money::kMaxAmountCents)
+        if (c.cents >= -Money::kMaxAmountCents && c.cents <= Money::kMaxAmountCents) {
             EXPECT_EQ(parsed(qPrintable(m.cellText())), m) << c.cents;
+        }
     }
 }
 
