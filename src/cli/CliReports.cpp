@@ -10,13 +10,12 @@
 #include "ledgers/DetailLedger.h"
 #include "ledgers/Journal.h"
 #include "ledgers/SummaryTable.h"
-#include "overview/OverviewChartsWidget.h"
+#include "overview/OverviewChartFile.h"
 #include "overview/YearOverview.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
 #include "data/Formatting.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -312,13 +311,9 @@ int CliReports::overview(ArgList &args) {
                      expenses);
     if (status != 0 || m_output.isEmpty())
         return status;
-    // Charts are widgets: main() starts a QApplication for a chart file.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        m_err << QStringLiteral("无法绘制图表: 没有图形环境") << '\n';
-        return 1;
-    }
+    // Charts are widgets: main() starts the widgets' application for a chart file.
     const QString problem =
-        OverviewChartsWidget::write(result, m_session.accountSet.companyName, m_output);
+        writeOverviewCharts(result, m_session.accountSet.companyName, m_output);
     if (!problem.isEmpty()) {
         m_err << problem << '\n';
         return 1;

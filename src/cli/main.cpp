@@ -1,8 +1,7 @@
 #include "app/UnexpectedError.h"
 #include "cli/Cli.h"
-#include "ui/WindowFont.h"
+#include "ui/WidgetApplication.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -14,17 +13,10 @@ int main(int argc, char *argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
     // Only charts need the widgets' application; without a display they are drawn off screen.
     std::unique_ptr<QCoreApplication> app;
-    if (Cli::drawsCharts(arguments)) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-            qEnvironmentVariableIsEmpty("DISPLAY") &&
-            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto widgets = std::make_unique<QApplication>(argc, argv);
-        applyChineseFont(*widgets);
-        app = std::move(widgets);
-    } else {
+    if (Cli::drawsCharts(arguments))
+        app = makeWidgetApplication(argc, argv);
+    else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    }
     QCoreApplication::setApplicationName(QStringLiteral("qorvan"));
     QTextStream in(stdin);
     QTextStream out(stdout);

@@ -1,5 +1,8 @@
 #include "overview/OverviewChartsWidget.h"
 
+#include "overview/OverviewChartFile.h"
+#include "ui/WidgetApplication.h"
+
 #include "data/Formatting.h"
 #include "ui/WindowFont.h"
 
@@ -416,4 +419,11 @@ QString OverviewChartsWidget::write(const YearOverview::Result &overview, const 
     // The charts lay themselves out in posted events.
     QCoreApplication::processEvents();
     return charts.save(path);
+}
+
+QString writeOverviewCharts(const YearOverview::Result &overview, const QString &company,
+                            const QString &path) {
+    if (!widgetApplicationRunning())
+        return QStringLiteral("无法绘制图表: 没有图形环境");
+    return OverviewChartsWidget::write(overview, company, path);
 }
