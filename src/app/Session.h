@@ -24,10 +24,14 @@ struct Operator {
 class Session {
 public:
     AccountSetInfo accountSet;
-    QString databasePath;
+    QString databasePath; // the account set's file, when the books are local
+    QString serverUri;    // the PostgreSQL server, when the books are there
+    QString serverSchema; // and its schema of this account set
     Operator user;
     int maxClosedPeriod = 0;
     int currentPeriod = 1;
+
+    bool onServer() const { return !serverUri.isEmpty(); }
 
     // The status-line text, e.g. "2012 年 3 月".
     QString periodCaption() const;

@@ -9,6 +9,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "login/LoginWindow.h"
+#include "login/ServerBooks.h"
 #include "mainwindow/MainWindow.h"
 #include "ui/MessageBoxMessages.h"
 #include "ui/WindowFont.h"
@@ -20,7 +21,12 @@
 
 namespace {
 
-QString chooseDataRoot(const QApplication &app) {
+struct StartOptions {
+    QString dataRoot;
+    QString serverUri;
+};
+
+StartOptions readOptions(const QApplication &app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Qorvan财务软件"));
     parser.addHelpOption();
@@ -29,9 +35,16 @@ QString chooseDataRoot(const QApplication &app) {
         QStringLiteral("data-dir"),
         QStringLiteral("数据目录 (账套列表、账套数据库和模板所在的文件夹)"), QStringLiteral("DIR"));
     parser.addOption(dataDir);
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("PostgreSQL 服务器 (libpq URI, 如 postgresql://qorvan@主机/qorvan); "
+                       "密码由 ~/.pgpass 或 PGPASSWORD 提供"),
+        QStringLiteral("URI"));
+    parser.addOption(server);
     parser.process(app);
-    return parser.isSet(dataDir) ? QDir(parser.value(dataDir)).absolutePath()
-                                 : DataDirectory::defaultRoot();
+    return {parser.isSet(dataDir) ? QDir(parser.value(dataDir)).absolutePath()
+                                  : DataDirectory::defaultRoot(),
+            parser.value(server)};
 }
 
 int run(Application &app) {
@@ -42,7 +55,8 @@ int run(Application &app) {
     QApplication::setDesktopFileName(QStringLiteral("qorvan"));
     applyChineseFont(app);
 
-    const DataDirectory directory(chooseDataRoot(app));
+    const StartOptions options = readOptions(app);
+    const DataDirectory directory(options.dataRoot);
     MessageBoxMessages messages;
     app.setReport([&](const QString &text) { messages.warning(text, QStringLiteral("系统消息")); });
     std::unique_ptr<Database> index;
@@ -54,17 +68,22 @@ int run(Application &app) {
     });
     if (!ready)
         return 1;
+    // A server that cannot be reached leaves the local account sets usable.
+    std::unique_ptr<ServerBooks> server;
+    if (!options.serverUri.isEmpty())
+        messages.guard([&] { server = std::make_unique<ServerBooks>(options.serverUri); });
 
     Session session;
     std::unique_ptr<Database> accountSet;
     std::unique_ptr<MainWindow> mainWindow;
-    auto login = std::make_unique<LoginWindow>(directory, *index, session, messages);
+    auto login = std::make_unique<LoginWindow>(directory, *index, session, messages, server.get());
     QObject::connect(login.get(), &LoginWindow::loggedIn, [&] {
         const bool opened =
-            messages.guard([&] { accountSet = schema::openAccountSet(session.databasePath); });
+            messages.guard([&] { accountSet = schema::openSessionBooks(session); });
         if (!opened)
             return;
-        mainWindow = std::make_unique<MainWindow>(session, *accountSet, *index, messages);
+        Database &list = session.onServer() ? server->index() : *index;
+        mainWindow = std::make_unique<MainWindow>(session, *accountSet, list, messages);
         mainWindow->setDataDirectory(directory);
         mainWindow->show();
         mainWindow->checkBooksInBackground();

@@ -73,7 +73,7 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
 
     QHash<QString, std::pair<Money, int>> earlier; // accumulated, months with an amount
     QSqlQuery depreciated =
-        m_db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(月折旧 <> 0) from 折旧 "
+        m_db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(case when 月折旧 <> 0 then 1 else 0 end) from 折旧 "
                                  "where 折旧期间<? group by 资产编码"),
                   {period});
     while (depreciated.next())
@@ -106,7 +106,7 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
     }
     sql += QStringLiteral(" order by 资产编码");
     const int count =
-        m_db.scalar(QStringLiteral("select count(*) from (") + sql + QLatin1Char(')'), values)
+        m_db.scalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") 资产行"), values)
             .toInt();
 
     std::vector<Line> lines;

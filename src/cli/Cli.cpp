@@ -16,6 +16,7 @@
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/LoginService.h"
+#include "login/ServerBooks.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CurrentPeriod.h"
 #include "periodend/PeriodClosing.h"
@@ -32,6 +33,8 @@ const char *const kHelp =
     "用法: qorvan-cli [全局选项] 命令 [选项]\n"
     "全局选项 (也可写在命令之后):\n"
     "  --data-dir DIR       数据目录 (默认为本程序的用户数据目录)\n"
+    "  --server URI         PostgreSQL 服务器上的账套, URI 如 postgresql://qorvan@主机/qorvan\n"
+    "                       (密码由 ~/.pgpass 或 PGPASSWORD 提供, 本程序不保存)\n"
     "  --set NAME           账套名称\n"
     "  --user NAME          用户\n"
     "  --password-stdin     从标准输入读一行作为密码 (否则为空密码)\n"
@@ -40,7 +43,8 @@ const char *const kHelp =
     "                       (report overview: .png 或 .pdf 为图表)\n"
     "  --version            显示版本号\n"
     "命令:\n"
-    "  sets                                   列出账套\n"
+    "  sets                                   列出账套 (有 --server 时也列出服务器上的)\n"
+    "  upload --set NAME --server URI         把本地账套复制到服务器 (不覆盖服务器上已有的)\n"
     "  create --name N --database DB --company C --year Y --period P [--code-length L]\n"
     "         [--replace-leftover]       替换上次创建中断留下的同名账套文件\n"
     "  post-all | audit-all | close | reopen  当前期间的批量记账、批量审核、结账、取消结账\n"
@@ -73,7 +77,8 @@ const char *const kHelp =
     "  3                    资产负债表不平衡\n";
 
 // The global options that take a value, wherever they stand.
-const char *const kValueOptions[] = {"--data-dir", "--set", "--user", "--format", "--output"};
+const char *const kValueOptions[] = {"--data-dir", "--set",    "--user",
+                                     "--format",   "--output", "--server"};
 
 } // namespace
 
@@ -93,6 +98,7 @@ QString Cli::setGlobal(const QString &option, const QString &value) {
                       : option == QStringLiteral("--set")    ? &m_setName
                       : option == QStringLiteral("--user")   ? &m_userName
                       : option == QStringLiteral("--format") ? &m_format
+                      : option == QStringLiteral("--server") ? &m_serverUri
                                                              : &m_output;
     if (m_given.contains(option))
         return QStringLiteral("%1 重复").arg(option);
@@ -163,6 +169,8 @@ int Cli::run(const QStringList &arguments) {
         QDir().mkpath(m_directory->root());
         m_index = schema::openIndex(m_directory->indexPath());
         accountSetTemplate::ensure(m_directory->templatePath());
+        if (!m_serverUri.isEmpty())
+            m_server = std::make_unique<ServerBooks>(m_serverUri);
 
         if (command == QStringLiteral("sets"))
             return sets();
@@ -172,6 +180,8 @@ int Cli::run(const QStringList &arguments) {
             return demo(args);
         if (command == QStringLiteral("verify"))
             return verify(args);
+        if (command == QStringLiteral("upload"))
+            return upload(args);
         const bool known =
             command == QStringLiteral("post-all") || command == QStringLiteral("audit-all") ||
             command == QStringLiteral("close") || command == QStringLiteral("reopen") ||
@@ -216,14 +226,15 @@ bool Cli::drawsCharts(const QStringList &arguments) {
 
 bool Cli::login() {
     const QString password = m_passwordFromStdin ? m_in.readLine() : QString();
-    LoginService service(*m_directory, *m_index);
-    const LoginService::Result result = service.login(m_setName, m_userName, password, m_session);
+    LoginService service(*m_directory, *m_index, m_server.get());
+    const LoginService::Result result =
+        service.login(m_setName, m_userName, password, m_session, m_server != nullptr);
     if (result != LoginService::Result::LoggedIn) {
         const QString text = LoginService::message(result);
         m_err << (text.isEmpty() ? QStringLiteral("没有这个用户") : text) << '\n';
         return false;
     }
-    m_db = schema::openAccountSet(m_session.databasePath);
+    m_db = schema::openSessionBooks(m_session);
     const PeriodState state = derivePeriodState(*m_db, m_session.accountSet.startPeriod);
     m_session.maxClosedPeriod = state.maxClosedPeriod;
     m_session.currentPeriod = state.currentPeriod;
@@ -246,14 +257,48 @@ int Cli::printTable(const QString &title, const QStringList &headers,
 
 int Cli::sets() {
     QList<QStringList> rows;
-    for (const AccountSetInfo &info : AccountSetIndex(*m_index).list()) {
-        rows << QStringList{info.name, info.databaseName, info.companyName,
+    const auto add = [&](Database &index, const QString &place) {
+        for (const AccountSetInfo &info : AccountSetIndex(index).list()) {
+            QStringList row{info.name, info.databaseName, info.companyName,
                             QString::number(info.startYear), QString::number(info.startPeriod)};
+            if (m_server)
+                row << place;
+            rows << row;
+        }
+    };
+    add(*m_index, QStringLiteral("本地"));
+    if (m_server)
+        add(m_server->index(), QStringLiteral("服务器"));
+    QStringList headers{QStringLiteral("账套"), QStringLiteral("数据库"), QStringLiteral("单位"),
+                        QStringLiteral("启用年份"), QStringLiteral("启用期间")};
+    if (m_server)
+        headers << QStringLiteral("位置");
+    return printTable(QStringLiteral("账套"), headers, rows);
+}
+
+int Cli::upload(ArgList &args) {
+    if (!args.leftover().isEmpty())
+        return usage(args.leftover());
+    if (m_setName.isEmpty() || !m_server)
+        return usage(QStringLiteral("upload 需要 --set 和 --server"));
+    const auto info = AccountSetIndex(*m_index).find(m_setName);
+    if (!info) {
+        m_err << QStringLiteral("没有账套“%1”").arg(m_setName) << '\n';
+        return 1;
     }
-    return printTable(QStringLiteral("账套"),
-                      {QStringLiteral("账套"), QStringLiteral("数据库"), QStringLiteral("单位"),
-                       QStringLiteral("启用年份"), QStringLiteral("启用期间")},
-                      rows);
+    auto local = schema::openAccountSet(m_directory->accountSetPath(info->databaseName));
+    const QString deletionPassword =
+        AccountSetIndex(*m_index).deletionPassword(m_setName).value_or(QString());
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = m_server->upload(*info, deletionPassword, *local);
+    if (result != ServerBooks::UploadResult::Uploaded) {
+        m_err << ServerBooks::message(result) << '\n';
+        return 1;
+    }
+    m_out << ServerBooks::message(result)
+          << QStringLiteral(", 用时 %1 秒").arg(timer.elapsed() / 1000.0, 0, 'f', 1) << '\n';
+    return 0;
 }
 
 int Cli::create(ArgList &args) {

@@ -11,6 +11,7 @@ class ArgList;
 class Database;
 class DataDirectory;
 class QTextStream;
+class ServerBooks;
 
 // qorvan-cli: the figures of the windows for scripts, on the same files and logic.
 // Exit status: 0 done, 1 refused (login, permission, check), 2 usage, 3 balance sheet
@@ -40,6 +41,7 @@ private:
     int periodEndWork(const QString &command, ArgList &args);
     int demo(ArgList &args);
     int verify(ArgList &args);
+    int upload(ArgList &args);
     int printTable(const QString &title, const QStringList &headers,
                    const QList<QStringList> &rows);
 
@@ -55,6 +57,8 @@ private:
     QSet<QString> m_given; // global options given so far
     std::unique_ptr<DataDirectory> m_directory;
     std::unique_ptr<Database> m_index;
+    QString m_serverUri;
+    std::unique_ptr<ServerBooks> m_server; // with --server
     std::unique_ptr<Database> m_db;
     Session m_session;
 };

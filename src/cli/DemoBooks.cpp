@@ -158,7 +158,7 @@ void DemoBooks::depreciate(int month) {
         return;
     const QVariantList bounds = sqlDates::monthBounds(m_session.accountSet.startYear, month);
     const int number =
-        m_db.scalar(QStringLiteral("select ifnull(max(凭证编号), 0) + 1 from 凭证 where 入账日期 "
+        m_db.scalar(QStringLiteral("select coalesce(max(凭证编号), 0) + 1 from 凭证 where 入账日期 "
                                    "between ? and ?"),
                     bounds)
             .toInt();

@@ -3,6 +3,9 @@
 #include "data/Money.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 #include <algorithm>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -23,9 +26,34 @@ QString describe(const QSqlError &error) {
     return text;
 }
 
-// What the operator is told of a failed statement: known SQLite failures in words, the rest
-// with SQLite's own text for whoever looks into it.
-DatabaseError failure(const QSqlError &error) {
+// A server's SQLSTATE the operator can act on, in words; empty for the others.
+QString textOfServerState(const QString &state) {
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+        state == QLatin1String("40001") || state == QLatin1String("57014"))
+        return DatabaseError::textOfSqliteCode(5);
+    if (state == QLatin1String("25006"))
+        return QStringLiteral("数据库服务器只允许读取, 操作未完成");
+    if (state == QLatin1String("53100"))
+        return DatabaseError::textOfSqliteCode(13);
+    if (state == QLatin1String("42501"))
+        return QStringLiteral("数据库服务器拒绝了操作 (权限不足), 操作未完成");
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return QStringLiteral("与数据库服务器的连接中断, 操作未完成; 请检查网络后重新登录");
+    return {};
+}
+
+// What the operator is told of a failed statement: known failures in words, the rest with the
+// engine's own text for whoever looks into it.
+DatabaseError failure(const QSqlError &error, Database::Engine engine) {
+    if (engine == Database::Engine::Server) {
+        const QString state = error.nativeErrorCode();
+        if (state == QLatin1String("22003"))
+            return MoneyOverflow();
+        const QString known = textOfServerState(state);
+        if (!known.isEmpty())
+            return DatabaseError(known);
+        return DatabaseError(QStringLiteral("数据库操作失败: %1").arg(describe(error)));
+    }
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
     const QString text = describe(error);
@@ -72,6 +100,103 @@ Database::Database(const QString &path, OpenMode mode)
     }
 }
 
+std::unique_ptr<Database> Database::connectServer(const QString &uri, const QString &schema) {
+    std::unique_ptr<Database> db(new Database);
+    db->openServer(uri, schema);
+    return db;
+}
+
+void Database::openServer(const QString &uri, const QString &schema) {
+    m_engine = Engine::Server;
+    m_serverUri = uri;
+    m_schema = schema;
+    m_connectionName = nextConnectionName();
+    m_path = QStringLiteral("%1 中的 %2").arg(withoutPassword(uri), schema);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw DatabaseError(QStringLiteral("缺少 Qt 的 PostgreSQL 驱动 (libqt6sql6-psql), "
+                                           "无法连接数据库服务器"));
+    const std::optional<QString> options = connectOptionsOf(uri);
+    if (!options)
+        throw DatabaseError(
+            QStringLiteral("数据库服务器的地址 %1 不是有效的 URI (应如 postgresql://用户@主机/数据库)")
+                .arg(withoutPassword(uri)));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    // The password stays with libpq's own means (~/.pgpass, PGPASSWORD) unless the URI
+    // itself carries one; the program never stores or shows it.
+    m_db.setConnectOptions(*options);
+    // Sums of cents come back as exact numbers, not doubles.
+    m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!m_db.open()) {
+        const QString reason = describe(m_db.lastError());
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DatabaseError(
+            QStringLiteral("无法连接数据库服务器 %1: %2").arg(withoutPassword(uri), reason.trimmed()));
+    }
+    exec(QStringLiteral("set client_min_messages = warning"));
+    exec(QStringLiteral("set search_path to ") + quotedIdentifier(schema));
+    setBusyTimeout(kBusyTimeoutMs);
+}
+
+// Qt's driver takes libpq's "key=value" words, not a URI: the URI's parts become those words,
+// each value quoted as libpq quotes (so no part can add a word of its own).
+std::optional<QString> Database::connectOptionsOf(const QString &uri) {
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres")))
+        return std::nullopt;
+    QList<std::pair<QString, QString>> words;
+    if (!url.host().isEmpty())
+        words.append({QStringLiteral("host"), url.host()});
+    if (url.port() > 0)
+        words.append({QStringLiteral("port"), QString::number(url.port())});
+    if (!url.userName().isEmpty())
+        words.append({QStringLiteral("user"), url.userName()});
+    if (!url.password().isEmpty())
+        words.append({QStringLiteral("password"), url.password()});
+    const QString database = url.path().mid(1);
+    if (!database.isEmpty())
+        words.append({QStringLiteral("dbname"), database});
+    for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        words.append({item.first, item.second});
+    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("connect_timeout")))
+        words.append({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+    QStringList options;
+    static const QRegularExpression key(QStringLiteral("^[a-z_]+$"));
+    for (const auto &[name, value] : words) {
+        // Qt's driver splits the words at ';'.
+        if (!key.match(name).hasMatch() || value.contains(QLatin1Char(';')))
+            return std::nullopt;
+        QString quoted = value;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        quoted.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        options << QStringLiteral("%1='%2'").arg(name, quoted);
+    }
+    return options.join(QLatin1Char(';'));
+}
+
+QString Database::indexedBy(const QString &index) const {
+    return onServer() ? QStringLiteral(" ") : QStringLiteral(" indexed by %1 ").arg(index);
+}
+
+QString Database::unindexed(const QString &column) const {
+    return onServer() ? column : QLatin1Char('+') + column;
+}
+
+QString Database::quotedIdentifier(const QString &name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString Database::withoutPassword(const QString &uri) {
+    // postgresql://user:secret@host/... shows as postgresql://user@host/...
+    static const QRegularExpression password(QStringLiteral("^([a-z]+://[^:/@]*):[^@/]*@"));
+    QString shown = uri;
+    shown.replace(password, QStringLiteral("\\1@"));
+    return shown;
+}
+
 Database::~Database() {
     m_db.close();
     m_db = QSqlDatabase();
@@ -79,34 +204,56 @@ Database::~Database() {
 }
 
 void Database::setBusyTimeout(int milliseconds) {
+    // Our own integer; neither statement takes bound parameters.
+    if (onServer()) {
+        // Zero would mean no limit to the server; the least wait is one millisecond.
+        exec(QStringLiteral("set lock_timeout = %1").arg(std::max(1, milliseconds)));
+        return;
+    }
     exec(QStringLiteral("pragma busy_timeout = %1").arg(std::max(0, milliseconds)));
+}
+
+// Qt's server driver reads a forward-only query row by row and drops the rest when another
+// statement runs meanwhile; the program reads lines while it looks names up, so on a server
+// each result comes whole.
+void Database::forwardOnlyOnFile(QSqlQuery &query) const {
+    query.setForwardOnly(!onServer());
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
+    forwardOnlyOnFile(query);
+    // The server prepares only queries and changes of rows; statements without values (set,
+    // begin, create, savepoint) go to it as they are, which also saves a round trip.
+    if (onServer() && values.isEmpty()) {
+        if (!query.exec(sql))
+            throw failure(query.lastError(), m_engine);
+        return query;
+    }
     if (!query.prepare(sql))
-        throw failure(query.lastError());
+        throw failure(query.lastError(), m_engine);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw failure(query.lastError());
+        throw failure(query.lastError(), m_engine);
     return query;
 }
 
 QSqlQuery Database::prepare(const QString &sql) {
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
+    forwardOnlyOnFile(query);
     if (!query.prepare(sql))
-        throw failure(query.lastError());
+        throw failure(query.lastError(), m_engine);
     return query;
 }
 
 void Database::run(QSqlQuery &prepared, const QVariantList &values) {
     for (int i = 0; i < values.size(); ++i)
         prepared.bindValue(i, values.at(i));
-    if (!prepared.exec())
-        throw failure(prepared.lastError());
+    if (!prepared.exec()) {
+        const bool server = prepared.driver() && prepared.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+        throw failure(prepared.lastError(), server ? Engine::Server : Engine::File);
+    }
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) {
@@ -120,15 +267,29 @@ bool Database::exists(const QString &sql, const QVariantList &values) {
 }
 
 bool Database::hasTable(const QString &table) {
+    if (onServer())
+        return exists(QStringLiteral("select 1 from information_schema.tables where "
+                                     "table_schema=? and table_name=?"),
+                      {m_schema, table});
     return exists(QStringLiteral("select 1 from sqlite_master where type='table' and name=?"),
                   {table});
 }
 
+// A server schema keeps its version in a one-row table of its own.
 int Database::userVersion() {
+    if (onServer())
+        return hasTable(QStringLiteral("版本")) ? scalar(QStringLiteral("select 版本 from 版本")).toInt()
+                                               : 0;
     return scalar(QStringLiteral("pragma user_version")).toInt();
 }
 
 void Database::setUserVersion(int version) {
+    if (onServer()) {
+        exec(QStringLiteral("create table if not exists 版本 (版本 integer)"));
+        exec(QStringLiteral("delete from 版本"));
+        exec(QStringLiteral("insert into 版本 (版本) values (?)"), {version});
+        return;
+    }
     // PRAGMA takes no bound parameters; the value is our own integer.
     exec(QStringLiteral("pragma user_version = %1").arg(version));
 }

@@ -7,13 +7,18 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
+#include <optional>
 
 struct sqlite3;
 
-// One open SQLite file. Every statement is prepared and every value bound; failures
-// throw DatabaseError. Not copyable: it owns its Qt connection.
+// One open account set or index: an SQLite file, or a schema of a PostgreSQL server. Every
+// statement is prepared and every value bound; failures throw DatabaseError. Not copyable: it
+// owns its Qt connection.
 class Database {
 public:
+    enum class Engine { File, Server };
+
     // How long a statement waits for another program's write lock before it gives up and
     // says so ("账套正被其他程序使用,请稍后再试").
     static constexpr int kBusyTimeoutMs = 3000;
@@ -21,11 +26,20 @@ public:
     enum class OpenMode { Existing, CreateIfMissing };
 
     Database(const QString &path, OpenMode mode);
+    // A connection to a PostgreSQL server (a libpq URI; the password comes from libpq's own
+    // means, ~/.pgpass or PGPASSWORD) whose statements work in `schema`.
+    static std::unique_ptr<Database> connectServer(const QString &uri, const QString &schema);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    // The file, or for a server connection "URI 中的 schema" for messages.
     const QString &path() const { return m_path; }
+    Engine engine() const { return m_engine; }
+    bool onServer() const { return m_engine == Engine::Server; }
+    // The server schema; empty for a file.
+    const QString &schemaName() const { return m_schema; }
+    const QString &serverUri() const { return m_serverUri; }
     // How long this connection waits for another's write lock (kBusyTimeoutMs by default).
     void setBusyTimeout(int milliseconds);
 
@@ -42,14 +56,33 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
-    // The SQLite connection under the Qt one, for RowReader.
+    // The SQLite connection under the Qt one, for RowReader; files only.
     sqlite3 *handle();
+
+    // SQLite's planner hints, where a statement needs them; a server plans without them.
+    // " indexed by <index> " after a table, and a column kept off its index ("+column").
+    QString indexedBy(const QString &index) const;
+    QString unindexed(const QString &column) const;
+
+    // A name made safe to stand in SQL as an identifier ("名称").
+    static QString quotedIdentifier(const QString &name);
+    // The words libpq takes for a connection URI; nullopt when it is not a valid one.
+    static std::optional<QString> connectOptionsOf(const QString &uri);
+    // A connection URI as it may be shown: any password in it left out.
+    static QString withoutPassword(const QString &uri);
 
     // A bound NULL for an absent code; stored codes are never empty texts.
     static QVariant textOrNull(const QString &text);
 
 private:
+    Database() = default;
+    void forwardOnlyOnFile(QSqlQuery &query) const;
+    void openServer(const QString &uri, const QString &schema);
+
     friend class Transaction;
+    Engine m_engine = Engine::File;
+    QString m_serverUri;
+    QString m_schema;
     int m_savepointDepth = 0;
 
     QString m_path;

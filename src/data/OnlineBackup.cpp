@@ -80,6 +80,10 @@ QString onlineBackupReplacing(const QString &sourcePath, const QString &targetPa
         QFile::remove(partial + QStringLiteral("-journal"));
         return error;
     }
+    return replaceWithPartial(partial, targetPath);
+}
+
+QString replaceWithPartial(const QString &partial, const QString &targetPath) {
     // A journal of the earlier copy would be replayed into the new one.
     for (const char *suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(targetPath + QLatin1String(suffix));

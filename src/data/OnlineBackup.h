@@ -10,3 +10,5 @@ QString onlineBackup(const QString &sourcePath, const QString &targetPath);
 QString onlineBackup(Database &source, const QString &targetPath);
 // Writes a new copy beside the target first, so an earlier copy is replaced only by a whole one.
 QString onlineBackupReplacing(const QString &sourcePath, const QString &targetPath);
+// Puts a finished copy written beside the target in its place; an error text, or empty.
+QString replaceWithPartial(const QString &partial, const QString &targetPath);

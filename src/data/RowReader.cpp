@@ -5,6 +5,10 @@
 #include <sqlite3.h>
 
 RowReader::RowReader(Database &db, const QString &sql, const QVariantList &values) : m_db(db) {
+    if (db.onServer()) {
+        m_query = db.exec(sql, values);
+        return;
+    }
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_statement,
                            nullptr) != SQLITE_OK)
@@ -38,7 +42,8 @@ RowReader::RowReader(Database &db, const QString &sql, const QVariantList &value
 }
 
 RowReader::~RowReader() {
-    sqlite3_finalize(m_statement);
+    if (m_statement)
+        sqlite3_finalize(m_statement);
 }
 
 void RowReader::fail(const QString &what) const {
@@ -50,6 +55,8 @@ void RowReader::fail(const QString &what) const {
 }
 
 bool RowReader::next() {
+    if (m_query)
+        return m_query->next();
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW)
         return true;
@@ -59,6 +66,8 @@ bool RowReader::next() {
 }
 
 QString RowReader::text(int column) const {
+    if (m_query)
+        return m_query->value(column).toString();
     const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     if (!data)
         return {};
@@ -66,14 +75,20 @@ QString RowReader::text(int column) const {
 }
 
 double RowReader::number(int column) const {
+    if (m_query)
+        return m_query->value(column).toDouble();
     return sqlite3_column_double(m_statement, column);
 }
 
 int RowReader::integer(int column) const {
+    if (m_query)
+        return m_query->value(column).toInt();
     return sqlite3_column_int(m_statement, column);
 }
 
 Money RowReader::money(int column) const {
+    if (m_query)
+        return Money::fromStored(m_query->value(column));
     if (sqlite3_column_type(m_statement, column) == SQLITE_FLOAT)
         return Money::fromStored(sqlite3_column_double(m_statement, column));
     return Money::fromCents(sqlite3_column_int64(m_statement, column));

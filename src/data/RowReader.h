@@ -2,15 +2,18 @@
 
 #include "data/Money.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 class Database;
 struct sqlite3_stmt;
 
 // A forward read over a query's rows straight from SQLite, for the long reads of the
 // ledgers, where converting every value through QVariant costs more than the read itself.
-// Values are bound as Database::exec binds them; failures throw DatabaseError.
+// Values are bound as Database::exec binds them; failures throw DatabaseError. On a server the
+// rows come through the Qt query.
 class RowReader {
 public:
     RowReader(Database &db, const QString &sql, const QVariantList &values);
@@ -31,4 +34,5 @@ private:
 
     Database &m_db;
     sqlite3_stmt *m_statement = nullptr;
+    std::optional<QSqlQuery> m_query; // on a server
 };

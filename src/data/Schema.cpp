@@ -1,10 +1,12 @@
 #include "data/Schema.h"
 
+#include "app/Session.h"
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
 #include "data/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -76,11 +78,37 @@ const char *const kAccountSetIndexes[] = {
 // The program's own files carry this mark (PRAGMA application_id), "QRVN".
 constexpr int kApplicationId = 0x5152564e;
 
+// The same columns on a server: 64-bit integers (cents), double reals, texts compared and
+// sorted by their code points as SQLite does, and the rowid that orders lines made explicit.
+QString serverColumns(const char *columns) {
+    QStringList result{QStringLiteral("rowid bigserial primary key")};
+    for (const QString &column : QString::fromUtf8(columns).split(QStringLiteral(", "))) {
+        QStringList words = column.split(QLatin1Char(' '));
+        const QString type = words.value(1);
+        if (type == QLatin1String("TEXT"))
+            words[1] = QStringLiteral("TEXT COLLATE \"C\"");
+        else if (type == QLatin1String("INTEGER"))
+            words[1] = QStringLiteral("BIGINT");
+        else if (type == QLatin1String("REAL"))
+            words[1] = QStringLiteral("DOUBLE PRECISION");
+        result << words.join(QLatin1Char(' '));
+    }
+    return result.join(QStringLiteral(", "));
+}
+
 template <typename Tables> void createTables(Database &db, const Tables &tables) {
     for (const TableDefinition &table : tables) {
+        const QString columns =
+            db.onServer() ? serverColumns(table.columns) : QString::fromUtf8(table.columns);
         db.exec(QStringLiteral("create table if not exists %1 (%2)")
-                    .arg(QString::fromUtf8(table.name), QString::fromUtf8(table.columns)));
+                    .arg(QString::fromUtf8(table.name), columns));
     }
+}
+
+// The text search the program uses (sqlText) written in SQLite's words.
+void createServerFunctions(Database &db) {
+    db.exec(QStringLiteral("create or replace function instr(text, text) returns integer "
+                           "language sql immutable as 'select strpos($1, $2)'"));
 }
 
 const TableDefinition &accountSetTable(const char *name) {
@@ -162,6 +190,8 @@ template <typename Tables> QStringList missingTables(Database &db, const Tables 
 }
 
 void markOwnFile(Database &db) {
+    if (db.onServer())
+        return; // a server schema is known by its version table
     db.exec(QStringLiteral("pragma application_id = %1").arg(kApplicationId));
 }
 
@@ -180,6 +210,8 @@ void createIndex(Database &db) {
 void createAccountSet(Database &db) {
     Transaction transaction(db);
     createTables(db, kAccountSetTables);
+    if (db.onServer())
+        createServerFunctions(db);
     createAccountSetIndexes(db);
     markOwnFile(db);
     db.setUserVersion(kAccountSetVersion);
@@ -224,6 +256,9 @@ void prepareAccountSet(Database &db) {
 }
 
 bool isOwnAccountSet(Database &db) {
+    if (db.onServer())
+        return db.hasTable(QStringLiteral("版本")) && db.hasTable(QStringLiteral("凭证")) &&
+               db.hasTable(QStringLiteral("结账"));
     return db.scalar(QStringLiteral("pragma application_id")).toInt() == kApplicationId &&
            db.hasTable(QStringLiteral("凭证")) && db.hasTable(QStringLiteral("结账"));
 }
@@ -240,9 +275,76 @@ std::unique_ptr<Database> openIndex(const QString &path) {
 std::unique_ptr<Database> openAccountSet(const QString &path) {
     auto db = std::make_unique<Database>(path, Database::OpenMode::Existing);
     prepareAccountSet(*db);
+    if (db->onServer())
+        return db;
     // The ledgers read voucher rows in index order, scattered over the table: mapped reads
     // spare a system call and a copy per page. Writes still go through the journal.
     db->exec(QStringLiteral("pragma mmap_size = 536870912"));
+    return db;
+}
+
+QStringList accountSetTables() {
+    QStringList names;
+    for (const TableDefinition &table : kAccountSetTables)
+        names << QString::fromUtf8(table.name);
+    return names;
+}
+
+QStringList columnsOf(const QString &table) {
+    for (const TableDefinition &definition : kAccountSetTables) {
+        if (QString::fromUtf8(definition.name) != table)
+            continue;
+        QStringList names;
+        for (const QString &column : QString::fromUtf8(definition.columns).split(QStringLiteral(", ")))
+            names << column.section(QLatin1Char(' '), 0, 0);
+        return names;
+    }
+    throw DatabaseError(QStringLiteral("未知的表 %1").arg(table));
+}
+
+const QString kServerIndexSchema = QStringLiteral("qorvan");
+
+QString serverSchemaOf(const QString &databaseName) {
+    const QByteArray digest =
+        QCryptographicHash::hash(databaseName.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("qorvan_") + QString::fromLatin1(digest.left(24));
+}
+
+bool serverSchemaExists(Database &db, const QString &schemaName) {
+    return db.exists(
+        QStringLiteral("select 1 from information_schema.schemata where schema_name=?"),
+        {schemaName});
+}
+
+void createServerSchema(Database &db, const QString &schemaName) {
+    db.exec(QStringLiteral("create schema ") + Database::quotedIdentifier(schemaName));
+}
+
+std::unique_ptr<Database> openSessionBooks(const Session &session) {
+    return session.onServer() ? openServerAccountSet(session.serverUri, session.serverSchema)
+                              : openAccountSet(session.databasePath);
+}
+
+std::unique_ptr<Database> openServerIndex(const QString &uri) {
+    auto db = Database::connectServer(uri, kServerIndexSchema);
+    if (!serverSchemaExists(*db, kServerIndexSchema)) {
+        Transaction transaction(*db);
+        db->exec(QStringLiteral("create schema if not exists ") +
+                 Database::quotedIdentifier(kServerIndexSchema));
+        transaction.commit();
+    }
+    if (!db->hasTable(QStringLiteral("账套")))
+        createIndex(*db);
+    else
+        prepareIndex(*db);
+    return db;
+}
+
+std::unique_ptr<Database> openServerAccountSet(const QString &uri, const QString &schemaName) {
+    auto db = Database::connectServer(uri, schemaName);
+    if (!serverSchemaExists(*db, schemaName))
+        throw DatabaseError(QStringLiteral("数据库服务器上找不到该账套的数据 (%1)").arg(db->path()));
+    prepareAccountSet(*db);
     return db;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class Database;
+class Session;
 
 // The tables of the two kinds of file: index.db (the account sets) and one database per
 // account set. Each file records its schema version in PRAGMA user_version.
@@ -32,5 +34,22 @@ bool isOwnAccountSet(Database &db);
 std::unique_ptr<Database> openIndex(const QString &path);
 // Opens an existing account-set file, checked and brought up to date.
 std::unique_ptr<Database> openAccountSet(const QString &path);
+
+// The tables of an account set and their columns (without rowid), in creation order.
+QStringList accountSetTables();
+QStringList columnsOf(const QString &table);
+
+// Account sets on a PostgreSQL server: the list in the schema "qorvan", each set in a schema of
+// its own whose name is derived from the set's 数据库名称 (so no typed text becomes a name).
+QString serverSchemaOf(const QString &databaseName);
+bool serverSchemaExists(Database &db, const QString &schemaName);
+void createServerSchema(Database &db, const QString &schemaName);
+// The logged-in books, wherever they are: another connection to them each call.
+std::unique_ptr<Database> openSessionBooks(const Session &session);
+
+// Connects to the server's list of account sets, creating it on first use.
+std::unique_ptr<Database> openServerIndex(const QString &uri);
+// Connects to an account set on the server, checked and brought up to date.
+std::unique_ptr<Database> openServerAccountSet(const QString &uri, const QString &schemaName);
 
 } // namespace schema

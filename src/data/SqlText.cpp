@@ -13,9 +13,10 @@ QString startsWith(const QString &column, const QString &text, QVariantList &val
 }
 
 QString endsWith(const QString &column, const QString &text, QVariantList &values) {
-    // A negative start counts from the end; a shorter text comes back whole and differs.
-    values << text << text;
-    return QStringLiteral("substr(%1, -length(?)) = ?").arg(column);
+    // Written so both engines read it alike: the start is never before the first character.
+    values << text << text << text;
+    return QStringLiteral("(length(%1) >= length(?) and substr(%1, length(%1) - length(?) + 1) = ?)")
+        .arg(column);
 }
 
 QString eitherContains(const QString &first, const QString &second, const QString &text,

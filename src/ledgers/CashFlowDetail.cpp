@@ -30,7 +30,7 @@ std::vector<CashFlowDetail::Line> CashFlowDetail::unassigned(int period) {
         QStringLiteral(
             "select v.科目编码, v.入账日期, v.凭证编号, v.凭证摘要, v.借方金额, v.贷方金额 "
             "from 凭证 v where v.入账日期 between ? and ? "
-            "and ifnull(v.流量编码, '')='' "
+            "and coalesce(v.流量编码, '')='' "
             "and v.科目编码 in (select 科目编码 from 科目 where 流量=1) "
             "order by v.科目编码, v.入账日期, v.凭证编号, v.rowid"),
         sqlDates::monthBounds(m_session.accountSet.startYear, period));
@@ -54,7 +54,7 @@ std::vector<CashFlowDetail::Line> CashFlowDetail::search(const QString &filter, 
     QSqlQuery rows =
         m_db.exec(QStringLiteral(
                       "select 流量编码, 入账日期, 凭证编号, 凭证摘要, 借方金额, 贷方金额 from 凭证 "
-                      "where 入账日期 between ? and ? and ifnull(流量编码, '')<>'' "
+                      "where 入账日期 between ? and ? and coalesce(流量编码, '')<>'' "
                       "order by 入账日期, 凭证编号, rowid"),
                   sqlDates::monthBounds(m_session.accountSet.startYear, period));
     while (rows.next()) {

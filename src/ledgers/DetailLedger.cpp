@@ -60,8 +60,9 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
     // index; left to itself SQLite would walk the date index over the whole year. "+" keeps
     // the date range off that index.
     const bool byAccount = condition.seekFields.contains(QStringLiteral("科目编码"));
-    const QString dates = byAccount ? QStringLiteral(") and +入账日期 between ? and ?")
-                                    : QStringLiteral(") and 入账日期 between ? and ?");
+    const QString dates =
+        QStringLiteral(") and %1 between ? and ?")
+            .arg(byAccount ? m_db.unindexed(QStringLiteral("入账日期")) : QStringLiteral("入账日期"));
     // With codes alone the count comes from the index; it spares the moves of a growing list.
     if (byAccount && condition.fields == QStringList{QStringLiteral("科目编码")}) {
         lines.reserve(1 + m_db.scalar(QStringLiteral("select count(*) from 凭证 where (") +

@@ -3,6 +3,7 @@
 #include "data/DatabaseCheck.h"
 #include "data/OnlineBackup.h"
 #include "login/AccountSetCreator.h"
+#include "login/ServerBooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,28 @@ DatabaseBackup::Report DatabaseBackup::run(const QString &databaseName) const {
             }
         }
     }
+    report.folders =
+        eachFolder([&](const QString &folder) { return backUpInto(folder, databaseName); });
+    return report;
+}
+
+DatabaseBackup::Report DatabaseBackup::runFromServer(Database &books,
+                                                     const QString &databaseName) const {
+    Report report;
+    const QString fileName = databaseName + QStringLiteral(".db");
+    report.files = {fileName};
+    report.folders = eachFolder([&](const QString &folder) {
+        const QString refused = checkFolder(folder, databaseName);
+        if (!refused.isEmpty())
+            return refused;
+        return ServerBooks::copyToFile(books, folder + QLatin1Char('/') + fileName);
+    });
+    return report;
+}
+
+std::vector<DatabaseBackup::FolderOutcome> DatabaseBackup::eachFolder(
+    const std::function<QString(const QString &folder)> &backUp) const {
+    std::vector<FolderOutcome> outcomes;
     QStringList seen;
     for (const QString &folder : m_folders) {
         const QString path = QDir::cleanPath(QDir(folder).absolutePath());
@@ -86,12 +109,12 @@ DatabaseBackup::Report DatabaseBackup::run(const QString &databaseName) const {
         if (seen.contains(path))
             continue;
         seen << path;
-        report.folders.push_back({path, backUpInto(path, databaseName)});
+        outcomes.push_back({path, backUp(path)});
     }
-    return report;
+    return outcomes;
 }
 
-QString DatabaseBackup::backUpInto(const QString &folder, const QString &databaseName) const {
+QString DatabaseBackup::checkFolder(const QString &folder, const QString &databaseName) const {
     if (!AccountSetCreator::isPlainFileName(databaseName) ||
         databaseName.compare(QStringLiteral("index"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("数据库名称 \"%1\" 不是普通的文件名").arg(databaseName);
@@ -100,6 +123,13 @@ QString DatabaseBackup::backUpInto(const QString &folder, const QString &databas
     // Replacing the files of the data directory itself would lose the open books.
     if (QDir(folder).canonicalPath() == QDir(m_directory.root()).canonicalPath())
         return QStringLiteral("这是数据目录本身, 不能作为备份文件夹");
+    return {};
+}
+
+QString DatabaseBackup::backUpInto(const QString &folder, const QString &databaseName) const {
+    const QString refused = checkFolder(folder, databaseName);
+    if (!refused.isEmpty())
+        return refused;
     const QString fileName = QFileInfo(m_directory.accountSetPath(databaseName)).fileName();
     QString error = onlineBackupReplacing(m_directory.accountSetPath(databaseName),
                                   folder + QLatin1Char('/') + fileName);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Copies the logged-in account set's database and the index into the backup folders with
@@ -11,6 +12,8 @@
 // open. Each copy replaces the earlier copy of the same file; other files stay. A damaged
 // file is not copied at all: its copy would replace the last sound backup, the one thing
 // left to restore the books from.
+class Database;
+
 class DatabaseBackup {
 public:
     struct FolderOutcome {
@@ -36,8 +39,14 @@ public:
     static QStringList defaultFolders(const DataDirectory &directory);
 
     Report run(const QString &databaseName) const;
+    // For books on a server: a file of them as of one moment, "<数据库名称>.db", which the
+    // program opens like any account set; the local index is not involved.
+    Report runFromServer(Database &books, const QString &databaseName) const;
 
 private:
+    QString checkFolder(const QString &folder, const QString &databaseName) const;
+    std::vector<FolderOutcome> eachFolder(
+        const std::function<QString(const QString &folder)> &backUp) const;
     QString backUpInto(const QString &folder, const QString &databaseName) const;
 
     const DataDirectory &m_directory;

@@ -4,6 +4,7 @@
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "login/AccountSetIndex.h"
+#include "login/ServerBooks.h"
 
 QStringList LoginService::accountSetNames() {
     QStringList names;
@@ -12,11 +13,37 @@ QStringList LoginService::accountSetNames() {
     return names;
 }
 
-QStringList LoginService::userNames(const QString &accountSetName) {
-    const auto info = AccountSetIndex(m_index).find(accountSetName);
+QString LoginService::Entry::label() const {
+    return onServer ? name + QStringLiteral(" [服务器]") : name;
+}
+
+std::vector<LoginService::Entry> LoginService::accountSets() {
+    std::vector<Entry> entries;
+    for (const AccountSetInfo &info : AccountSetIndex(m_index).list())
+        entries.push_back({info.name, false});
+    if (m_server) {
+        for (const AccountSetInfo &info : AccountSetIndex(m_server->index()).list())
+            entries.push_back({info.name, true});
+    }
+    return entries;
+}
+
+std::optional<AccountSetInfo> LoginService::find(const QString &name, bool onServer) {
+    if (onServer && !m_server)
+        return std::nullopt;
+    return AccountSetIndex(onServer ? m_server->index() : m_index).find(name);
+}
+
+std::unique_ptr<Database> LoginService::openBooks(const AccountSetInfo &info, bool onServer) {
+    return onServer ? m_server->open(info)
+                    : schema::openAccountSet(m_directory.accountSetPath(info.databaseName));
+}
+
+QStringList LoginService::userNames(const QString &accountSetName, bool onServer) {
+    const auto info = find(accountSetName, onServer);
     if (!info)
         return {};
-    auto db = schema::openAccountSet(m_directory.accountSetPath(info->databaseName));
+    auto db = openBooks(*info, onServer);
     QStringList names;
     QSqlQuery query = db->exec(QStringLiteral("select 用户 from 用户 order by rowid"));
     while (query.next())
@@ -25,17 +52,17 @@ QStringList LoginService::userNames(const QString &accountSetName) {
 }
 
 LoginService::Result LoginService::login(const QString &accountSetName, const QString &userName,
-                                         const QString &password, Session &session) {
+                                         const QString &password, Session &session,
+                                         bool onServer) {
     if (accountSetName.isEmpty())
         return Result::NoAccountSet;
     if (userName.isEmpty())
         return Result::NoUser;
-    const auto info = AccountSetIndex(m_index).find(accountSetName);
+    const auto info = find(accountSetName, onServer);
     if (!info)
         return Result::NoAccountSet;
 
-    const QString path = m_directory.accountSetPath(info->databaseName);
-    auto db = schema::openAccountSet(path);
+    auto db = openBooks(*info, onServer);
     QSqlQuery query = db->exec(
         QStringLiteral("select 编号, 权限, 密码 from 用户 where 用户=? order by rowid limit 1"),
         {userName});
@@ -45,7 +72,13 @@ LoginService::Result LoginService::login(const QString &accountSetName, const QS
         return Result::WrongPassword;
 
     session.accountSet = *info;
-    session.databasePath = path;
+    if (onServer) {
+        m_server->locate(*info, session);
+    } else {
+        session.databasePath = m_directory.accountSetPath(info->databaseName);
+        session.serverUri.clear();
+        session.serverSchema.clear();
+    }
     session.user.number = query.value(0).toString();
     session.user.name = userName;
     // An unknown permission text grants the least.

@@ -4,29 +4,49 @@
 #include "app/Session.h"
 
 #include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class Database;
+class ServerBooks;
 
 // Checks a login against the index and the chosen account set's users, and fills the session.
 class LoginService {
 public:
     enum class Result { LoggedIn, NoAccountSet, NoUser, WrongPassword, UnknownUser };
 
-    LoginService(const DataDirectory &directory, Database &index)
-        : m_directory(directory), m_index(index) {}
+    // An account set as the login offers it: local, or on the server.
+    struct Entry {
+        QString name;
+        bool onServer = false;
+        // The text of the choice: the server's sets are marked.
+        QString label() const;
+    };
 
+    // `server` lists the sets of a PostgreSQL server beside the local ones.
+    LoginService(const DataDirectory &directory, Database &index, ServerBooks *server = nullptr)
+        : m_directory(directory), m_index(index), m_server(server) {}
+
+    // The local account sets' names.
     QStringList accountSetNames();
+    // The local ones first, then the server's.
+    std::vector<Entry> accountSets();
     // The user names of an account set, in table order; throws DatabaseError when its
-    // file is missing or is not an account-set database.
-    QStringList userNames(const QString &accountSetName);
+    // books are missing or are not an account-set database.
+    QStringList userNames(const QString &accountSetName, bool onServer = false);
     // The first user of that name decides; on success the session holds the account set,
-    // its file and the operator.
+    // where its books are and the operator.
     Result login(const QString &accountSetName, const QString &userName, const QString &password,
-                 Session &session);
+                 Session &session, bool onServer = false);
 
     static QString message(Result result);
 
 private:
+    std::optional<AccountSetInfo> find(const QString &name, bool onServer);
+    std::unique_ptr<Database> openBooks(const AccountSetInfo &info, bool onServer);
+
     const DataDirectory &m_directory;
     Database &m_index;
+    ServerBooks *m_server;
 };

@@ -9,6 +9,7 @@
 #include "ui/PopupComboBox.h"
 
 #include <QGridLayout>
+#include <Qt>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,10 @@
 #include <QPushButton>
 
 namespace {
+// The combo's items carry the set's own name and where it is; the text marks server sets.
+constexpr int kNameRole = Qt::UserRole;
+constexpr int kServerRole = Qt::UserRole + 1;
+
 bool isEnter(QEvent *event) {
     if (event->type() != QEvent::KeyPress)
         return false;
@@ -25,8 +30,8 @@ bool isEnter(QEvent *event) {
 } // namespace
 
 LoginWindow::LoginWindow(const DataDirectory &directory, Database &index, Session &session,
-                         Messages &messages, QWidget *parent)
-    : QWidget(parent), m_directory(directory), m_index(index), m_session(session),
+                         Messages &messages, ServerBooks *server, QWidget *parent)
+    : QWidget(parent), m_directory(directory), m_index(index), m_server(server), m_session(session),
       m_messages(messages), m_accountSets(new PopupComboBox(this)),
       m_users(new PopupComboBox(this)), m_password(new QLineEdit(this)),
       m_loginButton(new QPushButton(QStringLiteral("登录"), this)) {
@@ -95,11 +100,29 @@ bool LoginWindow::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+LoginService LoginWindow::service() {
+    return LoginService(m_directory, m_index, m_server);
+}
+
+QString LoginWindow::chosenName() const {
+    return m_accountSets->currentData(kNameRole).toString();
+}
+
+bool LoginWindow::chosenOnServer() const {
+    return m_accountSets->currentData(kServerRole).toBool();
+}
+
 void LoginWindow::fillAccountSets() {
     const QString chosen = m_accountSets->currentText();
     m_accountSets->clear();
-    m_messages.guard(
-        [&] { m_accountSets->addItems(LoginService(m_directory, m_index).accountSetNames()); });
+    m_messages.guard([&] {
+        for (const LoginService::Entry &entry : service().accountSets()) {
+            m_accountSets->addItem(entry.label());
+            const int row = m_accountSets->count() - 1;
+            m_accountSets->setItemData(row, entry.name, kNameRole);
+            m_accountSets->setItemData(row, entry.onServer, kServerRole);
+        }
+    });
     m_accountSets->setCurrentIndex(m_accountSets->findText(chosen));
     // A user of one account set must never be combined with another.
     m_users->clear();
@@ -115,16 +138,15 @@ void LoginWindow::fillUsers() {
     if (accountSet.isEmpty())
         return;
     m_messages.guard(
-        [&] { m_users->addItems(LoginService(m_directory, m_index).userNames(accountSet)); });
+        [&] { m_users->addItems(service().userNames(chosenName(), chosenOnServer())); });
     m_users->setCurrentIndex(m_users->findText(chosen));
 }
 
 void LoginWindow::logIn() {
     LoginService::Result result = LoginService::Result::UnknownUser;
     const bool ok = m_messages.guard([&] {
-        result = LoginService(m_directory, m_index)
-                     .login(m_accountSets->currentText(), m_users->currentText(),
-                            m_password->text(), m_session);
+        result = service().login(chosenName(), m_users->currentText(), m_password->text(),
+                                 m_session, chosenOnServer());
     });
     if (!ok)
         return;

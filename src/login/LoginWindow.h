@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class Database;
+class LoginService;
+class ServerBooks;
 class Messages;
 class PopupComboBox;
 class QLineEdit;
@@ -15,8 +17,9 @@ class Session;
 class LoginWindow : public QWidget {
     Q_OBJECT
 public:
+    // With `server`, the server's account sets are offered beside the local ones.
     LoginWindow(const DataDirectory &directory, Database &index, Session &session,
-                Messages &messages, QWidget *parent = nullptr);
+                Messages &messages, ServerBooks *server = nullptr, QWidget *parent = nullptr);
 
     void logIn();
 
@@ -28,6 +31,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    LoginService service();
+    QString chosenName() const;
+    bool chosenOnServer() const;
     void fillAccountSets();
     void fillUsers();
     void openCreation();
@@ -35,6 +41,7 @@ private:
 
     const DataDirectory &m_directory;
     Database &m_index;
+    ServerBooks *m_server;
     Session &m_session;
     Messages &m_messages;
     PopupComboBox *m_accountSets;

@@ -16,6 +16,7 @@
 #include "ledgers/SummaryTableWindow.h"
 #include "login/AccountSetIndex.h"
 #include "login/CompanyNameDialog.h"
+#include "data/Schema.h"
 #include "login/DatabaseBackup.h"
 #include "login/OperatingManual.h"
 #include "login/UsersDialog.h"
@@ -256,6 +257,8 @@ void MainWindow::refreshMainWindow() {
 }
 
 void MainWindow::checkBooksInBackground() {
+    if (m_session.onServer())
+        return; // the server keeps its own files whole
     auto *check = new BackgroundDatabaseCheck(m_session.databasePath, this);
     connect(check, &BackgroundDatabaseCheck::finished, this,
             [this](const DatabaseCheck::Result &result) {
@@ -339,7 +342,14 @@ void MainWindow::backUp() {
         m_backupFolders.isEmpty() ? DatabaseBackup::defaultFolders(m_directory) : m_backupFolders;
     DatabaseBackup::Report report;
     if (!m_messages.guard([&] {
-            report = DatabaseBackup(m_directory, folders).run(m_session.accountSet.databaseName);
+            const DatabaseBackup backup(m_directory, folders);
+            if (m_session.onServer()) {
+                // A connection of its own: the copy reads one moment while windows go on.
+                const auto books = schema::openSessionBooks(m_session);
+                report = backup.runFromServer(*books, m_session.accountSet.databaseName);
+            } else {
+                report = backup.run(m_session.accountSet.databaseName);
+            }
         }))
         return;
     // A backup that did not reach every folder must not look like a success.

@@ -35,7 +35,7 @@ QString OpeningBalanceStore::keyCondition(const QStringList &key, Match match,
             condition += field + QStringLiteral("=? and ");
             values << cell;
         } else if (match == Match::Exact) {
-            condition += QStringLiteral("ifnull(%1, '')='' and ").arg(field);
+            condition += QStringLiteral("coalesce(%1, '')='' and ").arg(field);
         }
     }
     return condition + QStringLiteral("结账期间=0");

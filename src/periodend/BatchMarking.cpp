@@ -13,13 +13,13 @@ QString rowsCondition(BatchMarking::Rows rows) {
     using Rows = BatchMarking::Rows;
     switch (rows) {
     case Rows::Unposted:
-        return QStringLiteral("ifnull(记账编号, '')=''");
+        return QStringLiteral("coalesce(记账编号, '')=''");
     case Rows::Unaudited:
-        return QStringLiteral("ifnull(审核编号, '')=''");
+        return QStringLiteral("coalesce(审核编号, '')=''");
     case Rows::Audited:
-        return QStringLiteral("ifnull(审核编号, '')<>''");
+        return QStringLiteral("coalesce(审核编号, '')<>''");
     case Rows::PostedUnaudited:
-        return QStringLiteral("ifnull(审核编号, '')='' and ifnull(记账编号, '')<>''");
+        return QStringLiteral("coalesce(审核编号, '')='' and coalesce(记账编号, '')<>''");
     case Rows::All:
         return QStringLiteral("1=1");
     }

@@ -33,11 +33,12 @@ QHash<QString, Totals> CarriedEntries::totals(const QVariantList &dateBounds, in
     }
     QSqlQuery query = m_db.exec(
         QStringLiteral("select substr(v.科目编码, 1, ?), sum(v.借方金额), sum(v.贷方金额) from "
-                       "(select distinct 凭证编号 as 号, substr(入账日期, 1, 7) as 月 from 凭证 "
-                       "indexed by 凭证_科目日期 where 入账日期 between ? and ? and (%1)) c "
+                       "(select distinct 凭证编号 as 号, substr(入账日期, 1, 7) as 月 from 凭证%2"
+                       "where 入账日期 between ? and ? and (%1)) c "
                        "join 凭证 v on v.凭证编号=c.号 and v.入账日期 between c.月 || '-01' and "
                        "c.月 || '-31' group by 1")
-            .arg(accountRanges.join(QStringLiteral(" or "))),
+            .arg(accountRanges.join(QStringLiteral(" or ")),
+                 m_db.indexedBy(QStringLiteral("凭证_科目日期"))),
         values);
     QHash<QString, Totals> byCode;
     while (query.next()) {

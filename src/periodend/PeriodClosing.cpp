@@ -14,7 +14,7 @@ PeriodClosing::Result PeriodClosing::check() {
     if (!periodStillCurrent(m_db, m_session))
         return Result::PeriodChanged;
     const int unaudited =
-        m_db.scalar(QStringLiteral("select count(*) from 凭证 where ifnull(审核编号, '')='' "
+        m_db.scalar(QStringLiteral("select count(*) from 凭证 where coalesce(审核编号, '')='' "
                                    "and 入账日期 between ? and ?"),
                     sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod))
             .toInt();
@@ -30,8 +30,8 @@ PeriodClosing::Result PeriodClosing::close(const Progress &progress) {
         return checked;
     m_db.exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
                              "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) "
-                             "select ?, * from (") +
-                  groupedVoucherTotalsSql() + QLatin1Char(')'),
+                             "select cast(? as integer), 合计.* from (") +
+                  groupedVoucherTotalsSql() + QStringLiteral(") 合计"),
               QVariantList{m_session.currentPeriod} +
                   sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
     // A month without vouchers still closes: a row of zeros without an account marks it, so

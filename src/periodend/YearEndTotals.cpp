@@ -44,10 +44,10 @@ QList<YearEndTotals::Row> YearEndTotals::rows() const {
         values += sqlDates::monthBounds(m_year, 12);
     }
     QSqlQuery query = m_db.exec(
-        QStringLiteral("select ifnull(科目编码, '') as 科目, ifnull(主项目编码, '') as 主项目, "
-                       "ifnull(次项目编码, '') as 次项目, ifnull(资产编码, '') as 资产, "
-                       "sum(借方合计), sum(贷方合计), total(入库合计), total(出库合计) "
-                       "from (%1) group by 科目, 主项目, 次项目, 资产 "
+        QStringLiteral("select coalesce(科目编码, '') as 科目, coalesce(主项目编码, '') as 主项目, "
+                       "coalesce(次项目编码, '') as 次项目, coalesce(资产编码, '') as 资产, "
+                       "sum(借方合计), sum(贷方合计), coalesce(sum(入库合计), 0), coalesce(sum(出库合计), 0) "
+                       "from (%1) 期末 group by 科目, 主项目, 次项目, 资产 "
                        "order by 科目, 主项目, 次项目, 资产")
             .arg(source),
         values);

@@ -284,7 +284,7 @@ void StatementEngine::computeCashFlowStatement(Result &result, QSet<QString> &un
 QString StatementEngine::unassignedCashNote(int period) {
     QSqlQuery query = m_db.exec(
         QStringLiteral("select count(*), sum(借方金额), sum(贷方金额) from 凭证 where 入账日期 "
-                       "between ? and ? and ifnull(流量编码, '')='' and 科目编码 in "
+                       "between ? and ? and coalesce(流量编码, '')='' and 科目编码 in "
                        "(select 科目编码 from 科目 where 流量=1)"),
         sqlDates::monthBounds(m_session.accountSet.startYear, period));
     if (!query.next() || query.value(0).toInt() == 0)

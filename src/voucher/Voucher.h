@@ -2,6 +2,7 @@
 
 #include "data/Money.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -49,6 +50,9 @@ struct Voucher {
     QString makerName;
     QString posterName;
     QString auditorName;
+    // The stored lines as loaded (a fingerprint): a change is refused when another operator
+    // changed them meanwhile. Empty for a new voucher.
+    QByteArray storedState;
 
     VoucherKey key() const { return {number, date.month()}; }
     bool isPosted() const { return !posterName.isEmpty(); }

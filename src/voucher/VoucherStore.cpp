@@ -1,5 +1,7 @@
 #include "voucher/VoucherStore.h"
 
+#include <QCryptographicHash>
+
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
@@ -96,13 +98,43 @@ bool VoucherStore::exists(const VoucherKey &key) {
                        keyValues(key));
 }
 
+namespace {
+// The columns of a voucher's lines as load reads them, rowid last; the stored state is a hash
+// of exactly these, so the loaded lines and their state come from one read.
+const QString kLineColumns =
+    QStringLiteral("凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, 发票, 资产编码, 流量编码, "
+                   "主项目编码, 次项目编码, 入账日期, 附件, 制单编号, 记账编号, 审核编号, rowid");
+constexpr int kLineColumnCount = 17;
+
+void addToState(QCryptographicHash &hash, const QSqlQuery &query) {
+    for (int c = 0; c < kLineColumnCount; ++c) {
+        hash.addData(query.value(c).toString().toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    }
+    hash.addData(QByteArrayView("\x1e", 1));
+}
+} // namespace
+
+QByteArray VoucherStore::storedState(const VoucherKey &key) {
+    QSqlQuery query = m_db.exec(QStringLiteral("select %1 from 凭证 where 凭证编号=? and ")
+                                        .arg(kLineColumns) +
+                                    kMonth + QStringLiteral(" order by rowid"),
+                                keyValues(key));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool any = false;
+    while (query.next()) {
+        any = true;
+        addToState(hash, query);
+    }
+    return any ? hash.result() : QByteArray();
+}
+
 std::optional<Voucher> VoucherStore::load(const VoucherKey &key) {
-    QSqlQuery query = m_db.exec(
-        QStringLiteral("select 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, 发票, 资产编码, "
-                       "流量编码, 主项目编码, 次项目编码, 入账日期, 附件, 制单编号, 记账编号, "
-                       "审核编号 from 凭证 where 凭证编号=? and ") +
-            kMonth + QStringLiteral(" order by rowid"),
-        keyValues(key));
+    QSqlQuery query = m_db.exec(QStringLiteral("select %1 from 凭证 where 凭证编号=? and ")
+                                        .arg(kLineColumns) +
+                                    kMonth + QStringLiteral(" order by rowid"),
+                                keyValues(key));
+    QCryptographicHash state(QCryptographicHash::Sha256);
     CodeLookup lookup(m_db);
     QHash<QString, QString> userNames;
     auto userName = [&](const QString &number) {
@@ -118,6 +150,7 @@ std::optional<Voucher> VoucherStore::load(const VoucherKey &key) {
 
     std::optional<Voucher> voucher;
     while (query.next()) {
+        addToState(state, query);
         if (!voucher) {
             voucher.emplace();
             voucher->number = key.number;
@@ -149,6 +182,8 @@ std::optional<Voucher> VoucherStore::load(const VoucherKey &key) {
         line.accountDisplay = displayedAccount(line, account ? account->voucherDisplay : QString());
         voucher->lines.push_back(line);
     }
+    if (voucher)
+        voucher->storedState = state.result();
     return voucher;
 }
 
@@ -205,6 +240,9 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     if (isMonthClosed(m_db, voucher.key().month) ||
         (replacing && isMonthClosed(m_db, replacing->month)))
         return {SaveResult::MonthClosed, -1};
+    if (replacing && !voucher.storedState.isEmpty() &&
+        storedState(*replacing) != voucher.storedState)
+        return {SaveResult::ChangedMeanwhile, -1};
     if (replacing) {
         switch (marksOf(*replacing)) {
         case RemoveResult::Posted:
@@ -310,6 +348,9 @@ QString VoucherStore::message(SaveResult result) {
         return QStringLiteral("凭证已记账,不能修改; 请先取消记账");
     case SaveResult::Audited:
         return QStringLiteral("凭证已审核,不能修改; 请先取消审核和记账");
+    case SaveResult::ChangedMeanwhile:
+        return QStringLiteral("该凭证已被其他操作员修改或删除, 您的修改没有保存; "
+                              "请重新打开该凭证后再改");
     }
     return {};
 }

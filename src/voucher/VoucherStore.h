@@ -23,6 +23,7 @@ public:
         MonthClosed, // the voucher's month (or the replaced one's) is closed
         Posted,  // the voucher replaced is posted: its posting must be cancelled first
         Audited, // the voucher replaced is audited: its audit must be cancelled first
+        ChangedMeanwhile, // another operator changed or deleted the voucher since it was loaded
     };
     enum class RemoveResult { Removed, NotFound, Posted, Audited, MonthClosed };
 
@@ -45,6 +46,9 @@ public:
     bool exists(const VoucherKey &key);
 
     std::optional<Voucher> load(const VoucherKey &key);
+    // A fingerprint of the voucher's stored lines (empty when it has none); it changes with
+    // every save, deletion, posting or audit of the voucher.
+    QByteArray storedState(const VoucherKey &key);
 
     struct Match {
         QDate date;
@@ -58,7 +62,8 @@ public:
     // Stores a new voucher, or replaces the one at `replacing` with it; all or nothing. The
     // stored voucher is unposted and unaudited, made by the session's operator. A posted or
     // audited voucher is never replaced: its audit and posting are cancelled first, by
-    // operators with those rights.
+    // operators with those rights. A voucher that carries the stored state it was loaded with
+    // replaces only lines still in that state.
     SaveOutcome save(const Voucher &voucher, std::optional<VoucherKey> replacing = std::nullopt);
     // Deletes a voucher that is neither posted nor audited.
     RemoveResult remove(const VoucherKey &key);

@@ -758,11 +758,13 @@ void VoucherWindow::loadVoucher(const VoucherKey &key) {
     m_model->clear();
     m_debitTotal->clear();
     m_creditTotal->clear();
+    m_shownState.clear();
     if (!voucher) {
         showDetailsOf(-1);
         markClean();
         return;
     }
+    m_shownState = voucher->storedState;
     m_model->setLines(voucher->lines);
     m_number->setText(QString::number(voucher->number));
     m_date->setDate(voucher->date);
@@ -873,6 +875,8 @@ void VoucherWindow::saveVoucher() {
     voucher.date = m_date->date();
     voucher.attachments = m_attachments->text().trimmed().toInt();
     voucher.lines = m_model->lines();
+    if (change)
+        voucher.storedState = m_shownState;
     VoucherStore::SaveOutcome outcome;
     if (!m_messages.guard(
             [&] { outcome = m_store.save(voucher, change ? m_shown : std::nullopt); }))

@@ -155,6 +155,7 @@ private:
 
     // The voucher last loaded from the database; a save of the same number and month changes it.
     std::optional<VoucherKey> m_shown;
+    QByteArray m_shownState; // the shown voucher's stored lines when loaded
     // Query mode: the matching vouchers and the one shown; empty in number mode.
     std::vector<VoucherStore::Match> m_matches;
     int m_matchIndex = -1;

@@ -6,6 +6,7 @@
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
 #include "periodend/PeriodClosing.h"
+#include "voucher/VoucherStore.h"
 #include "support/TestBooks.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ class TwoProgramsTest : public TestBooks {
 protected:
     void SetUp() override {
         TestBooks::SetUp();
-        m_other = std::make_unique<Database>(m_session.databasePath, Database::OpenMode::Existing);
+        m_other = anotherConnection();
         // The second program gives up at once instead of waiting for the first.
         m_other->setBusyTimeout(0);
         auditedLine("2012-01-05", 100);
@@ -68,6 +69,32 @@ protected:
         return m_db
             ->scalar(QStringLiteral("select count(*) from 凭证 where 入账日期 like '2012-02-%'"))
             .toInt();
+    }
+
+    // A balanced voucher of two lines: 1002 debit against 1001 credit.
+    static Voucher cashVoucher(int number, const QDate &date, double amount) {
+        Voucher voucher;
+        voucher.number = number;
+        voucher.date = date;
+        VoucherLine debit;
+        debit.summary = QStringLiteral("收款");
+        debit.accountCode = QStringLiteral("1002");
+        debit.debit = money(amount);
+        VoucherLine credit = debit;
+        credit.accountCode = QStringLiteral("1001");
+        credit.debit.reset();
+        credit.credit = money(amount);
+        voucher.lines = {debit, credit};
+        return voucher;
+    }
+    QString numbersOfFebruary() {
+        QSqlQuery numbers = m_db->exec(
+            QStringLiteral("select 凭证编号, count(*) from 凭证 where 入账日期 between "
+                           "'2012-02-01' and '2012-02-29' group by 凭证编号 order by 凭证编号"));
+        QStringList seen;
+        while (numbers.next())
+            seen << QStringLiteral("%1×%2").arg(numbers.value(0).toInt()).arg(numbers.value(1).toInt());
+        return seen.join(QLatin1Char(' '));
     }
 
     std::unique_ptr<Database> m_other;
@@ -130,6 +157,64 @@ TEST_F(TwoProgramsTest, ImportNeverWritesIntoAMonthClosedMeanwhile) {
     refresh(m_otherSession, *m_other);
     EXPECT_TRUE(importFebruaryVoucher(*m_other, m_otherSession).ok());
     EXPECT_EQ(februaryLines(), before + 2);
+}
+
+// Two operators save a new voucher of February under the number each window proposed: the
+// second, waiting for the first, finds the number taken and is told so. Two imports number
+// their vouchers one after the other.
+TEST_F(TwoProgramsTest, NewVouchersAtOnceNeverShareANumber) {
+    ASSERT_EQ(PeriodClosing(*m_db, m_session).close(), Result::Closed);
+    refresh(m_session, *m_db);
+    refresh(m_otherSession, *m_other);
+    VoucherStore mine(*m_db, m_session);
+    VoucherStore theirs(*m_other, m_otherSession);
+    const int proposed = mine.nextNumber(2);
+    ASSERT_EQ(theirs.nextNumber(2), proposed);
+    const Voucher voucher = cashVoucher(proposed, QDate(2012, 2, 11), 30);
+    {
+        Transaction first(*m_db);
+        ASSERT_EQ(mine.save(voucher).result, VoucherStore::SaveResult::Saved);
+        EXPECT_EQ(busyText([&] { theirs.save(voucher); }), kBusy);
+        first.commit();
+    }
+    EXPECT_EQ(theirs.save(voucher).result, VoucherStore::SaveResult::DuplicateNumber);
+
+    ASSERT_TRUE(importFebruaryVoucher(*m_db, m_session).ok());
+    ASSERT_TRUE(importFebruaryVoucher(*m_other, m_otherSession).ok());
+    // Number 1 is the fixture's line; each saved or imported voucher has two lines.
+    EXPECT_EQ(numbersOfFebruary(), QStringLiteral("1×1 2×2 3×2 4×2"));
+}
+
+// One operator changes a voucher another has open: the other's save of his stale copy is
+// refused with a message, and the first one's change stays.
+TEST_F(TwoProgramsTest, SavingAStaleCopyIsRefused) {
+    VoucherStore mine(*m_db, m_session);
+    VoucherStore theirs(*m_other, m_otherSession);
+    const QDate date(2012, 1, 20);
+    ASSERT_EQ(mine.save(cashVoucher(2, date, 10)).result, VoucherStore::SaveResult::Saved);
+    const VoucherKey key{2, 1};
+    std::optional<Voucher> myCopy = mine.load(key);
+    std::optional<Voucher> theirCopy = theirs.load(key);
+    ASSERT_TRUE(myCopy && theirCopy);
+
+    Voucher myChange = cashVoucher(2, date, 40);
+    myChange.storedState = myCopy->storedState;
+    ASSERT_EQ(mine.save(myChange, key).result, VoucherStore::SaveResult::Saved);
+
+    Voucher theirChange = cashVoucher(2, date, 50);
+    theirChange.storedState = theirCopy->storedState;
+    const auto refused = theirs.save(theirChange, key).result;
+    EXPECT_EQ(refused, VoucherStore::SaveResult::ChangedMeanwhile);
+    EXPECT_FALSE(VoucherStore::message(refused).isEmpty());
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select sum(借方金额) from 凭证 where 凭证编号=2"))
+                  .toLongLong(),
+              centsOf(40));
+
+    // Opened again, the current lines can be changed.
+    std::optional<Voucher> fresh = theirs.load(key);
+    ASSERT_TRUE(fresh);
+    theirChange.storedState = fresh->storedState;
+    EXPECT_EQ(theirs.save(theirChange, key).result, VoucherStore::SaveResult::Saved);
 }
 
 // Two first starts on an empty data folder build the template at the same moment.

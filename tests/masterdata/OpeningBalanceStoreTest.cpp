@@ -25,8 +25,8 @@ protected:
     QStringList rows() {
         QStringList out;
         QSqlQuery q = m_db->exec(
-            QStringLiteral("select ifnull(科目编码,'-'), ifnull(资产编码,'-'), "
-                           "ifnull(主项目编码,'-'), ifnull(次项目编码,'-'), 借方合计, 贷方合计, "
+            QStringLiteral("select coalesce(科目编码,'-'), coalesce(资产编码,'-'), "
+                           "coalesce(主项目编码,'-'), coalesce(次项目编码,'-'), 借方合计, 贷方合计, "
                            "入库合计, 出库合计 from 结账 where 结账期间=0 order by rowid"));
         while (q.next()) {
             QStringList cells;
@@ -60,8 +60,8 @@ TEST_F(OpeningBalanceStoreTest, KeyConditionsNameFilledCellsOrEveryCell) {
     EXPECT_EQ(values, (QVariantList{"1001", "P1"}));
     values.clear();
     EXPECT_EQ(OpeningBalanceStore::keyCondition({"1001", "", "P1", ""}, Match::Exact, values),
-              QStringLiteral("科目编码=? and ifnull(资产编码, '')='' and 主项目编码=? and "
-                             "ifnull(次项目编码, '')='' and 结账期间=0"));
+              QStringLiteral("科目编码=? and coalesce(资产编码, '')='' and 主项目编码=? and "
+                             "coalesce(次项目编码, '')='' and 结账期间=0"));
     EXPECT_EQ(values, (QVariantList{"1001", "P1"}));
 }
 

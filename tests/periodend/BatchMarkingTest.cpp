@@ -34,7 +34,7 @@ protected:
     QString marks() {
         QStringList all;
         QSqlQuery q = m_db->exec(QStringLiteral(
-            "select ifnull(记账编号,'-') || '/' || ifnull(审核编号,'-') from 凭证 order by rowid"));
+            "select coalesce(记账编号,'-') || '/' || coalesce(审核编号,'-') from 凭证 order by rowid"));
         while (q.next())
             all << q.value(0).toString();
         return all.join(QLatin1Char(' '));

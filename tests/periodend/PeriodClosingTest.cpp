@@ -30,8 +30,8 @@ protected:
     QStringList totals(int period) {
         QStringList rows;
         QSqlQuery q = m_db->exec(
-            QStringLiteral("select 科目编码, ifnull(资产编码,'-'), ifnull(主项目编码,'-'), "
-                           "ifnull(次项目编码,'-'), 借方合计, 贷方合计, 入库合计 from 结账 "
+            QStringLiteral("select 科目编码, coalesce(资产编码,'-'), coalesce(主项目编码,'-'), "
+                           "coalesce(次项目编码,'-'), 借方合计, 贷方合计, 入库合计 from 结账 "
                            "where 结账期间=? order by 1,2,3,4"),
             {period});
         while (q.next()) {
@@ -76,8 +76,7 @@ TEST_F(PeriodClosingTest, RefusalsComeFirstAndChangeNothing) {
 TEST_F(PeriodClosingTest, FailureMidwayLeavesNoRows) {
     line("2012-01-03", "1002", 10, 0);
     line("2012-01-04", "1001", 10, 0);
-    m_db->exec(QStringLiteral("create trigger 坏 before insert on 结账 when new.科目编码='1002' "
-                              "begin select raise(abort, '磁盘已满'); end"));
+    failInsertsWhere(QStringLiteral("结账"), QStringLiteral("科目编码"), QStringLiteral("1002"));
     EXPECT_THROW(close(), DatabaseError);
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 结账")).toInt(), 0);
 }
@@ -128,8 +127,8 @@ TEST_F(PeriodClosingTest, MainWindowFollowsAClosingByAnotherProgram) {
     line("2012-01-20", "1002", 10, 0);
     MainWindow window(m_session, *m_db, *m_index, m_messages);
     Session stale = m_session;
-    Database other(m_session.databasePath, Database::OpenMode::Existing);
-    ASSERT_EQ(PeriodClosing(other, m_session).close(), Result::Closed);
+    const auto other = anotherConnection();
+    ASSERT_EQ(PeriodClosing(*other, m_session).close(), Result::Closed);
     EXPECT_EQ(PeriodClosing(*m_db, stale).close(), Result::PeriodChanged);
 
     window.followPeriod();

@@ -129,9 +129,9 @@ TEST_F(YearEndExportTest, DecemberMatchesWhatClosingWouldWrite) {
     const QStringList before = totals();
     // Closing refuses period 12; write its rows as closing groups them, through the same select.
     m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
-                              "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) select 12, * "
+                              "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) select 12, 合计.* "
                               "from (") +
-                   PeriodClosing::groupedVoucherTotalsSql() + QLatin1Char(')'),
+                   PeriodClosing::groupedVoucherTotalsSql() + QStringLiteral(") 合计"),
                {QStringLiteral("2012-12-01"), QStringLiteral("2012-12-31")});
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 结账 where 结账期间=12")).toInt(),
               4);

@@ -138,7 +138,7 @@ TEST_F(StatementEngineTest, IncomeStatementLengthAndCategoryRules) {
 
 TEST_F(StatementEngineTest, CashFlowGrandTotalLeavesSubtotalsOut) {
     m_db->exec(QStringLiteral("delete from 流量"));
-    m_db->exec(QStringLiteral("insert into 流量 values ('01', '收款'), ('02', '付款')"));
+    m_db->exec(QStringLiteral("insert into 流量 (流量编码, 流量名称) values ('01', '收款'), ('02', '付款')"));
     voucherLine("2012-02-03", "1002", 5000, 0, "01");
     voucherLine("2012-02-04", "1002", 0, 1200, "01");
     voucherLine("2012-02-05", "1001", 0, 2000, "02");
@@ -165,8 +165,7 @@ TEST_F(StatementEngineTest, LayoutSavesWholeAndReloadsInOrder) {
     store.save(StatementKind::IncomeStatement, rows);
     EXPECT_EQ(store.load(StatementKind::IncomeStatement), rows);
 
-    m_db->exec(QStringLiteral("create trigger 坏 before insert on 利润表 when new.项目='坏' "
-                              "begin select raise(abort, '磁盘故障'); end"));
+    failInsertsWhere(QStringLiteral("利润表"), QStringLiteral("项目"), QStringLiteral("坏"));
     EXPECT_THROW(store.save(StatementKind::IncomeStatement, {{QStringLiteral("坏")}}),
                  DatabaseError);
     EXPECT_EQ(store.load(StatementKind::IncomeStatement).size(), 30);

@@ -6,6 +6,10 @@
 #include "data/Schema.h"
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
+#include "login/ServerBooks.h"
+#include "data/Transaction.h"
+
+#include <QUuid>
 
 #include <QFile>
 
@@ -33,12 +37,61 @@ void TestBooks::SetUp() {
     m_session.databasePath = createAccountSet(QStringLiteral("测试账套"), QStringLiteral("test"));
     m_session.accountSet = *AccountSetIndex(*m_index).find(QStringLiteral("测试账套"));
     m_db = schema::openAccountSet(m_session.databasePath);
+    moveToServerWhenAsked();
     actAs(accountSetTemplate::kAdministratorNumber, accountSetTemplate::kAdministratorName,
           Permission::Auditor);
 }
 
+// With QORVAN_TEST_SERVER set (a libpq URI) the same tests run on a PostgreSQL server: the
+// books are copied into a schema of the test's own, dropped at its end.
+void TestBooks::moveToServerWhenAsked() {
+    const QString uri = qEnvironmentVariable("QORVAN_TEST_SERVER");
+    if (uri.isEmpty())
+        return;
+    const QString schemaName =
+        QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128);
+    auto books = Database::connectServer(uri, schemaName);
+    {
+        Transaction transaction(*books);
+        ServerBooks::copyIntoNewSchema(*m_db, *books);
+        transaction.commit();
+    }
+    m_db = std::move(books);
+    m_session.databasePath.clear();
+    m_session.serverUri = uri;
+    m_session.serverSchema = schemaName;
+}
+
+void TestBooks::failInsertsWhere(const QString &table, const QString &column,
+                                 const QString &value) {
+    // Test code with its own fixed names; the value is a literal of the test's own.
+    const QString literal = QLatin1Char('\'') + value + QLatin1Char('\'');
+    if (!onServer()) {
+        m_db->exec(QStringLiteral("create trigger 坏 before insert on %1 when new.%2=%3 "
+                                  "begin select raise(abort, '磁盘故障'); end")
+                       .arg(table, column, literal));
+        return;
+    }
+    m_db->exec(QStringLiteral("create function 坏() returns trigger language plpgsql as $$ begin "
+                              "if new.%1 = %2 then raise exception '磁盘故障'; end if; "
+                              "return new; end $$")
+                   .arg(column, literal));
+    m_db->exec(QStringLiteral("create trigger 坏 before insert on %1 for each row execute "
+                              "function 坏()")
+                   .arg(table));
+}
+
+std::unique_ptr<Database> TestBooks::anotherConnection() const {
+    return schema::openSessionBooks(m_session);
+}
+
 void TestBooks::TearDown() {
     m_db.reset();
+    if (m_session.onServer()) {
+        auto server = Database::connectServer(m_session.serverUri, m_session.serverSchema);
+        server->exec(QStringLiteral("drop schema if exists %1 cascade")
+                         .arg(Database::quotedIdentifier(m_session.serverSchema)));
+    }
     m_index.reset();
     Clock::unpin();
 }

@@ -47,8 +47,18 @@ protected:
     // with empty closing rows. Balances brought forward then miss those months' vouchers, so
     // this suits tests that work within the current month only.
     void openPeriod(int period);
+    // Makes the books refuse inserts into `table` whose `column` has `value`, as a failing
+    // disk would, on either engine.
+    void failInsertsWhere(const QString &table, const QString &column, const QString &value);
+
+    // A second program's connection to the same books, file or server.
+    std::unique_ptr<Database> anotherConnection() const;
+    bool onServer() const { return m_session.onServer(); }
+
     // Logs the session in as that operator without a password check.
     void actAs(const QString &number, const QString &name, Permission permission);
+
+    void moveToServerWhenAsked();
 
     QTemporaryDir m_dir;
     std::unique_ptr<DataDirectory> m_directory;

@@ -207,8 +207,7 @@ TEST_F(VoucherStoreTest, FailedChangeLeavesTheOldVoucher) {
     EXPECT_EQ(lineCount(QStringLiteral("凭证编号=1 and 借方金额=7700")), 1);
 
     // A failure while writing the new lines puts the old ones back.
-    m_db->exec(QStringLiteral("create trigger 坏 before insert on 凭证 when new.凭证摘要='坏' "
-                              "begin select raise(abort, '磁盘故障'); end"));
+    failInsertsWhere(QStringLiteral("凭证"), QStringLiteral("凭证摘要"), QStringLiteral("坏"));
     changed.number = 1;
     changed.lines = {debitLine("1001", "1"), creditLine("5001", "1", QStringLiteral("坏"))};
     EXPECT_THROW(store().save(changed, VoucherKey{1, 1}), DatabaseError);
@@ -218,7 +217,7 @@ TEST_F(VoucherStoreTest, FailedChangeLeavesTheOldVoucher) {
 
 TEST_F(VoucherStoreTest, LoadShowsNamesAmountsAndPeople) {
     m_db->exec(QStringLiteral("insert into 资产 (资产编码, 资产名称) values ('A1', '车床')"));
-    m_db->exec(QStringLiteral("insert into 项目 values ('P1', '客户''甲')"));
+    m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('P1', '客户''甲')"));
     addUser(QStringLiteral("9"), QStringLiteral("记账员"), {}, QStringLiteral("记账"));
     Voucher voucher;
     voucher.number = 4;

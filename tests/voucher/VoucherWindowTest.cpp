@@ -208,7 +208,7 @@ TEST_F(VoucherWindowTest, ToolbarFollowsTheMonthOfTheDate) {
 }
 
 TEST_F(VoucherWindowTest, DetailFieldsFollowTheAccountAndF3FillsTheProject) {
-    m_db->exec(QStringLiteral("insert into 项目 values ('P2', '乙公司'), ('P1', '甲''s 公司')"));
+    m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('P2', '乙公司'), ('P1', '甲''s 公司')"));
     open();
     auto *projectEdit = child<QLineEdit>("主项目编辑框");
     EXPECT_TRUE(projectEdit->isHidden());
@@ -546,7 +546,7 @@ TEST_F(VoucherWindowTest, TotalsStandUnderTheirColumnsAndAmountsAreNeverCut) {
 }
 
 TEST_F(VoucherWindowTest, F6AndTheUnderlinedLettersReachTheBoxesUnderTheGrid) {
-    m_db->exec(QStringLiteral("insert into 项目 values ('P1', '甲公司')"));
+    m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('P1', '甲公司')"));
     open();
     std::vector<VoucherLine> lines(1);
     lines[0].accountCode = QStringLiteral("1122"); // asks for a main project

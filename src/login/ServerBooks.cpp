@@ -1,0 +1,88 @@
+#include "login/ServerBooks.h"
+
+#include "data/Database.h"
+#include "data/OnlineBackup.h"
+#include "data/Schema.h"
+#include "data/Transaction.h"
+#include "login/AccountSetIndex.h"
+
+#include <QFile>
+
+ServerBooks::ServerBooks(const QString &uri) : m_uri(uri), m_index(schema::openServerIndex(uri)) {}
+
+ServerBooks::~ServerBooks() = default;
+
+std::unique_ptr<Database> ServerBooks::open(const AccountSetInfo &info) {
+    return schema::openServerAccountSet(m_uri, schema::serverSchemaOf(info.databaseName));
+}
+
+void ServerBooks::locate(const AccountSetInfo &info, Session &session) const {
+    session.databasePath.clear();
+    session.serverUri = m_uri;
+    session.serverSchema = schema::serverSchemaOf(info.databaseName);
+}
+
+ServerBooks::UploadResult ServerBooks::upload(const AccountSetInfo &info,
+                                              const QString &deletionPasswordHash, Database &local,
+                                              const booksCopy::Progress &progress) {
+    const QString target = schema::serverSchemaOf(info.databaseName);
+    auto books = Database::connectServer(m_uri, target);
+    // The list lives beside the new schema; one connection writes both in one transaction.
+    books->exec(QStringLiteral("set search_path to %1, qorvan")
+                    .arg(Database::quotedIdentifier(target)));
+    Transaction transaction(*books);
+    // The list's own lock, as every change of the list takes it: names are checked and
+    // added without another program listing the same name in between.
+    books->exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"),
+                {QStringLiteral("qorvan")});
+    AccountSetIndex list(*books);
+    if (list.nameTaken(info.name) || list.databaseNameTaken(info.databaseName) ||
+        schema::serverSchemaExists(*books, target))
+        return UploadResult::Duplicate;
+    copyIntoNewSchema(local, *books, progress);
+    list.add(info);
+    list.setDeletionPassword(info.name, deletionPasswordHash);
+    transaction.commit();
+    // The planner's figures for the new tables; without them the first reports scan.
+    books->exec(QStringLiteral("analyze"));
+    return UploadResult::Uploaded;
+}
+
+void ServerBooks::copyIntoNewSchema(Database &local, Database &books,
+                                    const booksCopy::Progress &progress) {
+    schema::createServerSchema(books, books.schemaName());
+    schema::createAccountSet(books);
+    {
+        booksCopy::Snapshot moment(local);
+        booksCopy::copyTables(local, books, progress);
+    }
+    booksCopy::advanceServerRowids(books);
+}
+
+QString ServerBooks::message(UploadResult result) {
+    switch (result) {
+    case UploadResult::Uploaded:
+        return QStringLiteral("账套已上传到数据库服务器");
+    case UploadResult::Duplicate:
+        return QStringLiteral("数据库服务器上已有同名的账套或数据库名称, 未上传 (不会覆盖服务器上的账套)");
+    }
+    return {};
+}
+
+QString ServerBooks::copyToFile(Database &books, const QString &targetPath) {
+    const QString partial = targetPath + QStringLiteral(".part");
+    QFile::remove(partial);
+    try {
+        Database file(partial, Database::OpenMode::CreateIfMissing);
+        schema::createAccountSet(file);
+        Transaction transaction(file);
+        booksCopy::Snapshot moment(books);
+        booksCopy::copyTables(books, file);
+        transaction.commit();
+    } catch (const DatabaseError &error) {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        return error.message();
+    }
+    return replaceWithPartial(partial, targetPath);
+}
