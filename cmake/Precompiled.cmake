@@ -1,6 +1,8 @@
-# Most of a clean build is spent parsing the same Qt and standard headers in every file. Three
-# shared precompiled headers parse them once each: one for logic, one for windows, one for
-# tests. A target takes one with qorvan_precompiled(target core|widgets|tests).
+# Most of a clean build is spent parsing the same Qt and standard headers in every file. Four
+# shared precompiled headers parse them once each: one for logic, one for windows, one for the
+# logic's tests and one for the windows' tests. A target takes one with
+# qorvan_precompiled(target core|widgets|core_tests|tests); the core ones hold no widget
+# header, so a widget include in a core target still fails to compile.
 set(QORVAN_PCH_core
   <QString> <QStringList> <QVariant> <QVariantList> <QList> <QHash> <QSet> <QDate>
   <QFile> <QDir> <QFileInfo> <QSqlQuery> <QSqlDatabase> <QRegularExpression>
@@ -9,6 +11,7 @@ set(QORVAN_PCH_widgets ${QORVAN_PCH_core}
   <QApplication> <QWidget> <QDialog> <QAction> <QPushButton> <QLabel> <QLineEdit>
   <QToolBar> <QVBoxLayout> <QHBoxLayout> <QGridLayout> <QComboBox> <QHeaderView>
   <QTableWidget> <QTableView> <QKeyEvent> <QTimer> <QProgressBar> <QMenu>)
+set(QORVAN_PCH_core_tests ${QORVAN_PCH_core} <gtest/gtest.h> <QTemporaryDir>)
 set(QORVAN_PCH_tests ${QORVAN_PCH_widgets} <gtest/gtest.h> <QTemporaryDir>)
 
 # GCC uses a precompiled header only where every macro of its command line is defined the
@@ -16,6 +19,8 @@ set(QORVAN_PCH_tests ${QORVAN_PCH_widgets} <gtest/gtest.h> <QTemporaryDir>)
 # macros; every target links Qt6::Core, and every test GTest.
 set(QORVAN_PCH_core_MODULES Sql)
 set(QORVAN_PCH_widgets_MODULES Sql Gui Widgets)
+set(QORVAN_PCH_core_tests_MODULES Sql)
+set(QORVAN_PCH_core_tests_LIBS GTest::gtest)
 set(QORVAN_PCH_tests_MODULES Sql Gui Widgets)
 set(QORVAN_PCH_tests_LIBS GTest::gtest)
 

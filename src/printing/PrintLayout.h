@@ -3,6 +3,10 @@
 // The stored page layout of a printed voucher. Lengths are in 0.1 mm, so the defaults fit a
 // 240 × 140 mm voucher sheet.
 struct PrintLayout {
+    // The largest length and line count a box accepts; more is a typing slip, not a layout.
+    static constexpr double kMaxLength = 10000;
+    static constexpr int kMaxRowsPerPage = 1000;
+
     double totalRowHeight = 85;      // line, filler and total rows
     double titleRowHeight = 90;      // "记账凭证"
     double companyRowHeight = 60;    // the company name

@@ -124,19 +124,19 @@ PrintSettings::Parsed PrintSettings::parse(const Texts &texts) {
         if (!ok || !std::isfinite(value))
             return {std::nullopt, i, QStringLiteral("“%1”必须是数字,设置未保存").arg(caption)};
         if (i == kRowsPerPage) {
-            if (value != std::floor(value) || value < 1 || value > kMaxRowsPerPage)
+            if (value != std::floor(value) || value < 1 || value > PrintLayout::kMaxRowsPerPage)
                 return {std::nullopt, i,
                         QStringLiteral("“%1”必须是 1 到 %2 之间的整数,设置未保存")
                             .arg(caption)
-                            .arg(kMaxRowsPerPage)};
+                            .arg(PrintLayout::kMaxRowsPerPage)};
         } else if (i == kPaperType) {
             if (value != std::floor(value) || std::fabs(value) > 1e9)
                 return {std::nullopt, i, QStringLiteral("“%1”必须是整数,设置未保存").arg(caption)};
-        } else if (value < 0 || value > kMaxLength) {
+        } else if (value < 0 || value > PrintLayout::kMaxLength) {
             return {std::nullopt, i,
                     QStringLiteral("“%1”必须是 0 到 %2 之间的数字,设置未保存")
                         .arg(caption)
-                        .arg(kMaxLength)};
+                        .arg(PrintLayout::kMaxLength)};
         }
         values[i] = value;
     }

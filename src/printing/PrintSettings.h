@@ -14,10 +14,6 @@ public:
     static constexpr int kFieldCount = 12;
     using Texts = std::array<QString, kFieldCount>;
 
-    // The largest length and line count a box accepts; more is a typing slip, not a layout.
-    static constexpr double kMaxLength = 10000;
-    static constexpr int kMaxRowsPerPage = 1000;
-
     explicit PrintSettings(Database &db) : m_db(db) {}
 
     // The stored layout; the defaults when the row is missing.

@@ -1,6 +1,5 @@
 #include "printing/VoucherPrintTable.h"
 
-#include "printing/PrintSettings.h"
 #include "data/Formatting.h"
 #include "voucher/Voucher.h"
 
@@ -17,7 +16,7 @@ constexpr int kTitleFontSize = 50;
 int length(double value) {
     if (!std::isfinite(value))
         return 0;
-    return int(std::clamp(value, 0.0, PrintSettings::kMaxLength));
+    return int(std::clamp(value, 0.0, PrintLayout::kMaxLength));
 }
 
 PrintCell cell(const QString &text, CellAlignment alignment = CellAlignment::Default,
@@ -48,7 +47,7 @@ VoucherPrintTable::VoucherPrintTable(const PrintLayout &layout, QString companyN
       m_headerRowHeight(length(layout.headerRowHeight)),
       m_signatureRowHeight(length(layout.signatureRowHeight)),
       // A page needs at least one line; 0 would divide by zero.
-      m_rowsPerPage(std::clamp(layout.rowsPerPage, 1, PrintSettings::kMaxRowsPerPage)),
+      m_rowsPerPage(std::clamp(layout.rowsPerPage, 1, PrintLayout::kMaxRowsPerPage)),
       m_company(std::move(companyName)) {}
 
 QString VoucherPrintTable::dateText(const QDate &date) {

@@ -6,7 +6,7 @@
 #include "assets/WorkloadWindow.h"
 #include "data/Database.h"
 #include "mainwindow/MainWindow.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +22,7 @@
 
 namespace {
 
-class AssetWindowsTest : public AssetFixture {
+class AssetWindowsTest : public WindowFixture<AssetFixture> {
 protected:
     static QAction *tool(QWidget &window, const char *caption) {
         for (QAction *action : window.findChild<QToolBar *>(QStringLiteral("工具条1"))->actions()) {
@@ -41,8 +41,6 @@ protected:
             ->scalar(QStringLiteral("select %1 from 资产 where 资产编码=?").arg(column), {code})
             .toString();
     }
-
-    RecordingFileDialogs m_dialogs;
 };
 
 TEST_F(AssetWindowsTest, AssetListColoursWorkloadAssetsAndKeepsMethodsToOneOrTwo) {

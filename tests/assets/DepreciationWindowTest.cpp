@@ -2,7 +2,7 @@
 #include "assets/AssetFixture.h"
 #include "assets/DepreciationDetailWindow.h"
 #include "exchange/XlsxReader.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 #include "ui/AmountDelegate.h"
 #include "voucher/VoucherWindow.h"
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-class DepreciationWindowTest : public AssetFixture {
+class DepreciationWindowTest : public WindowFixture<AssetFixture> {
 protected:
     std::unique_ptr<DepreciationWindow> open() {
         return std::make_unique<DepreciationWindow>(*m_db, m_session, m_messages, m_dialogs);
@@ -35,8 +35,6 @@ protected:
         addAsset({code, QStringLiteral("设备") + code, 1, total, 0, cost, 0, used,
                   QStringLiteral("2011-01-01")});
     }
-
-    RecordingFileDialogs m_dialogs;
 };
 
 TEST_F(DepreciationWindowTest, ColoursAndTheTotalsRow) {

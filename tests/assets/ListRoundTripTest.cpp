@@ -9,7 +9,7 @@
 #include "masterdata/MasterDataWidget.h"
 #include "masterdata/OpeningBalancesWindow.h"
 #include "masterdata/ProjectsWindow.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -26,7 +26,7 @@ const QStringList kAwkward = {
     QStringLiteral("-0"),   QStringLiteral("=1+1"),       QStringLiteral("_x0041_"),
     QStringLiteral("TRUE")};
 
-class ListRoundTripTest : public AssetFixture {
+class ListRoundTripTest : public WindowFixture<AssetFixture> {
 protected:
     struct Window {
         const char *table; // where the rows live
@@ -82,8 +82,6 @@ protected:
         }
         return nullptr;
     }
-
-    RecordingFileDialogs m_dialogs;
 };
 
 // Every list window's export, read back by its own import: each exported row comes back as

@@ -10,7 +10,7 @@
 #include "ledgers/ReportTableModel.h"
 #include "ledgers/SummaryTableWindow.h"
 #include "mainwindow/MainWindow.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 #include "voucher/QueryDialog.h"
 
 #include <QAbstractItemModelTester>
@@ -28,7 +28,7 @@
 
 namespace {
 
-class LedgerWindowsTest : public LedgerBooks {
+class LedgerWindowsTest : public WindowFixture<LedgerBooks> {
 protected:
     // Runs the next modal 查询 window with the given conditions and presses "查询".
     static void answerQuery(std::vector<QueryConditions::Condition> conditions) {
@@ -49,7 +49,6 @@ protected:
     static QString labelText(QWidget *window, const char *name) {
         return window->findChild<QLabel *>(QString::fromUtf8(name))->text();
     }
-    RecordingFileDialogs m_dialogs;
 };
 
 TEST_F(LedgerWindowsTest, SummaryLineDrillsDownToTheLedgerAndThenToTheVoucher) {

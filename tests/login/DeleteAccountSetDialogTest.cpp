@@ -3,6 +3,7 @@
 #include "login/DeletionPassword.h"
 #include "login/LoginWindow.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +15,7 @@
 
 namespace {
 
-class DeleteAccountSetDialogTest : public TestBooks {
+class DeleteAccountSetDialogTest : public WindowFixture<TestBooks> {
 protected:
     void SetUp() override {
         TestBooks::SetUp();

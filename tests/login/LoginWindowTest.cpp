@@ -1,6 +1,7 @@
 #include "login/LoginWindow.h"
 #include "login/CreateAccountSetDialog.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,7 +11,7 @@
 
 namespace {
 
-class LoginWindowTest : public TestBooks {
+class LoginWindowTest : public WindowFixture<TestBooks> {
 protected:
     void SetUp() override {
         TestBooks::SetUp();
@@ -90,7 +91,7 @@ TEST_F(LoginWindowTest, ChoosingAnotherAccountSetForgetsTheUser) {
     EXPECT_TRUE(child<QComboBox>("用户组合框")->currentText().isEmpty());
 }
 
-class CreateAccountSetDialogTest : public TestBooks {};
+class CreateAccountSetDialogTest : public WindowFixture<TestBooks> {};
 
 TEST_F(CreateAccountSetDialogTest, CreatesFromTheControlsAndRefusesDuplicates) {
     CreateAccountSetDialog dialog(*m_directory, *m_index, m_messages);

@@ -1,5 +1,6 @@
 #include "login/UsersDialog.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,7 +9,7 @@
 
 namespace {
 
-class UsersDialogTest : public TestBooks {
+class UsersDialogTest : public WindowFixture<TestBooks> {
 protected:
     std::unique_ptr<UsersDialog> open() {
         return std::make_unique<UsersDialog>(*m_db, m_session, m_messages);

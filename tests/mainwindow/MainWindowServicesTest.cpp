@@ -2,6 +2,7 @@
 #include "login/CompanyNameDialog.h"
 #include "mainwindow/MainWindow.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,7 @@ public slots:
 
 namespace {
 
-class MainWindowServicesTest : public TestBooks {
+class MainWindowServicesTest : public WindowFixture<TestBooks> {
 protected:
     std::unique_ptr<MainWindow> open() {
         auto window = std::make_unique<MainWindow>(m_session, *m_db, *m_index, m_messages);

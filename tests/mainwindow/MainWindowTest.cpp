@@ -4,6 +4,7 @@
 #include "login/UsersDialog.h"
 #include "support/DamagedFile.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +18,7 @@
 
 namespace {
 
-class MainWindowTest : public TestBooks {
+class MainWindowTest : public WindowFixture<TestBooks> {
 protected:
     std::unique_ptr<MainWindow> open() {
         return std::make_unique<MainWindow>(m_session, *m_db, *m_index, m_messages);

@@ -6,7 +6,7 @@
 #include "masterdata/CashFlowItemsWindow.h"
 #include "masterdata/MasterDataWidget.h"
 #include "masterdata/ProjectsWindow.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 #include "support/TestBooks.h"
 
 #include <QAction>
@@ -25,7 +25,7 @@ namespace {
 
 enum class Kind { Accounts, Projects, CashFlowItems };
 
-class MasterDataWindowTest : public TestBooks {
+class MasterDataWindowTest : public WindowFixture<TestBooks> {
 protected:
     std::unique_ptr<QDialog> open(Kind kind) {
         switch (kind) {
@@ -67,8 +67,6 @@ protected:
             texts << shown.text;
         return texts;
     }
-
-    RecordingFileDialogs m_dialogs;
 };
 
 TEST_F(MasterDataWindowTest, NamedControlsOfEachWindow) {

@@ -3,7 +3,7 @@
 #include "ui/MarkedGrid.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XlsxWriter.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 #include "support/TestBooks.h"
 
 #include <QAction>
@@ -14,7 +14,7 @@
 
 namespace {
 
-class OpeningBalancesWindowTest : public TestBooks {
+class OpeningBalancesWindowTest : public WindowFixture<TestBooks> {
 protected:
     static QTableWidget *table(QDialog &window) {
         return window.findChild<QTableWidget *>(QStringLiteral("高级表格1"));
@@ -49,8 +49,6 @@ protected:
     int openingCount() {
         return m_db->scalar(QStringLiteral("select count(*) from 结账 where 结账期间=0")).toInt();
     }
-
-    RecordingFileDialogs m_dialogs;
 };
 
 TEST_F(OpeningBalancesWindowTest, NamedControlsAndTheFill) {

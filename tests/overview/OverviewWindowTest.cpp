@@ -2,7 +2,7 @@
 #include "overview/OverviewBooks.h"
 #include "overview/OverviewChartsWidget.h"
 #include "statements/StatementWindow.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QBarSeries>
@@ -24,7 +24,7 @@
 
 namespace {
 
-class OverviewWindowTest : public OverviewBooks {
+class OverviewWindowTest : public WindowFixture<OverviewBooks> {
 protected:
     void SetUp() override {
         OverviewBooks::SetUp();
@@ -65,7 +65,6 @@ protected:
         return opened;
     }
 
-    RecordingFileDialogs m_dialogs;
     std::unique_ptr<OverviewWindow> m_window;
 };
 

@@ -3,7 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "printing/PrintPreviewDialog.h"
 #include "printing/PrintSettingsDialog.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 #include "voucher/VoucherFixture.h"
 #include "voucher/VoucherWindow.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-class VoucherPrintWindowTest : public VoucherFixture {
+class VoucherPrintWindowTest : public WindowFixture<VoucherFixture> {
 protected:
     void TearDown() override {
         VoucherWindow::setPrintHook({});

@@ -1,5 +1,5 @@
 #include "statements/StatementWindow.h"
-#include "support/RecordingFileDialogs.h"
+#include "support/WindowFixture.h"
 #include "support/TestBooks.h"
 
 #include <QAction>
@@ -8,10 +8,7 @@
 
 namespace {
 
-class StatementWindowTest : public TestBooks {
-protected:
-    RecordingFileDialogs m_dialogs;
-};
+class StatementWindowTest : public WindowFixture<TestBooks> {};
 
 TEST_F(StatementWindowTest, ComputeDisablesSaveUntilReopenedAndShowsFigures) {
     m_session.accountSet.startPeriod = 4;

@@ -4,7 +4,6 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/Money.h"
-#include "support/RecordingMessages.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -65,5 +64,4 @@ protected:
     std::unique_ptr<Database> m_index;
     std::unique_ptr<Database> m_db; // the account set "测试账套"
     Session m_session;
-    RecordingMessages m_messages;
 };

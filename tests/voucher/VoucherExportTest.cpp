@@ -1,13 +1,14 @@
 #include "exchange/XlsxReader.h"
 #include "voucher/VoucherFixture.h"
 #include "voucher/VoucherWindow.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QTableView>
 
 namespace {
 
-class VoucherExportTest : public VoucherFixture {};
+class VoucherExportTest : public WindowFixture<VoucherFixture> {};
 
 // "导出" writes the grid's header row and every line, columns 摘要, 会计科目, 借方, 贷方, as
 // the sheet "凭证" + the entry date; read back through the real reader.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "support/RecordingFileDialogs.h"
 #include "support/TestBooks.h"
 #include "voucher/VoucherStore.h"
 
@@ -17,6 +16,4 @@ protected:
     void saveSimple(int number, const QDate &date, const QString &amount = QStringLiteral("100"));
     int lineCount(const QString &where = QStringLiteral("1=1"));
     VoucherStore store() { return VoucherStore(*m_db, m_session); }
-
-    RecordingFileDialogs m_dialogs; // the voucher window's export asks here
 };

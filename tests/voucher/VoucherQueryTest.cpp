@@ -2,6 +2,7 @@
 #include "voucher/QueryDialog.h"
 #include "voucher/VoucherFixture.h"
 #include "voucher/VoucherWindow.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,7 @@
 
 namespace {
 
-class VoucherQueryTest : public VoucherFixture {
+class VoucherQueryTest : public WindowFixture<VoucherFixture> {
 protected:
     // Runs the next modal 查询 window with the given conditions, then presses "查询".
     void answerQuery(std::vector<QueryConditions::Condition> conditions, bool run = true) {

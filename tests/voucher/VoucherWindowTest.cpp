@@ -2,6 +2,7 @@
 #include "data/Database.h"
 #include "voucher/FuzzySearchDialog.h"
 #include "voucher/VoucherFixture.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +18,7 @@
 
 namespace {
 
-class VoucherWindowTest : public VoucherFixture {
+class VoucherWindowTest : public WindowFixture<VoucherFixture> {
 protected:
     void open() {
         m_window = std::make_unique<VoucherWindow>(m_session, *m_db, m_messages, m_dialogs);
