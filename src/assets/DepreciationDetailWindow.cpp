@@ -1,6 +1,7 @@
 #include "assets/DepreciationDetailWindow.h"
 
 #include "assets/Depreciation.h"
+#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
