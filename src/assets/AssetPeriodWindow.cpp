@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "exchange/NumberTitles.h"
+#include "ui/GridText.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/SearchChain.h"
@@ -75,16 +76,11 @@ void AssetPeriodWindow::insertAboveGrid(QWidget *widget) {
 }
 
 int AssetPeriodWindow::gridRowCount() const {
-    return m_table->rowCount() + 1;
+    return gridText::rowCount(m_table);
 }
 
 QString AssetPeriodWindow::cellText(int gridRow, int column) const {
-    if (gridRow == 0) {
-        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
-        return header ? header->text() : QString();
-    }
-    const QTableWidgetItem *item = m_table->item(gridRow - 1, column);
-    return item ? item->text() : QString();
+    return gridText::cell(m_table, gridRow, column);
 }
 
 QString AssetPeriodWindow::searchText() const {
@@ -132,12 +128,8 @@ void AssetPeriodWindow::exportGrid(const QString &title) {
     commitEdit();
     Sheet sheet;
     sheet.title = title;
-    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
-        QStringList cells;
-        for (int column = 1; column < m_table->columnCount(); ++column)
-            cells << cellText(gridRow, column);
-        sheet.addRow(cells);
-    }
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
+        sheet.addRow(gridText::row(m_table, gridRow, 1, m_table->columnCount() - 1));
     sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }
