@@ -80,8 +80,9 @@ AssetBooks readAssetBooks(Database &db, int year, int period) {
                                "where 折旧期间<? group by 资产编码"),
                 {period});
     while (depreciated.next())
-        books.earlier.insert(depreciated.value(0).toString(),
-                             {Money::fromStored(depreciated.value(1)), depreciated.value(2).toInt()});
+        books.earlier.insert(
+            depreciated.value(0).toString(),
+            {Money::fromStored(depreciated.value(1)), depreciated.value(2).toInt()});
 
     books.workDone = periodRows::workloadsBefore(db, period);
 

@@ -71,9 +71,11 @@ std::vector<Workload::Line> Workload::load(int period, const QString &search) co
 
 Workload::SaveReport Workload::save(int period, const std::vector<Line> &lines) {
     const auto workloadOf = [&](int i) { return lines.at(size_t(i)).workload.value_or(0); };
+    const auto aboveRemaining = [&](int i) {
+        return lines.at(size_t(i)).remaining - workloadOf(i) < -formatting::kEpsilon;
+    };
     return periodRows::save(
-        m_db, m_session, period, int(lines.size()),
-        [&](int i) { return lines.at(size_t(i)).remaining - workloadOf(i) < -formatting::kEpsilon; },
+        m_db, m_session, period, int(lines.size()), aboveRemaining,
         [&](int i) {
             const QString code = lines.at(size_t(i)).code.trimmed();
             periodRows::upsert(
