@@ -256,15 +256,14 @@ struct OpenedBooks {
 
 // As the login window and the main window do it; the login's password check is slow on
 // purpose (Argon2id), so the database work is also shown on its own.
-OpenedBooks measureOpening(const QString &root, int runs, const QString &results) {
-    DataDirectory directory(root);
-    auto index = schema::openIndex(directory.indexPath());
+OpenedBooks measureOpening(const DataDirectory &directory, Database &index, int runs,
+                           const QString &results) {
     std::vector<std::unique_ptr<Database>> opened;
     Session session;
     auto login = [&] {
         session = Session();
         const auto result =
-            LoginService(directory, *index)
+            LoginService(directory, index)
                 .login(kSetName, accountSetTemplate::kAdministratorName, QString(), session);
         if (result != LoginService::Result::LoggedIn)
             throw std::runtime_error("login refused");
@@ -505,7 +504,9 @@ void measureOverview(const Bench &bench, const StatementEngine::Result &income) 
 
 // The second child: every measurement on the books the first one built.
 int measure(const QString &root, const Options &options, const QString &results) {
-    OpenedBooks books = measureOpening(root, options.runs, results);
+    DataDirectory directory(root);
+    auto index = schema::openIndex(directory.indexPath());
+    OpenedBooks books = measureOpening(directory, *index, options.runs, results);
     Database &db = *books.db;
     const int lineCount = db.scalar(QStringLiteral("select count(*) from 凭证")).toInt();
     MessageBoxMessages messages;
