@@ -83,8 +83,7 @@ public:
     // Drops the blank rows and gives the others, top to bottom.
     QList<Row> takeRows(const std::function<bool(const Row &)> &isBlank);
 
-    // Edits or imported rows since the grid was filled or saved.
-    bool hasUnsavedEdits() const { return m_unsaved; }
+    // After a save nothing is unsaved.
     void setSaved() { m_unsaved = false; }
     // Asks before unsaved edits or imported rows are dropped; true when the window may close.
     bool confirmClose(Messages &messages) const;
@@ -104,7 +103,7 @@ private:
     QStringList m_titles; // column 0 included
     CellLook m_look;
     bool m_filling = false;
-    bool m_unsaved = false;
+    bool m_unsaved = false; // edits or imported rows since the grid was filled or saved
     QMenu *m_fileMenu;
     QAction *m_insert;
     QAction *m_delete;
