@@ -238,21 +238,32 @@ void compareWithLedger(Database &db, const Session &session, const QString &root
     record(results, "ledgerPeak", peak);
 }
 
-// The second child: every measurement on the books the first one built.
-int measure(const QString &root, const Options &options, const QString &results) {
-    const int runs = options.runs;
-    const int slowRuns = std::min(options.runs, 3);
-    DataDirectory directory(root);
-    auto index = schema::openIndex(directory.indexPath());
+// The books the second child measures, and how.
+struct Bench {
+    Database &db;
+    Session &session; // the windows take it as the main window hands it on
+    MessageBoxMessages &messages;
+    QtFileDialogs &dialogs;
+    const QString &results; // where the figures go
+    int runs;
+    int slowRuns;
+};
 
-    // As the login window and the main window do it; the login's password check is slow on
-    // purpose (Argon2id), so the database work is also shown on its own.
+struct OpenedBooks {
+    std::unique_ptr<Database> db;
+    Session session;
+};
+
+// As the login window and the main window do it; the login's password check is slow on
+// purpose (Argon2id), so the database work is also shown on its own.
+OpenedBooks measureOpening(const DataDirectory &directory, Database &index, int runs,
+                           const QString &results) {
     std::vector<std::unique_ptr<Database>> opened;
     Session session;
     auto login = [&] {
         session = Session();
         const auto result =
-            LoginService(directory, *index)
+            LoginService(directory, index)
                 .login(kSetName, accountSetTemplate::kAdministratorName, QString(), session);
         if (result != LoginService::Result::LoggedIn)
             throw std::runtime_error("login refused");
@@ -275,42 +286,47 @@ int measure(const QString &root, const Options &options, const QString &results)
     ms = medianMs(open, runs);
     print("  of which opening the database and the period state", ms);
     record(results, "openDatabase", ms);
-    std::unique_ptr<Database> books = std::move(opened.back());
-    opened.clear();
-    Database &db = *books;
-    const int lineCount = db.scalar(QStringLiteral("select count(*) from 凭证")).toInt();
+    return {std::move(opened.back()), session};
+}
 
-    MessageBoxMessages messages;
-    QtFileDialogs dialogs;
-    {
-        VoucherStore store(db, session);
-        const int month = session.currentPeriod;
-        const VoucherKey key{std::max(1, store.lastNumber(month).value_or(1) / 2), month};
-        std::optional<Voucher> voucher;
-        ms = medianMs([&] { voucher = store.load(key); }, runs);
-        print("load a voucher (VoucherStore)", ms,
-              QStringLiteral("voucher %1 of month %2").arg(key.number).arg(month));
-        check(voucher.has_value(), QStringLiteral("voucher %1 not loaded").arg(key.number));
-        record(results, "loadVoucher", ms);
-        ms = medianMs([&] { VoucherWindow window(session, db, messages, dialogs); }, runs);
-        print("open the voucher window", ms);
-        record(results, "voucherWindow", ms);
-        VoucherWindow window(session, db, messages, dialogs);
-        const QDate date = voucher ? voucher->date : QDate();
-        ms = medianMs([&] { window.showVoucher(date, key.number); }, runs);
-        print("show a voucher in the window", ms);
-        record(results, "showVoucher", ms);
-    }
+void measureVoucher(const Bench &bench) {
+    VoucherStore store(bench.db, bench.session);
+    const int month = bench.session.currentPeriod;
+    const VoucherKey key{std::max(1, store.lastNumber(month).value_or(1) / 2), month};
+    std::optional<Voucher> voucher;
+    double ms = medianMs([&] { voucher = store.load(key); }, bench.runs);
+    print("load a voucher (VoucherStore)", ms,
+          QStringLiteral("voucher %1 of month %2").arg(key.number).arg(month));
+    check(voucher.has_value(), QStringLiteral("voucher %1 not loaded").arg(key.number));
+    record(bench.results, "loadVoucher", ms);
+    ms = medianMs(
+        [&] { VoucherWindow window(bench.session, bench.db, bench.messages, bench.dialogs); },
+        bench.runs);
+    print("open the voucher window", ms);
+    record(bench.results, "voucherWindow", ms);
+    VoucherWindow window(bench.session, bench.db, bench.messages, bench.dialogs);
+    const QDate date = voucher ? voucher->date : QDate();
+    ms = medianMs([&] { window.showVoucher(date, key.number); }, bench.runs);
+    print("show a voucher in the window", ms);
+    record(bench.results, "showVoucher", ms);
+}
 
+std::vector<BalanceTable::Line> measureBalanceTable(const Bench &bench) {
     std::vector<BalanceTable::Line> balances;
-    ms = medianMs([&] { balances = BalanceTable(db, session).fill({}, true, 1, 12); }, runs);
+    const double ms = medianMs(
+        [&] { balances = BalanceTable(bench.db, bench.session).fill({}, true, 1, 12); },
+        bench.runs);
     print("balance table, all levels, periods 1-12", ms,
           QStringLiteral("%1 accounts").arg(balances.size()));
-    record(results, "balanceTable", ms);
-    if (options.ledger)
-        compareWithLedger(db, session, root, slowRuns, results);
+    record(bench.results, "balanceTable", ms);
+    return balances;
+}
 
-    // The busiest level-1 account by voucher lines.
+// The busiest level-1 account by voucher lines, its closing balance checked against the
+// balance table's.
+void measureDetailLedger(const Bench &bench, const std::vector<BalanceTable::Line> &balances) {
+    Database &db = bench.db;
+    const Session &session = bench.session;
     const QString busiest =
         db.scalar(QStringLiteral("select substr(科目编码, 1, ?) as code from 凭证 group by code "
                                  "order by count(*) desc, code limit 1"),
@@ -320,10 +336,11 @@ int measure(const QString &root, const Options &options, const QString &results)
     account.add({QStringLiteral("科目编码"), QStringLiteral("起始于"), busiest});
     const QueryConditions::Sql accountSql = account.sql();
     std::vector<DetailLedger::Line> ledgerLines;
-    ms = medianMs([&] { ledgerLines = DetailLedger(db, session).fill(accountSql, 1, 12); }, runs);
+    double ms = medianMs([&] { ledgerLines = DetailLedger(db, session).fill(accountSql, 1, 12); },
+                         bench.runs);
     print("detail ledger of the busiest level-1 account (1-12)", ms,
           QStringLiteral("%1: %2 lines").arg(busiest).arg(ledgerLines.size()));
-    record(results, "detailLedger", ms);
+    record(bench.results, "detailLedger", ms);
     for (const BalanceTable::Line &line : balances) {
         if (line.code == busiest && !ledgerLines.empty())
             check(line.closing.has_value() == ledgerLines.back().balance.has_value() &&
@@ -336,153 +353,185 @@ int measure(const QString &root, const Options &options, const QString &results)
     }
     // The demo books' busiest account has about twice the lines the target was set for; half
     // the year gives a ledger of that size.
-    ms = medianMs([&] { ledgerLines = DetailLedger(db, session).fill(accountSql, 1, 6); }, runs);
+    ms = medianMs([&] { ledgerLines = DetailLedger(db, session).fill(accountSql, 1, 6); },
+                  bench.runs);
     print("  the same, periods 1-6", ms, QStringLiteral("%1 lines").arg(ledgerLines.size()));
-    record(results, "detailLedgerHalf", ms);
-    ledgerLines = {};
+    record(bench.results, "detailLedgerHalf", ms);
+}
 
-    // The journal as its window shows it: the count, the query, the first batch read as the
-    // view paints it.
-    {
-        JournalWindow window(session, db, messages, dialogs);
-        auto *view = window.findChild<QTableView *>();
-        QueryConditions all(QueryConditions::voucherFields());
-        all.add({QStringLiteral("凭证编号"), QStringLiteral(">"), QStringLiteral("0")});
-        const auto sql = all.sql();
-        Journal journal(db);
-        ms = medianMs(
-            [&] {
-                const int total = journal.count(sql);
-                auto cursor = journal.open(sql);
-                std::vector<Journal::Line> read;
-                std::vector<Journal::Line> staged;
-                ReportTableModel model(Journal::titles());
-                model.setRowsReadOnDemand(
-                    total,
-                    [&](int row, int column) {
-                        return Journal::cellText(read[row], row + 1, column, cursor->names());
-                    },
-                    {[&] {
-                         staged = cursor->next(2000);
-                         return int(staged.size());
-                     },
-                     [&] { read.insert(read.end(), staged.begin(), staged.end()); },
-                     [&] { return !cursor->atEnd(); }});
-                view->setModel(&model);
-                window.show();
-                view->grab();
-                view->setModel(window.model());
-            },
-            runs);
-        print("journal of all lines: first screen", ms);
-        record(results, "journalFirst", ms);
-        std::size_t count = 0;
-        ms = medianMs([&] { count = journal.lines(sql).size(); }, slowRuns);
-        print("journal of all lines: every line read", ms, QStringLiteral("%1 lines").arg(count));
-        check(int(count) == lineCount,
-              QStringLiteral("journal lists %1 of %2 lines").arg(count).arg(lineCount));
-        record(results, "journalAll", ms);
-    }
+// The journal as its window shows it: the count, the query, the first batch read as the
+// view paints it; then every line read.
+void measureJournal(const Bench &bench, int lineCount) {
+    Database &db = bench.db;
+    JournalWindow window(bench.session, db, bench.messages, bench.dialogs);
+    auto *view = window.findChild<QTableView *>();
+    QueryConditions all(QueryConditions::voucherFields());
+    all.add({QStringLiteral("凭证编号"), QStringLiteral(">"), QStringLiteral("0")});
+    const auto sql = all.sql();
+    Journal journal(db);
+    double ms = medianMs(
+        [&] {
+            const int total = journal.count(sql);
+            auto cursor = journal.open(sql);
+            std::vector<Journal::Line> read;
+            std::vector<Journal::Line> staged;
+            ReportTableModel model(Journal::titles());
+            model.setRowsReadOnDemand(
+                total,
+                [&](int row, int column) {
+                    return Journal::cellText(read[row], row + 1, column, cursor->names());
+                },
+                {[&] {
+                     staged = cursor->next(2000);
+                     return int(staged.size());
+                 },
+                 [&] { read.insert(read.end(), staged.begin(), staged.end()); },
+                 [&] { return !cursor->atEnd(); }});
+            view->setModel(&model);
+            window.show();
+            view->grab();
+            view->setModel(window.model());
+        },
+        bench.runs);
+    print("journal of all lines: first screen", ms);
+    record(bench.results, "journalFirst", ms);
+    std::size_t count = 0;
+    ms = medianMs([&] { count = journal.lines(sql).size(); }, bench.slowRuns);
+    print("journal of all lines: every line read", ms, QStringLiteral("%1 lines").arg(count));
+    check(int(count) == lineCount,
+          QStringLiteral("journal lists %1 of %2 lines").arg(count).arg(lineCount));
+    record(bench.results, "journalAll", ms);
+}
 
-    auto summary = [&](const char *key, const char *what, const QString &field) {
-        QueryConditions conditions(QueryConditions::codeFields());
-        conditions.add({field, QStringLiteral(">="), QStringLiteral("0")});
-        SummaryTable::Result result;
-        const double time =
-            medianMs([&] { result = SummaryTable(db, session).fill(conditions, 7, 9); }, runs);
-        print(what, time,
-              QStringLiteral("%1 >= '0': %2 groups").arg(field).arg(result.lines.size()));
-        record(results, key, time);
-    };
-    summary("summaryAccount", "summary table by account, periods 7-9", QStringLiteral("科目编码"));
-    summary("summaryProject", "summary table by main project, periods 7-9",
-            QStringLiteral("主项目编码"));
+void measureSummary(const Bench &bench, const char *key, const char *what,
+                    const QString &field) {
+    QueryConditions conditions(QueryConditions::codeFields());
+    conditions.add({field, QStringLiteral(">="), QStringLiteral("0")});
+    SummaryTable::Result result;
+    const double time = medianMs(
+        [&] { result = SummaryTable(bench.db, bench.session).fill(conditions, 7, 9); },
+        bench.runs);
+    print(what, time, QStringLiteral("%1 >= '0': %2 groups").arg(field).arg(result.lines.size()));
+    record(bench.results, key, time);
+}
 
-    // Closing: December, the current period of the demo books, is the year end and is not
-    // closed, so November is reopened and closed again; each run ends with it closed, as the
-    // books were. Only the closing is timed.
-    {
-        const bool yearEnd = session.isYearEnd();
-        Session closing = session;
-        closing.currentPeriod = yearEnd ? session.currentPeriod - 1 : session.currentPeriod;
-        closing.maxClosedPeriod = closing.currentPeriod - 1;
-        Session reopening = closing;
-        reopening.currentPeriod = closing.currentPeriod + 1;
-        reopening.maxClosedPeriod = closing.currentPeriod;
-        const QString totalsSql =
-            QStringLiteral("select count(*) || ' ' || total(借方合计) || ' ' || total(贷方合计) "
-                           "from 结账");
-        const QString before = db.scalar(totalsSql).toString();
-        std::vector<double> times;
-        for (int run = 0; run < runs; ++run) {
-            if (yearEnd || run > 0)
-                PeriodClosing(db, reopening).cancel();
-            QElapsedTimer timer;
-            timer.start();
-            const PeriodClosing::Result result = PeriodClosing(db, closing).close();
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            check(result == PeriodClosing::Result::Closed,
-                  QStringLiteral("closing refused: %1").arg(PeriodClosing::message(result)));
-        }
-        if (!yearEnd)
+// December, the current period of the demo books, is the year end and is not closed, so
+// November is reopened and closed again; each run ends with it closed, as the books were.
+// Only the closing is timed.
+void measureClosing(const Bench &bench) {
+    Database &db = bench.db;
+    const Session &session = bench.session;
+    const bool yearEnd = session.isYearEnd();
+    Session closing = session;
+    closing.currentPeriod = yearEnd ? session.currentPeriod - 1 : session.currentPeriod;
+    closing.maxClosedPeriod = closing.currentPeriod - 1;
+    Session reopening = closing;
+    reopening.currentPeriod = closing.currentPeriod + 1;
+    reopening.maxClosedPeriod = closing.currentPeriod;
+    const QString totalsSql =
+        QStringLiteral("select count(*) || ' ' || total(借方合计) || ' ' || total(贷方合计) "
+                       "from 结账");
+    const QString before = db.scalar(totalsSql).toString();
+    std::vector<double> times;
+    for (int run = 0; run < bench.runs; ++run) {
+        if (yearEnd || run > 0)
             PeriodClosing(db, reopening).cancel();
-        check(db.scalar(totalsSql).toString() == before,
-              QStringLiteral("closing and reopening changed the period totals"));
-        ms = median(times);
-        print("close a month", ms, QStringLiteral("period %1").arg(closing.currentPeriod));
-        record(results, "close", ms);
+        QElapsedTimer timer;
+        timer.start();
+        const PeriodClosing::Result result = PeriodClosing(db, closing).close();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        check(result == PeriodClosing::Result::Closed,
+              QStringLiteral("closing refused: %1").arg(PeriodClosing::message(result)));
     }
+    if (!yearEnd)
+        PeriodClosing(db, reopening).cancel();
+    check(db.scalar(totalsSql).toString() == before,
+          QStringLiteral("closing and reopening changed the period totals"));
+    const double ms = median(times);
+    print("close a month", ms, QStringLiteral("period %1").arg(closing.currentPeriod));
+    record(bench.results, "close", ms);
+}
 
-    auto statement = [&](const char *key, const char *what, StatementKind kind) {
-        StatementEngine::Result result;
-        const double time = medianMs(
-            [&] {
-                const auto layout = StatementLayoutStore(db).load(kind);
-                result = StatementEngine(db, session).compute(kind, session.currentPeriod, layout);
-            },
-            runs);
-        print(what, time,
-              QStringLiteral("period %1: %2").arg(session.currentPeriod).arg(result.message));
-        record(results, key, time);
-        return result;
-    };
-    const auto sheet = statement("balanceSheet", "balance sheet", StatementKind::BalanceSheet);
+StatementEngine::Result measureStatement(const Bench &bench, const char *key, const char *what,
+                                         StatementKind kind) {
+    StatementEngine::Result result;
+    const double time = medianMs(
+        [&] {
+            const auto layout = StatementLayoutStore(bench.db).load(kind);
+            result = StatementEngine(bench.db, bench.session)
+                         .compute(kind, bench.session.currentPeriod, layout);
+        },
+        bench.runs);
+    print(what, time,
+          QStringLiteral("period %1: %2").arg(bench.session.currentPeriod).arg(result.message));
+    record(bench.results, key, time);
+    return result;
+}
+
+// 经营概况 as the menu opens it: the year's figures, the charts laid out and drawn. The year's
+// profit is checked against the income statement's net profit to date.
+void measureOverview(const Bench &bench, const StatementEngine::Result &income) {
+    const Session &session = bench.session;
+    double ms = medianMs(
+        [&] {
+            OverviewWindow window(bench.db, session, bench.messages, bench.dialogs);
+            window.show();
+            QCoreApplication::processEvents();
+            window.grab();
+        },
+        bench.runs);
+    print("open the overview window, charts drawn", ms);
+    record(bench.results, "overviewWindow", ms);
+    YearOverview::Result overview;
+    ms = medianMs(
+        [&] { overview = YearOverview(bench.db, session).compute(session.currentPeriod); },
+        bench.runs);
+    print("  of which the figures", ms,
+          QStringLiteral("months %1-%2")
+              .arg(session.accountSet.startPeriod)
+              .arg(session.currentPeriod));
+    record(bench.results, "overviewFigures", ms);
+    QString netProfit;
+    for (const QStringList &row : income.rows) {
+        if (row.value(0).startsWith(QStringLiteral("四、净利润")))
+            netProfit = row.value(3);
+    }
+    const Money::Parsed parsed = Money::parse(netProfit);
+    check(parsed && *parsed.value == overview.total.profit(),
+          QStringLiteral("overview profit %1, income statement %2")
+              .arg(formatting::groupedAmount(overview.total.profit()), netProfit));
+}
+
+// The second child: every measurement on the books the first one built.
+int measure(const QString &root, const Options &options, const QString &results) {
+    DataDirectory directory(root);
+    auto index = schema::openIndex(directory.indexPath());
+    OpenedBooks books = measureOpening(directory, *index, options.runs, results);
+    Database &db = *books.db;
+    const int lineCount = db.scalar(QStringLiteral("select count(*) from 凭证")).toInt();
+    MessageBoxMessages messages;
+    QtFileDialogs dialogs;
+    const Bench bench{db,      books.session, messages, dialogs, results, options.runs,
+                      std::min(options.runs, 3)};
+
+    measureVoucher(bench);
+    const std::vector<BalanceTable::Line> balances = measureBalanceTable(bench);
+    if (options.ledger)
+        compareWithLedger(db, books.session, root, bench.slowRuns, results);
+    measureDetailLedger(bench, balances);
+    measureJournal(bench, lineCount);
+    measureSummary(bench, "summaryAccount", "summary table by account, periods 7-9",
+                   QStringLiteral("科目编码"));
+    measureSummary(bench, "summaryProject", "summary table by main project, periods 7-9",
+                   QStringLiteral("主项目编码"));
+    measureClosing(bench);
+    const auto sheet =
+        measureStatement(bench, "balanceSheet", "balance sheet", StatementKind::BalanceSheet);
     check(sheet.message == QStringLiteral("试算平衡"),
           QStringLiteral("balance sheet: %1").arg(sheet.message));
-    const auto income =
-        statement("incomeStatement", "income statement", StatementKind::IncomeStatement);
-
-    // 经营概况 as the menu opens it: the year's figures, the charts laid out and drawn.
-    {
-        ms = medianMs(
-            [&] {
-                OverviewWindow window(db, session, messages, dialogs);
-                window.show();
-                QCoreApplication::processEvents();
-                window.grab();
-            },
-            runs);
-        print("open the overview window, charts drawn", ms);
-        record(results, "overviewWindow", ms);
-        YearOverview::Result overview;
-        ms = medianMs([&] { overview = YearOverview(db, session).compute(session.currentPeriod); },
-                      runs);
-        print("  of which the figures", ms,
-              QStringLiteral("months %1-%2")
-                  .arg(session.accountSet.startPeriod)
-                  .arg(session.currentPeriod));
-        record(results, "overviewFigures", ms);
-        // The year's profit is the income statement's net profit to date.
-        QString netProfit;
-        for (const QStringList &row : income.rows) {
-            if (row.value(0).startsWith(QStringLiteral("四、净利润")))
-                netProfit = row.value(3);
-        }
-        const Money::Parsed parsed = Money::parse(netProfit);
-        check(parsed && *parsed.value == overview.total.profit(),
-              QStringLiteral("overview profit %1, income statement %2")
-                  .arg(formatting::groupedAmount(overview.total.profit()), netProfit));
-    }
+    const auto income = measureStatement(bench, "incomeStatement", "income statement",
+                                         StatementKind::IncomeStatement);
+    measureOverview(bench, income);
 
     const double peak = memoryMb().peak;
     std::printf("  peak memory of the measuring process (VmHWM): %.0f MB\n", peak);

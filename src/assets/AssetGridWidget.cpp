@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "ui/ChoiceDelegate.h"
 #include "ui/DateDelegate.h"
+#include "ui/GridText.h"
 #include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
@@ -23,10 +24,28 @@
 
 namespace {
 
-constexpr Qt::ItemDataRole kLoadedCodeRole = Qt::UserRole;
-
 bool isList(AssetStore::Layout layout) {
     return layout == AssetStore::Layout::List;
+}
+
+MarkedGrid::Row markedRow(const AssetStore::Row &row) {
+    return {row.marker, row.loadedCode.isEmpty() ? QStringList() : QStringList{row.loadedCode},
+            row.cells};
+}
+
+AssetStore::Row assetRow(const MarkedGrid::Row &row) {
+    return {row.marker, row.cells, row.loadedKey.value(0)};
+}
+
+MarkedGrid::Cell assetCellLook(AssetStore::Layout layout, int index, bool loaded) {
+    // A stored code is the key vouchers and depreciation refer to: it is not edited in
+    // place, and neither is a stored entry date, which saving never changes.
+    MarkedGrid::Cell cell;
+    cell.locked = loaded && (index == 0 || index + 1 == AssetStore::dateColumn(layout));
+    if (cell.locked)
+        cell.lockedTip = index == 0 ? QStringLiteral("已保存的编码不能修改")
+                                    : QStringLiteral("已保存的入账日期不能修改");
+    return cell;
 }
 
 } // namespace
@@ -40,7 +59,10 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
       m_exchange(messages, dialogs), m_deskHeight(deskHeight),
       m_columns(int(AssetStore::headers(layout).size())), m_table(new QTableWidget(this)),
       m_grid(new MarkedGrid(
-          m_table, m_columns, [this](int row) { setRowItems(row, {}, QString(), QString()); },
+          m_table, AssetStore::headers(layout),
+          [layout](int index, const QString &, bool loaded) {
+              return assetCellLook(layout, index, loaded);
+          },
           this)),
       m_searchEdit(new QLineEdit(this)),
       m_searchButton(new QPushButton(QStringLiteral("搜索"), this)),
@@ -83,10 +105,8 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
         const QDate start(session.accountSet.startYear, session.accountSet.startPeriod, 1);
         m_table->setItemDelegateForColumn(dateColumn, new DateDelegate(start.addDays(-1), m_table));
     }
-    setHeaders({});
     layoutBox->addWidget(m_table, 1);
     connect(m_grid->deleteAction(), &QAction::triggered, this, &AssetGridWidget::deleteSelected);
-    connect(m_table, &QTableWidget::itemChanged, this, &AssetGridWidget::markChanged);
     connect(m_table, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) {
                 // Only "1" and "2" are methods; another text is cleared once the cursor moves.
@@ -100,70 +120,15 @@ AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const 
 }
 
 int AssetGridWidget::gridRowCount() const {
-    return m_table->rowCount() + 1;
+    return gridText::rowCount(m_table);
 }
 
 QString AssetGridWidget::cellText(int gridRow, int column) const {
-    if (gridRow == 0) {
-        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
-        return header ? header->text() : QString();
-    }
-    const QTableWidgetItem *item = m_table->item(tableRow(gridRow), column);
-    return item ? item->text() : QString();
-}
-
-void AssetGridWidget::setHeaders(const QStringList &texts) {
-    QStringList headers = QStringList{QStringLiteral("序号")} + AssetStore::headers(m_layout);
-    for (int i = 0; i < texts.size() && i < headers.size(); ++i)
-        headers[i] = texts.at(i);
-    m_table->setHorizontalHeaderLabels(headers);
-}
-
-void AssetGridWidget::setRowItems(int row, const QStringList &cells, const QString &marker,
-                                  const QString &loadedCode) {
-    const bool wasFilling = m_filling;
-    m_filling = true;
-    auto *markerItem = new QTableWidgetItem(marker);
-    markerItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    markerItem->setData(kLoadedCodeRole, loadedCode);
-    m_table->setItem(row, 0, markerItem);
-    for (int i = 0; i < m_columns; ++i) {
-        auto *item = new QTableWidgetItem(i < cells.size() ? cells.at(i) : QString());
-        // A stored code is the key vouchers and depreciation refer to: it is not edited in
-        // place, and neither is a stored entry date, which saving never changes.
-        const bool locked =
-            !loadedCode.isEmpty() && (i == 0 || i + 1 == AssetStore::dateColumn(m_layout));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
-                       (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
-        if (locked)
-            item->setToolTip(i == 0 ? QStringLiteral("已保存的编码不能修改")
-                                    : QStringLiteral("已保存的入账日期不能修改"));
-        m_table->setItem(row, i + 1, item);
-    }
-    m_filling = wasFilling;
+    return gridText::cell(m_table, gridRow, column);
 }
 
 AssetStore::Row AssetGridWidget::rowAt(int row) const {
-    AssetStore::Row result;
-    if (const QTableWidgetItem *marker = m_table->item(row, 0)) {
-        result.marker = marker->text();
-        result.loadedCode = marker->data(kLoadedCodeRole).toString();
-    }
-    for (int i = 1; i <= m_columns; ++i)
-        result.cells << cellText(row + 1, i);
-    return result;
-}
-
-void AssetGridWidget::markChanged(QTableWidgetItem *item) {
-    if (m_filling || item->column() == 0)
-        return;
-    QTableWidgetItem *marker = m_table->item(item->row(), 0);
-    if (!marker)
-        return;
-    m_unsaved = true;
-    m_filling = true;
-    marker->setText(MarkedGrid::changedMarker(marker->text()));
-    m_filling = false;
+    return assetRow(m_grid->row(row));
 }
 
 void AssetGridWidget::applyMethodRule(int row) {
@@ -174,51 +139,36 @@ void AssetGridWidget::applyMethodRule(int row) {
 }
 
 bool AssetGridWidget::confirmClose() {
-    return !m_unsaved ||
-           m_messages.question(QStringLiteral("有未保存的修改，关闭后将丢失。确定要关闭吗?"),
-                               QStringLiteral("注意"));
+    return m_grid->confirmClose(m_messages);
 }
 
 void AssetGridWidget::search() {
-    m_unsaved = false;
-    m_filling = true;
-    m_table->setRowCount(0);
-    setHeaders({});
+    m_grid->clear();
     QList<AssetStore::Row> rows;
     m_messages.guard([&] { rows = m_store.load(m_layout, m_searchEdit->text()); });
-    m_progress->setRange(0, std::max(1, int(rows.size())));
-    m_progress->setValue(0);
-    m_progress->show();
-    m_table->setUpdatesEnabled(false);
-    const int filler = MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size()));
-    m_table->setRowCount(int(rows.size()) + filler);
+    QList<MarkedGrid::Row> shown;
+    for (const AssetStore::Row &row : rows)
+        shown.append(markedRow(row));
     const int method = AssetStore::methodColumn(m_layout);
-    for (int r = 0; r < rows.size(); ++r) {
-        setRowItems(r, rows.at(r).cells, rows.at(r).marker, rows.at(r).loadedCode);
-        // Workload-method assets stand out in the asset list.
-        if (isList(m_layout) && m_table->item(r, method)->text() == QStringLiteral("2"))
-            m_table->item(r, method)->setBackground(kWorkloadColour);
-        if (r % 200 == 199 || r + 1 == rows.size())
-            m_progress->setValue(r + 1);
-    }
-    for (int r = int(rows.size()); r < m_table->rowCount(); ++r)
-        setRowItems(r, {}, QString(), QString());
-    m_table->setUpdatesEnabled(true);
-    m_progress->hide();
-    m_filling = false;
+    m_grid->showRows(shown, MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size())), m_progress,
+                     [&](int r) {
+                         // Workload-method assets stand out in the asset list.
+                         QTableWidgetItem *item = m_table->item(r, method);
+                         if (isList(m_layout) && item->text() == QStringLiteral("2"))
+                             item->setBackground(kWorkloadColour);
+                     });
 }
 
 void AssetGridWidget::save() {
     AssetStore::SaveReport report;
     const bool ran = m_messages.guard([&] {
         m_grid->commitEdit();
-        for (int row = m_table->rowCount() - 1; row >= 0; --row) {
-            if (AssetStore::isBlank(rowAt(row)))
-                m_table->removeRow(row);
-        }
         QList<AssetStore::Row> rows;
-        for (int row = 0; row < m_table->rowCount(); ++row)
-            rows.append(rowAt(row));
+        const auto isBlank = [](const MarkedGrid::Row &row) {
+            return AssetStore::isBlank(assetRow(row));
+        };
+        for (const MarkedGrid::Row &row : m_grid->takeRows(isBlank))
+            rows.append(assetRow(row));
         report = m_store.save(m_layout, rows);
     });
     if (ran)
@@ -275,7 +225,7 @@ void AssetGridWidget::showSaveReport(const AssetStore::SaveReport &report) {
     case Result::Saved:
         break;
     }
-    m_unsaved = false;
+    m_grid->setSaved();
     m_messages.info(QStringLiteral("操作完毕"), title);
 }
 
@@ -320,21 +270,16 @@ void AssetGridWidget::importSheet() {
     });
     if (!looked)
         return;
-    m_filling = true;
-    m_table->setUpdatesEnabled(false);
-    setHeaders(imported->header);
-    m_table->setRowCount(0);
-    m_table->setRowCount(int(imported->rows.size()));
+    QList<MarkedGrid::Row> rows;
     for (int r = 0; r < imported->rows.size(); ++r) {
         const QStringList &cells = imported->rows.at(r);
         if (const auto &row = stored.at(r))
-            setRowItems(r, row->cells, QString::number(r + 1) + QLatin1Char('#'), row->loadedCode);
+            rows.append(markedRow({QString::number(r + 1) + QLatin1Char('#'), row->cells,
+                                   row->loadedCode}));
         else
-            setRowItems(r, cells.mid(1), cells.first(), QString());
+            rows.append({cells.first(), {}, cells.mid(1)});
     }
-    m_table->setUpdatesEnabled(true);
-    m_filling = false;
-    m_unsaved = true;
+    m_grid->showImported(imported->header, rows);
 }
 
 void AssetGridWidget::exportSheet() {
@@ -345,11 +290,7 @@ void AssetGridWidget::exportSheet() {
     const QList<int> numbers = AssetStore::numberColumns(m_layout);
     for (int column = 1; column <= m_columns; ++column)
         sheet.columnKinds << (numbers.contains(column) ? ColumnKind::Number : ColumnKind::Text);
-    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
-        QStringList cells;
-        for (int column = 1; column <= m_columns; ++column)
-            cells << cellText(gridRow, column);
-        sheet.addRow(cells);
-    }
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
+        sheet.addRow(gridText::row(m_table, gridRow, 1, m_columns));
     m_exchange.exportSheet(sheet);
 }

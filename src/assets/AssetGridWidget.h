@@ -14,7 +14,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class QTableWidgetItem;
 class QToolBar;
 class Session;
 
@@ -46,14 +45,7 @@ public:
     static const QColor kWorkloadColour;
 
 private:
-    // The one place where grid rows (header = 0) become table rows.
-    static int tableRow(int gridRow) { return gridRow - 1; }
-
-    void setHeaders(const QStringList &texts);
-    void setRowItems(int row, const QStringList &cells, const QString &marker,
-                     const QString &loadedCode);
     AssetStore::Row rowAt(int row) const;
-    void markChanged(QTableWidgetItem *item);
     void applyMethodRule(int row);
     void showSaveReport(const AssetStore::SaveReport &report);
 
@@ -68,6 +60,4 @@ private:
     QLineEdit *m_searchEdit;
     QPushButton *m_searchButton;
     QProgressBar *m_progress;
-    bool m_filling = false;
-    bool m_unsaved = false;
 };

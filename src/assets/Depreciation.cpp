@@ -4,8 +4,6 @@
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "data/Transaction.h"
-#include "periodend/CurrentPeriod.h"
 #include "data/Formatting.h"
 
 #include <QSqlQuery>
@@ -34,6 +32,89 @@ __int128 depreciableBase(const Depreciation::Line &line) {
            __int128(line.accumulated.cents()) * kScale;
 }
 
+// The sums of the books for every asset at once: one pass over the vouchers instead of one
+// per asset.
+struct AssetBooks {
+    QHash<QString, QString> firstDates;
+    QHash<QString, Money> costMoves;
+    QHash<QString, std::pair<Money, int>> earlier; // accumulated, months with an amount
+    QHash<QString, double> workDone;
+    QHash<QString, Depreciation::Entries::Stored> stored;
+
+    Depreciation::Entries entriesOf(const QString &code) const {
+        Depreciation::Entries entries;
+        entries.firstDate = firstDates.value(code);
+        entries.costMoved = costMoves.value(code);
+        const auto before = earlier.value(code, {Money(), 0});
+        entries.depreciated = before.first;
+        entries.monthsDepreciated = before.second;
+        entries.workloadBefore = workDone.value(code);
+        const auto row = stored.constFind(code);
+        if (row != stored.cend())
+            entries.stored = *row;
+        return entries;
+    }
+};
+
+AssetBooks readAssetBooks(Database &db, int year, int period) {
+    AssetBooks books;
+    // An asset enters the books with the first cost line that buys it; a zero line (say of a
+    // depreciation voucher) brings nothing in.
+    QSqlQuery dates = db.exec(
+        QStringLiteral("select 资产编码, min(入账日期) from 凭证 where 资产编码 is not null and "
+                       "科目编码=? and 借方金额<>0 group by 资产编码"),
+        {Depreciation::kCostAccount});
+    while (dates.next())
+        books.firstDates.insert(dates.value(0).toString(), dates.value(1).toString());
+
+    QSqlQuery costs = db.exec(
+        QStringLiteral("select 资产编码, sum(借方金额) - sum(贷方金额) from 凭证 where 科目编码=? "
+                       "and 入账日期 between ? and ? and 资产编码 is not null group by 资产编码"),
+        {Depreciation::kCostAccount, sqlDates::monthBounds(year, 1).first(),
+         sqlDates::monthBounds(year, period).last()});
+    while (costs.next())
+        books.costMoves.insert(costs.value(0).toString(), Money::fromStored(costs.value(1)));
+
+    QSqlQuery depreciated =
+        db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(case when 月折旧 <> 0 then 1 else 0 end) from 折旧 "
+                               "where 折旧期间<? group by 资产编码"),
+                {period});
+    while (depreciated.next())
+        books.earlier.insert(
+            depreciated.value(0).toString(),
+            {Money::fromStored(depreciated.value(1)), depreciated.value(2).toInt()});
+
+    books.workDone = periodRows::workloadsBefore(db, period);
+
+    QSqlQuery current = db.exec(
+        QStringLiteral("select 资产编码, 月折旧, 备注 from 折旧 where 折旧期间=?"), {period});
+    while (current.next()) {
+        Depreciation::Entries::Stored row;
+        if (!current.value(1).isNull())
+            row.amount = Money::fromStored(current.value(1));
+        row.remark = current.value(2).toString();
+        books.stored.insert(current.value(0).toString(), row);
+    }
+    return books;
+}
+
+// One row of the asset query of load().
+Depreciation::Card cardOf(const QSqlQuery &assets) {
+    Depreciation::Card card;
+    card.code = assets.value(0).toString();
+    card.name = assets.value(1).toString();
+    card.unit = assets.value(2).toString();
+    card.quantity = formatting::optionalNumberText(assets.value(3));
+    card.entryDate = assets.value(4).toString();
+    card.openingCost = Money::fromStored(assets.value(5));
+    card.openingAccumulated = Money::fromStored(assets.value(6));
+    card.openingUsed = assets.value(7).toDouble();
+    card.total = assets.value(8).toDouble();
+    card.rate = assets.value(9).toDouble();
+    card.method = assets.value(10).isNull() ? 0 : assets.value(10).toInt();
+    return card;
+}
+
 } // namespace
 
 QHash<QString, double> Depreciation::workloads(int period) const {
@@ -49,51 +130,7 @@ QHash<QString, double> Depreciation::workloads(int period) const {
 
 std::vector<Depreciation::Line> Depreciation::load(int period, const QString &search,
                                                    const Progress &progress) const {
-    // Each sum is read for all assets at once: one pass over the vouchers instead of one
-    // per asset.
-    // An asset enters the books with the first cost line that buys it; a zero line (say of a
-    // depreciation voucher) brings nothing in.
-    QHash<QString, QString> firstDates;
-    QSqlQuery dates = m_db.exec(
-        QStringLiteral("select 资产编码, min(入账日期) from 凭证 where 资产编码 is not null and "
-                       "科目编码=? and 借方金额<>0 group by 资产编码"),
-        {kCostAccount});
-    while (dates.next())
-        firstDates.insert(dates.value(0).toString(), dates.value(1).toString());
-
-    QHash<QString, Money> costMoves;
-    const int year = m_session.accountSet.startYear;
-    QSqlQuery costs = m_db.exec(
-        QStringLiteral("select 资产编码, sum(借方金额) - sum(贷方金额) from 凭证 where 科目编码=? "
-                       "and 入账日期 between ? and ? and 资产编码 is not null group by 资产编码"),
-        {kCostAccount, sqlDates::monthBounds(year, 1).first(),
-         sqlDates::monthBounds(year, period).last()});
-    while (costs.next())
-        costMoves.insert(costs.value(0).toString(), Money::fromStored(costs.value(1)));
-
-    QHash<QString, std::pair<Money, int>> earlier; // accumulated, months with an amount
-    QSqlQuery depreciated =
-        m_db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(case when 月折旧 <> 0 then 1 else 0 end) from 折旧 "
-                                 "where 折旧期间<? group by 资产编码"),
-                  {period});
-    while (depreciated.next())
-        earlier.insert(depreciated.value(0).toString(),
-                       {Money::fromStored(depreciated.value(1)), depreciated.value(2).toInt()});
-
-    QHash<QString, double> workDone;
-    QSqlQuery work = m_db.exec(
-        QStringLiteral(
-            "select 资产编码, sum(月工作量) from 工作量 where 折旧期间<? group by 资产编码"),
-        {period});
-    while (work.next())
-        workDone.insert(work.value(0).toString(), work.value(1).toDouble());
-
-    QHash<QString, std::pair<QVariant, QString>> stored;
-    QSqlQuery current = m_db.exec(
-        QStringLiteral("select 资产编码, 月折旧, 备注 from 折旧 where 折旧期间=?"), {period});
-    while (current.next())
-        stored.insert(current.value(0).toString(), {current.value(1), current.value(2).toString()});
-
+    const AssetBooks books = readAssetBooks(m_db, m_session.accountSet.startYear, period);
     QString sql = QStringLiteral("select 资产编码, 资产名称, 计量单位, 数量, 入账日期, 年初原值, "
                                  "年初折旧, 年初月份工作量, 总月份工作量, 残值率, 折旧码, 备注 "
                                  "from 资产");
@@ -113,43 +150,42 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
     lines.reserve(size_t(count));
     QSqlQuery assets = m_db.exec(sql, values);
     while (assets.next()) {
-        Line line;
-        line.code = assets.value(0).toString();
-        line.name = assets.value(1).toString();
-        line.unit = assets.value(2).toString();
-        line.quantity = formatting::optionalNumberText(assets.value(3));
-        const QString entered = assets.value(4).toString().left(10);
-        const QString first = firstDates.value(line.code).left(10);
-        line.entryDate = !entered.isEmpty() ? entered : !first.isEmpty() ? first : kNotEntered;
-        line.cost = Money::fromStored(assets.value(5)) + costMoves.value(line.code);
-        const auto before = earlier.value(line.code, {Money(), 0});
-        line.accumulated = Money::fromStored(assets.value(6)) + before.first;
-        line.total = assets.value(8).toDouble();
-        line.rate = assets.value(9).toDouble();
-        line.method = assets.value(10).isNull() ? 0 : assets.value(10).toInt();
-        line.remark = assets.value(11).toString();
-        const double opening = assets.value(7).toDouble();
-        if (line.method == 1)
-            line.used = opening + before.second;
-        else if (line.method == 2)
-            line.used = opening + workDone.value(line.code);
-        if (stored.contains(line.code)) {
-            const auto &[amount, remark] = stored.value(line.code);
-            if (!amount.isNull())
-                line.amount = Money::fromStored(amount);
-            line.remark = remark;
-        } else {
-            line.remark.clear();
-        }
-        line.remaining = remainingOf(line);
-        line.fullyDepreciated = isFullyDepreciated(line);
-        if (line.fullyDepreciated)
-            line.remark = kFullyDepreciated;
-        lines.push_back(line);
+        const Card card = cardOf(assets);
+        lines.push_back(lineOf(card, books.entriesOf(card.code)));
         if (progress)
             progress(int(lines.size()), count);
     }
     return lines;
+}
+
+Depreciation::Line Depreciation::lineOf(const Card &card, const Entries &entries) {
+    Line line;
+    line.code = card.code;
+    line.name = card.name;
+    line.unit = card.unit;
+    line.quantity = card.quantity;
+    const QString entered = card.entryDate.left(10);
+    const QString first = entries.firstDate.left(10);
+    line.entryDate = !entered.isEmpty() ? entered : !first.isEmpty() ? first : kNotEntered;
+    line.cost = card.openingCost + entries.costMoved;
+    line.accumulated = card.openingAccumulated + entries.depreciated;
+    line.total = card.total;
+    line.rate = card.rate;
+    line.method = card.method;
+    if (line.method == 1)
+        line.used = card.openingUsed + entries.monthsDepreciated;
+    else if (line.method == 2)
+        line.used = card.openingUsed + entries.workloadBefore;
+    // The remark is the period's own; the card's stays in the asset list.
+    if (entries.stored) {
+        line.amount = entries.stored->amount;
+        line.remark = entries.stored->remark;
+    }
+    line.remaining = remainingOf(line);
+    line.fullyDepreciated = isFullyDepreciated(line);
+    if (line.fullyDepreciated)
+        line.remark = kFullyDepreciated;
+    return line;
 }
 
 std::optional<Money> Depreciation::monthlyAmount(const Line &line, int period, int startYear,
@@ -209,41 +245,22 @@ Depreciation::Totals Depreciation::totals(const std::vector<Line> &lines) {
 }
 
 Depreciation::SaveReport Depreciation::save(int period, const std::vector<Line> &lines) {
-    SaveReport report;
-    if (period != m_session.currentPeriod) {
-        report.result = SaveResult::NotCurrentPeriod;
-        return report;
-    }
-    Transaction transaction(m_db);
-    // Another program may have closed the month since it was shown.
-    if (!periodStillCurrent(m_db, m_session)) {
-        report.result = SaveResult::NotCurrentPeriod;
-        return report;
-    }
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const Line &line = lines.at(size_t(i));
-        if (remainingOf(line).isNegative()) {
-            report.result = SaveResult::Negative;
-            report.failedIndex = i;
-            break;
-        }
-        const QString code = line.code.trimmed();
-        const qint64 amount = line.amount.value_or(Money()).cents();
-        const QString remark = line.remark.trimmed();
-        if (m_db.exists(
+    return periodRows::save(
+        m_db, m_session, period, int(lines.size()),
+        [&](int i) { return remainingOf(lines.at(size_t(i))).isNegative(); },
+        [&](int i) {
+            const Line &line = lines.at(size_t(i));
+            const QString code = line.code.trimmed();
+            const qint64 amount = line.amount.value_or(Money()).cents();
+            const QString remark = line.remark.trimmed();
+            periodRows::upsert(
+                m_db,
                 QStringLiteral("select 1 from 折旧 where 资产编码=? and 折旧期间=? limit 1"),
-                {code, period}))
-            m_db.exec(
                 QStringLiteral("update 折旧 set 月折旧=?, 备注=? where 资产编码=? and 折旧期间=?"),
-                {amount, remark, code, period});
-        else
-            m_db.exec(QStringLiteral(
-                          "insert into 折旧 (资产编码, 折旧期间, 月折旧, 备注) values (?,?,?,?)"),
-                      {code, period, amount, remark});
-        ++report.stored;
-    }
-    transaction.commit();
-    return report;
+                QStringLiteral(
+                    "insert into 折旧 (资产编码, 折旧期间, 月折旧, 备注) values (?,?,?,?)"),
+                {code, period}, {amount, remark});
+        });
 }
 
 std::vector<VoucherLine> Depreciation::voucherLines(const std::vector<Line> &lines) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/PeriodRows.h"
 #include "voucher/Voucher.h"
 
 #include <QHash>
@@ -50,12 +51,39 @@ public:
         Money remaining;
     };
 
-    enum class SaveResult { Saved, NotCurrentPeriod, Negative };
-    struct SaveReport {
-        SaveResult result = SaveResult::Saved;
-        int failedIndex = -1; // the line with negative remaining depreciation
-        int stored = 0;
+    // One asset as 资产 stores it.
+    struct Card {
+        QString code;
+        QString name;
+        QString unit;
+        QString quantity;
+        QString entryDate; // as stored, possibly empty
+        Money openingCost;
+        Money openingAccumulated;
+        double openingUsed = 0; // months or workload used before the year
+        double total = 0;
+        double rate = 0;
+        int method = 0;
     };
+
+    // What the books hold of one asset for a period beyond its card.
+    struct Entries {
+        QString firstDate; // of the first voucher line that buys it; empty when none
+        Money costMoved;   // on the cost account from the year's start to the period's end
+        Money depreciated; // stored before the period
+        int monthsDepreciated = 0; // months before the period with an amount
+        double workloadBefore = 0;
+        // The period's row of 折旧, when there is one: its amount (none when empty) and remark.
+        struct Stored {
+            std::optional<Money> amount;
+            QString remark;
+        };
+        std::optional<Stored> stored;
+    };
+
+    // The failed index of a save is the line with negative remaining depreciation.
+    using SaveResult = periodRows::SaveResult;
+    using SaveReport = periodRows::SaveReport;
 
     using Progress = std::function<void(int done, int total)>;
 
@@ -65,6 +93,8 @@ public:
     // their values for the period and the stored depreciation of it.
     std::vector<Line> load(int period, const QString &search = QString(),
                            const Progress &progress = {}) const;
+    // The line of an asset for the period, its remaining depreciation rounded once.
+    static Line lineOf(const Card &card, const Entries &entries);
     // Computes this period's amounts of the lines as they stand; only workloads are read.
     void compute(std::vector<Line> &lines, int period) const;
     // Stores the lines for the period, which must be the current one. Stops at the first line

@@ -1,7 +1,9 @@
 #include "assets/DepreciationDetailWindow.h"
 
 #include "assets/Depreciation.h"
+#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
+#include "ui/GridText.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 
@@ -55,14 +57,11 @@ DepreciationDetailWindow::DepreciationDetailWindow(Database &db, Messages &messa
 }
 
 int DepreciationDetailWindow::gridRowCount() const {
-    return m_table->rowCount() + 1;
+    return gridText::rowCount(m_table);
 }
 
 QString DepreciationDetailWindow::cellText(int gridRow, int column) const {
-    if (gridRow == 0)
-        return m_table->horizontalHeaderItem(column)->text();
-    const QTableWidgetItem *item = m_table->item(gridRow - 1, column);
-    return item ? item->text() : QString();
+    return gridText::cell(m_table, gridRow, column);
 }
 
 void DepreciationDetailWindow::exportSheet() {
@@ -70,7 +69,7 @@ void DepreciationDetailWindow::exportSheet() {
     Sheet sheet;
     sheet.title = QStringLiteral("折旧表");
     for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
-        sheet.addRow({cellText(gridRow, 1), cellText(gridRow, 2)});
+        sheet.addRow(gridText::row(m_table, gridRow, 1, 2));
     sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }

@@ -1,28 +1,14 @@
 #include "assets/DepreciationWindow.h"
-#include "ui/WindowSizes.h"
 
-#include "app/Session.h"
 #include "assets/DepreciationDetailWindow.h"
-#include "exchange/NumberTitles.h"
 #include "ui/AmountDelegate.h"
 #include "data/Formatting.h"
 #include "ui/Messages.h"
-#include "ui/NamedWidgets.h"
-#include "ui/SearchChain.h"
 #include "voucher/VoucherWindow.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -68,63 +54,30 @@ bool isEditableColumn(int column) {
 
 } // namespace
 
-const QColor DepreciationWindow::kReadColour(236, 236, 236);
 const QColor DepreciationWindow::kFullColour(216, 216, 0);
 const QColor DepreciationWindow::kTotalsColour(128, 224, 0);
 
 DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages &messages,
                                        FileDialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_db(db), m_session(session), m_messages(messages), m_dialogs(dialogs),
-      m_exchange(messages, dialogs), m_depreciation(db, session), m_searchEdit(new QLineEdit(this)),
-      m_searchButton(new QPushButton(QStringLiteral("搜索"), this)), m_periods(new QComboBox(this)),
-      m_progress(new QProgressBar(this)), m_table(new QTableWidget(this)) {
-    setObjectName(QStringLiteral("折旧表"));
-    setWindowTitle(QStringLiteral("折旧表"));
-
-    auto *toolBar = namedToolBar(this);
-    const struct {
-        const char *caption;
-        const char *tip;
-        void (DepreciationWindow::*handler)();
-    } buttons[] = {
-        {"计算", "重新计算", &DepreciationWindow::compute},
-        {"保存", "保存", &DepreciationWindow::save},
-        {"凭证", "生成凭证", &DepreciationWindow::prepareVoucher},
-        {"导出", "导出excel", &DepreciationWindow::exportSheet},
-    };
-    for (const auto &button : buttons) {
-        QAction *action = toolBar->addAction(QString::fromUtf8(button.caption));
-        action->setToolTip(QString::fromUtf8(button.tip));
-        connect(action, &QAction::triggered, this, button.handler);
-    }
-
-    auto *prompt = new QLabel(QStringLiteral("资产编码或名称"), this);
-    prompt->setObjectName(QStringLiteral("透明标签1"));
-    m_searchEdit->setObjectName(QStringLiteral("折旧编辑框"));
-    m_searchButton->setObjectName(QStringLiteral("折旧搜索按钮"));
-    new SearchChain(m_searchEdit, m_searchButton, [this] { search(); });
-    m_periods->setObjectName(QStringLiteral("折旧组合框"));
-    for (int p = m_session.accountSet.startPeriod; p <= m_session.currentPeriod; ++p)
-        m_periods->addItem(QString::number(p));
-    m_periods->setCurrentText(QString::number(m_session.currentPeriod));
-    auto *searchLine = new QHBoxLayout;
-    searchLine->addWidget(prompt);
-    searchLine->addWidget(m_searchEdit, 1);
-    searchLine->addWidget(m_searchButton);
-    searchLine->addWidget(new QLabel(QStringLiteral("期间"), this));
-    searchLine->addWidget(m_periods);
+    : AssetPeriodWindow(session, messages, dialogs,
+                        {QStringLiteral("折旧表"), QStringLiteral("透明标签1"),
+                         QStringLiteral("折旧编辑框"), QStringLiteral("折旧搜索按钮"),
+                         QStringLiteral("折旧组合框")},
+                        Depreciation::titles(), parent),
+      m_db(db), m_voucherSession(session), m_dialogs(dialogs), m_depreciation(db, session),
+      m_progress(new QProgressBar(this)) {
+    addTool(QStringLiteral("计算"), QStringLiteral("重新计算"), [this] { compute(); });
+    addTool(QStringLiteral("保存"), QStringLiteral("保存"), [this] { save(); });
+    addTool(QStringLiteral("凭证"), QStringLiteral("生成凭证"), [this] { prepareVoucher(); });
+    addTool(QStringLiteral("导出"), QStringLiteral("导出excel"), [this] { exportSheet(); });
 
     m_progress->setObjectName(QStringLiteral("进度条1"));
     m_progress->setTextVisible(false);
     m_progress->hide();
+    insertAboveGrid(m_progress);
 
-    m_table->setObjectName(QStringLiteral("高级表格1"));
-    m_table->setColumnCount(ColumnCount);
-    m_table->setHorizontalHeaderLabels(Depreciation::titles());
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setDefaultSectionSize(24);
-    const std::pair<int, int> widths[] = {{Number, 35},   {Code, 70}, {Unit, 50},
-                                          {Quantity, 45}, {Rate, 45}, {Method, 45}};
+    const std::pair<int, int> widths[] = {{Code, 70}, {Unit, 50},   {Quantity, 45},
+                                          {Rate, 45}, {Method, 45}};
     for (const auto &[column, width] : widths)
         m_table->setColumnWidth(column, width);
     // The longest title stays whole.
@@ -139,48 +92,19 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
     connect(m_table, &QTableWidget::itemChanged, this, &DepreciationWindow::onItemChanged);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &DepreciationWindow::onDoubleClicked);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(toolBar);
-    layout->addLayout(searchLine);
-    layout->addWidget(m_progress);
-    layout->addWidget(m_table, 1);
-    resize(windowSizes::gridWindowSize(windowSizes::deskSize(parent)));
-
     search();
-}
-
-int DepreciationWindow::gridRowCount() const {
-    return m_table->rowCount() + 1;
-}
-
-QString DepreciationWindow::cellText(int gridRow, int column) const {
-    if (gridRow == 0) {
-        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
-        return header ? header->text() : QString();
-    }
-    const QTableWidgetItem *item = m_table->item(tableRow(gridRow), column);
-    return item ? item->text() : QString();
 }
 
 int DepreciationWindow::assetRowCount() const {
     return m_table->rowCount() - (m_hasTotals ? 1 : 0);
 }
 
-bool DepreciationWindow::isEditablePeriod() const {
-    return m_shownPeriod == m_session.currentPeriod;
-}
-
 void DepreciationWindow::setLineRow(int row, const Depreciation::Line &line) {
     const bool editable = isEditablePeriod();
-    for (int column = 0; column < ColumnCount; ++column) {
-        auto *item = new QTableWidgetItem(Depreciation::cellText(line, row, column));
-        item->setFlags(
-            Qt::ItemIsEnabled | Qt::ItemIsSelectable |
-            (editable && isEditableColumn(column) ? Qt::ItemIsEditable : Qt::NoItemFlags));
-        if (column != Number && column != Amount && column != Remark)
-            item->setBackground(kReadColour);
-        m_table->setItem(row, column, item);
-    }
+    for (int column = 0; column < ColumnCount; ++column)
+        setCell(row, column, Depreciation::cellText(line, row, column),
+                editable && isEditableColumn(column),
+                column != Number && column != Amount && column != Remark);
     m_table->item(row, Code)->setData(kCodeRole, line.code);
     if (line.fullyDepreciated) {
         m_table->item(row, Total)->setBackground(kFullColour);
@@ -245,16 +169,14 @@ void DepreciationWindow::removeTotals() {
 }
 
 void DepreciationWindow::search() {
-    commitEdit();
     m_filling = true;
-    m_table->setRowCount(0);
+    startPeriodFill();
     m_hasTotals = false;
-    m_shownPeriod = m_periods->currentText().toInt();
     m_progress->setValue(0);
     m_progress->show();
     std::vector<Depreciation::Line> lines;
     m_messages.guard([&] {
-        lines = m_depreciation.load(m_shownPeriod, m_searchEdit->text(), [this](int done, int all) {
+        lines = m_depreciation.load(shownPeriod(), searchText(), [this](int done, int all) {
             if (done % 100 == 0 || done == all) {
                 m_progress->setRange(0, std::max(all, 1));
                 m_progress->setValue(done);
@@ -279,7 +201,7 @@ void DepreciationWindow::compute() {
     m_filling = true;
     removeTotals();
     std::vector<Depreciation::Line> lines = gridLines();
-    if (m_messages.guard([&] { m_depreciation.compute(lines, m_shownPeriod); })) {
+    if (m_messages.guard([&] { m_depreciation.compute(lines, shownPeriod()); })) {
         for (int row = 0; row < int(lines.size()); ++row) {
             const Depreciation::Line &line = lines.at(size_t(row));
             if (line.amount)
@@ -294,21 +216,8 @@ void DepreciationWindow::compute() {
 void DepreciationWindow::save() {
     commitEdit();
     Depreciation::SaveReport report;
-    if (!m_messages.guard([&] { report = m_depreciation.save(m_shownPeriod, gridLines()); }))
-        return;
-    const QString title = QStringLiteral("系统消息");
-    switch (report.result) {
-    case Depreciation::SaveResult::NotCurrentPeriod:
-        m_messages.info(QStringLiteral("不能保存非本期折旧"), title);
-        return;
-    case Depreciation::SaveResult::Negative:
-        m_table->setCurrentCell(report.failedIndex, Amount);
-        m_messages.info(QStringLiteral("折旧不能出现负值"), title);
-        return;
-    case Depreciation::SaveResult::Saved:
-        break;
-    }
-    m_messages.info(QStringLiteral("操作完毕"), title);
+    if (m_messages.guard([&] { report = m_depreciation.save(shownPeriod(), gridLines()); }))
+        showSaveReport(report, QStringLiteral("折旧"), Amount);
 }
 
 void DepreciationWindow::prepareVoucher() {
@@ -319,23 +228,13 @@ void DepreciationWindow::prepareVoucher() {
 }
 
 void DepreciationWindow::openVoucherWindow(std::vector<VoucherLine> lines) {
-    VoucherWindow window(m_session, m_db, m_messages, m_dialogs, this);
+    VoucherWindow window(m_voucherSession, m_db, m_messages, m_dialogs, this);
     window.prefillLines(std::move(lines));
     window.exec();
 }
 
 void DepreciationWindow::exportSheet() {
-    commitEdit();
-    Sheet sheet;
-    sheet.title = QStringLiteral("折旧表");
-    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
-        QStringList cells;
-        for (int column = Code; column < ColumnCount; ++column)
-            cells << cellText(gridRow, column);
-        sheet.addRow(cells);
-    }
-    sheet.setNumberColumns(numberTitles());
-    m_exchange.exportSheet(sheet);
+    exportGrid(QStringLiteral("折旧表"));
 }
 
 void DepreciationWindow::onItemChanged(QTableWidgetItem *item) {
@@ -373,10 +272,4 @@ void DepreciationWindow::onDoubleClicked(int row, int column) {
     DepreciationDetailWindow detail(m_db, m_messages, m_dialogs, lineAt(row).code,
                                     m_table->item(row, Name)->text(), this);
     detail.exec();
-}
-
-void DepreciationWindow::commitEdit() {
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && focus != m_table && m_table->isAncestorOf(focus))
-        m_table->setFocus();
 }

@@ -1,28 +1,15 @@
 #include "assets/Workload.h"
 
-#include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "data/Transaction.h"
-#include "periodend/CurrentPeriod.h"
 #include "data/Formatting.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
-namespace {
-
-} // namespace
-
 std::vector<Workload::Line> Workload::load(int period, const QString &search) const {
-    QHash<QString, double> before;
-    QSqlQuery done = m_db.exec(
-        QStringLiteral(
-            "select 资产编码, sum(月工作量) from 工作量 where 折旧期间<? group by 资产编码"),
-        {period});
-    while (done.next())
-        before.insert(done.value(0).toString(), done.value(1).toDouble());
+    const QHash<QString, double> before = periodRows::workloadsBefore(m_db, period);
 
     QHash<QString, QVariant> current;
     QSqlQuery stored = m_db.exec(
@@ -83,38 +70,19 @@ std::vector<Workload::Line> Workload::load(int period, const QString &search) co
 }
 
 Workload::SaveReport Workload::save(int period, const std::vector<Line> &lines) {
-    SaveReport report;
-    if (period != m_session.currentPeriod) {
-        report.result = SaveResult::NotCurrentPeriod;
-        return report;
-    }
-    Transaction transaction(m_db);
-    // Another program may have closed the month since it was shown.
-    if (!periodStillCurrent(m_db, m_session)) {
-        report.result = SaveResult::NotCurrentPeriod;
-        return report;
-    }
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const Line &line = lines.at(size_t(i));
-        const double workload = line.workload.value_or(0);
-        if (line.remaining - workload < -formatting::kEpsilon) {
-            report.result = SaveResult::Negative;
-            report.failedIndex = i;
-            break;
-        }
-        const QString code = line.code.trimmed();
-        if (m_db.exists(
+    const auto workloadOf = [&](int i) { return lines.at(size_t(i)).workload.value_or(0); };
+    const auto aboveRemaining = [&](int i) {
+        return lines.at(size_t(i)).remaining - workloadOf(i) < -formatting::kEpsilon;
+    };
+    return periodRows::save(
+        m_db, m_session, period, int(lines.size()), aboveRemaining,
+        [&](int i) {
+            const QString code = lines.at(size_t(i)).code.trimmed();
+            periodRows::upsert(
+                m_db,
                 QStringLiteral("select 1 from 工作量 where 资产编码=? and 折旧期间=? limit 1"),
-                {code, period}))
-            m_db.exec(
                 QStringLiteral("update 工作量 set 月工作量=? where 资产编码=? and 折旧期间=?"),
-                {workload, code, period});
-        else
-            m_db.exec(
                 QStringLiteral("insert into 工作量 (资产编码, 折旧期间, 月工作量) values (?,?,?)"),
-                {code, period, workload});
-        ++report.stored;
-    }
-    transaction.commit();
-    return report;
+                {code, period}, {workloadOf(i)});
+        });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/PeriodRows.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -25,12 +27,9 @@ public:
         QString entryDate;              // first ten characters of 入账日期, or empty
     };
 
-    enum class SaveResult { Saved, NotCurrentPeriod, Negative };
-    struct SaveReport {
-        SaveResult result = SaveResult::Saved;
-        int failedIndex = -1;
-        int stored = 0;
-    };
+    // The failed index of a save is the line whose workload is above the remaining one.
+    using SaveResult = periodRows::SaveResult;
+    using SaveReport = periodRows::SaveReport;
 
     Workload(Database &db, const Session &session) : m_db(db), m_session(session) {}
 

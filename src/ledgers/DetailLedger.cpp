@@ -25,6 +25,51 @@ Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const Q
     return totals;
 }
 
+namespace {
+
+// The cells of the voucher row the reader stands on, with the names behind its codes.
+void readVoucherRow(const RowReader &rows, const CodeNames &names, DetailLedger::Line &line) {
+    line.date = sqlDates::fromText(rows.text(0));
+    line.voucherNumber = rows.integer(1);
+    line.summary = rows.text(2);
+    line.account = rows.text(3);
+    line.debit = rows.money(4);
+    line.credit = rows.money(5);
+    line.asset = rows.text(6);
+    line.mainProject = rows.text(7);
+    line.subProject = rows.text(8);
+    line.invoice = rows.text(9);
+    line.quantityIn = rows.number(10);
+    line.quantityOut = rows.number(11);
+    line.accountName = names.account(line.account);
+    line.assetName = names.asset(line.asset);
+    line.mainProjectName = names.project(line.mainProject);
+    line.subProjectName = names.project(line.subProject);
+}
+
+// The running balance and stock: each line carries those of the line before, signed by the
+// category of its own account.
+class RunningBalance {
+public:
+    explicit RunningBalance(const CodeNames &names) : m_names(names) {}
+
+    void carry(const std::optional<Money> &balance, const std::optional<double> &stock,
+               DetailLedger::Line &line) {
+        auto side = m_sides.constFind(line.account);
+        if (side == m_sides.cend())
+            side = m_sides.insert(line.account,
+                                  PeriodBalances::sideOf(m_names.category(line.account)));
+        line.balance = PeriodBalances::carry(*side, balance, line.debit, line.credit);
+        line.stock = PeriodBalances::carryStock(*side, stock, line.quantityIn, line.quantityOut);
+    }
+
+private:
+    const CodeNames &m_names;
+    QHash<QString, BalanceSide> m_sides;
+};
+
+} // namespace
+
 std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &condition,
                                                    int fromPeriod, int toPeriod,
                                                    const Progress &progress) {
@@ -32,7 +77,13 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
     if (condition.text.isEmpty())
         return lines;
     const CodeNames names(m_db);
+    lines.push_back(broughtForward(condition, fromPeriod, names));
+    appendPeriodLines(lines, condition, fromPeriod, toPeriod, names, progress);
+    return lines;
+}
 
+DetailLedger::Line DetailLedger::broughtForward(const QueryConditions::Sql &condition,
+                                                int fromPeriod, const CodeNames &names) {
     // Brought forward: opening balances and the closed periods before the range, signed by the
     // category of the first account found.
     Line forward;
@@ -52,8 +103,13 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
             forward.stock = PeriodBalances::stock(side, totals);
         }
     }
-    lines.push_back(forward);
+    return forward;
+}
 
+void DetailLedger::appendPeriodLines(std::vector<Line> &lines,
+                                     const QueryConditions::Sql &condition, int fromPeriod,
+                                     int toPeriod, const CodeNames &names,
+                                     const Progress &progress) {
     const PeriodBalances periods(m_db, m_session);
     const QVariantList values = condition.values + periods.dateBounds(fromPeriod, toPeriod);
     // Held to an account or a prefix of codes, the rows are best found through the code
@@ -76,39 +132,18 @@ std::vector<DetailLedger::Line> DetailLedger::fill(const QueryConditions::Sql &c
                        "资产编码, 主项目编码, 次项目编码, 发票, 入库, 出库 from 凭证 where (") +
             condition.text + dates + QStringLiteral(" order by 入账日期, 凭证编号, rowid"),
         values);
-    QHash<QString, BalanceSide> sides;
+    RunningBalance running(names);
     while (rows.next()) {
         // Built in place: a copy per line into a long list costs as much as reading it.
         const std::optional<Money> balance = lines.back().balance;
         const std::optional<double> stock = lines.back().stock;
         Line &line = lines.emplace_back();
         line.rowNumber = int(lines.size());
-        line.date = sqlDates::fromText(rows.text(0));
-        line.voucherNumber = rows.integer(1);
-        line.summary = rows.text(2);
-        line.account = rows.text(3);
-        line.debit = rows.money(4);
-        line.credit = rows.money(5);
-        line.asset = rows.text(6);
-        line.mainProject = rows.text(7);
-        line.subProject = rows.text(8);
-        line.invoice = rows.text(9);
-        line.quantityIn = rows.number(10);
-        line.quantityOut = rows.number(11);
-        line.accountName = names.account(line.account);
-        line.assetName = names.asset(line.asset);
-        line.mainProjectName = names.project(line.mainProject);
-        line.subProjectName = names.project(line.subProject);
-
-        auto side = sides.constFind(line.account);
-        if (side == sides.cend())
-            side = sides.insert(line.account, PeriodBalances::sideOf(names.category(line.account)));
-        line.balance = PeriodBalances::carry(*side, balance, line.debit, line.credit);
-        line.stock = PeriodBalances::carryStock(*side, stock, line.quantityIn, line.quantityOut);
+        readVoucherRow(rows, names, line);
+        running.carry(balance, stock, line);
         if (progress && lines.size() % 4096 == 0)
             progress(int(lines.size()), 0);
     }
-    return lines;
 }
 
 bool DetailLedger::addSubtotals(std::vector<Line> &lines, const QueryConditions::Sql &condition,

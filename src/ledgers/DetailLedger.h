@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class CodeNames;
 class Database;
 class Session;
 
@@ -57,6 +58,13 @@ public:
     static Highlight highlight(const Line &line, int column);
 
 private:
+    // The balance and stock brought forward into the range.
+    Line broughtForward(const QueryConditions::Sql &condition, int fromPeriod,
+                        const CodeNames &names);
+    // The voucher lines of the range in date order, each with its running balance.
+    void appendPeriodLines(std::vector<Line> &lines, const QueryConditions::Sql &condition,
+                           int fromPeriod, int toPeriod, const CodeNames &names,
+                           const Progress &progress);
     Totals periodTotals(const QueryConditions::Sql &condition, const QString &periods,
                         const QVariantList &periodValues);
 

@@ -51,16 +51,18 @@ std::vector<Group> groups(Database &db, const QString &sql, const QVariantList &
     return result;
 }
 
-} // namespace
-
-SummaryTable::Result SummaryTable::fill(const QueryConditions &conditions, int fromPeriod,
-                                        int toPeriod, const Progress &progress) {
-    Result result;
-    if (conditions.isEmpty())
-        return result;
-    const QueryConditions::Sql condition = conditions.sql();
-    // The fields the conditions name, each once, in the order named; 科目编码 always groups.
+// How the conditions group the rows: the code fields besides 科目编码 and the SQL tail that
+// groups and orders by them.
+struct Grouping {
     QStringList fields;
+    QString extra;   // ", " and the fields, or empty
+    QString groupBy; // " group by … order by …"
+};
+
+Grouping groupingOf(const QueryConditions &conditions) {
+    Grouping grouping;
+    // The fields the conditions name, each once, in the order named; 科目编码 always groups.
+    QStringList &fields = grouping.fields;
     QStringList order;
     for (const QueryConditions::Condition &c : conditions.conditions()) {
         if (!order.contains(c.field) &&
@@ -73,50 +75,82 @@ SummaryTable::Result SummaryTable::fill(const QueryConditions &conditions, int f
     const QString extra = fields.isEmpty() ? QString() : QStringLiteral(", ") + fields.join(", ");
     const QString groupBy = QStringLiteral(" group by 科目编码") + extra +
                             QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+    grouping.extra = extra;
+    grouping.groupBy = groupBy;
+    return grouping;
+}
 
+// The groups' movements between the dates.
+std::vector<Group> movedGroups(Database &db, const QueryConditions::Sql &condition,
+                               const Grouping &grouping, const QVariantList &dateBounds) {
+    const QString &extra = grouping.extra;
+    const QString &groupBy = grouping.groupBy;
+    return groups(db,
+                  QStringLiteral("select 科目编码") + extra +
+                      QStringLiteral(", sum(借方金额), sum(贷方金额), sum(入库), sum(出库) from 凭证 "
+                                     "where (") +
+                      condition.text + QStringLiteral(") and 入账日期 between ? and ?") + groupBy,
+                  condition.values + dateBounds, grouping.fields);
+}
+
+// The groups' period totals before the range, opening balances included. The conditions
+// name only grouped fields, so a group's earlier totals match them too.
+std::vector<Group> earlierGroups(Database &db, const QueryConditions::Sql &condition,
+                                 const Grouping &grouping, int fromPeriod) {
+    const QString &extra = grouping.extra;
+    const QString &groupBy = grouping.groupBy;
+    return groups(db,
+                  QStringLiteral("select 科目编码") + extra +
+                      QStringLiteral(", sum(借方合计), sum(贷方合计), sum(入库合计), sum(出库合计) "
+                                     "from 结账 where (") +
+                      condition.text + QStringLiteral(") and 结账期间<?") + groupBy,
+                  condition.values + QVariantList{fromPeriod}, grouping.fields);
+}
+
+// A group's line: its names, the balance brought forward and where the movement takes it.
+SummaryTable::Line lineOf(const Group &group, const Totals &forward, const Totals &movement,
+                          const CodeNames &names, int number) {
+    SummaryTable::Line line;
+    line.number = number;
+    line.codes = group.codes;
+    line.accountName = names.account(group.codes.account);
+    line.assetName = names.asset(group.codes.asset);
+    line.mainProjectName = names.project(group.codes.mainProject);
+    line.subProjectName = names.project(group.codes.subProject);
+    const BalanceSide side = PeriodBalances::sideOf(names.category(group.codes.account));
+    line.opening = PeriodBalances::balance(side, forward);
+    line.openingStock = PeriodBalances::stock(side, forward);
+    line.closing = PeriodBalances::carry(side, line.opening, movement.debit, movement.credit);
+    line.closingStock = PeriodBalances::carryStock(side, line.openingStock, movement.quantityIn,
+                                                   movement.quantityOut);
+    return line;
+}
+
+} // namespace
+
+SummaryTable::Result SummaryTable::fill(const QueryConditions &conditions, int fromPeriod,
+                                        int toPeriod, const Progress &progress) {
+    Result result;
+    if (conditions.isEmpty())
+        return result;
+    const QueryConditions::Sql condition = conditions.sql();
+    const Grouping grouping = groupingOf(conditions);
     const CodeNames names(m_db);
     const PeriodBalances periods(m_db, m_session);
     const std::vector<Group> moved =
-        groups(m_db,
-               QStringLiteral("select 科目编码") + extra +
-                   QStringLiteral(", sum(借方金额), sum(贷方金额), sum(入库), sum(出库) from 凭证 "
-                                  "where (") +
-                   condition.text + QStringLiteral(") and 入账日期 between ? and ?") + groupBy,
-               condition.values + periods.dateBounds(fromPeriod, toPeriod), fields);
-    // One grouped read of the period totals before the range serves both passes: the
-    // conditions name only grouped fields, so a group's earlier totals match them too.
-    const std::vector<Group> earlier =
-        groups(m_db,
-               QStringLiteral("select 科目编码") + extra +
-                   QStringLiteral(", sum(借方合计), sum(贷方合计), sum(入库合计), sum(出库合计) "
-                                  "from 结账 where (") +
-                   condition.text + QStringLiteral(") and 结账期间<?") + groupBy,
-               condition.values + QVariantList{fromPeriod}, fields);
+        movedGroups(m_db, condition, grouping, periods.dateBounds(fromPeriod, toPeriod));
+    // One grouped read of the period totals before the range serves both passes.
+    const std::vector<Group> earlier = earlierGroups(m_db, condition, grouping, fromPeriod);
     QHash<QString, Totals> earlierByKey;
     for (const Group &group : earlier)
         earlierByKey.insert(keyOf(group.codes), group.totals);
 
-    auto lineOf = [&](const Group &group, const Totals &forward, const Totals &movement) {
-        Line line;
-        line.number = int(result.lines.size()) + 1;
-        line.codes = group.codes;
-        line.accountName = names.account(group.codes.account);
-        line.assetName = names.asset(group.codes.asset);
-        line.mainProjectName = names.project(group.codes.mainProject);
-        line.subProjectName = names.project(group.codes.subProject);
-        const BalanceSide side = PeriodBalances::sideOf(names.category(group.codes.account));
-        line.opening = PeriodBalances::balance(side, forward);
-        line.openingStock = PeriodBalances::stock(side, forward);
-        line.closing = PeriodBalances::carry(side, line.opening, movement.debit, movement.credit);
-        line.closingStock = PeriodBalances::carryStock(side, line.openingStock, movement.quantityIn,
-                                                  movement.quantityOut);
-        return line;
-    };
-
     const int total = int(moved.size() + earlier.size());
+    // First pass: the groups that moved in the range.
     QSet<QString> movedKeys;
     for (const Group &group : moved) {
-        Line line = lineOf(group, earlierByKey.value(keyOf(group.codes)), group.totals);
+        Line line = lineOf(group, earlierByKey.value(keyOf(group.codes)), group.totals, names,
+                           int(result.lines.size()) + 1);
         line.movement = group.totals;
         result.lines.push_back(std::move(line));
         movedKeys.insert(keyOf(group.codes));
@@ -128,7 +162,8 @@ SummaryTable::Result SummaryTable::fill(const QueryConditions &conditions, int f
     int done = int(moved.size());
     for (const Group &group : earlier) {
         if (!movedKeys.contains(keyOf(group.codes)))
-            result.lines.push_back(lineOf(group, group.totals, Totals{}));
+            result.lines.push_back(
+                lineOf(group, group.totals, Totals{}, names, int(result.lines.size()) + 1));
         result.lastGroupCondition = group.codes.text();
         if (progress)
             progress(++done, total);

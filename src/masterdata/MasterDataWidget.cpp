@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataWidget.h"
 
 #include "ui/ChoiceDelegate.h"
+#include "ui/GridText.h"
 #include "ui/MarkedGrid.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
@@ -24,8 +25,37 @@ namespace {
 
 using CellKind = MasterDataDefinition::CellKind;
 
-// The key cells a loaded row was loaded with (a QStringList); empty for other rows.
-constexpr Qt::ItemDataRole kLoadedKeyRole = Qt::UserRole;
+QStringList titlesOf(const MasterDataDefinition &definition) {
+    QStringList titles;
+    for (const auto &column : definition.columns)
+        titles << column.header;
+    return titles;
+}
+
+MarkedGrid::Row markedRow(const MasterDataRow &row, const QStringList &loadedKey) {
+    return {row.marker, loadedKey, row.cells};
+}
+
+MasterDataRow masterDataRow(const MarkedGrid::Row &row) {
+    return {row.marker, row.cells, row.loadedKey.value(0), row.loadedKey};
+}
+
+MarkedGrid::Cell masterDataCellLook(const MasterDataDefinition &definition, int index,
+                                    const QString &text, bool loaded) {
+    MarkedGrid::Cell cell;
+    const CellKind kind = definition.columns.at(index).kind;
+    if (kind == CellKind::Check) {
+        cell.checked = MasterDataStore::flagFromText(text);
+        return cell;
+    }
+    cell.rightAligned = kind == CellKind::Number;
+    // A stored key is what identifies the row (and what other tables refer to): it is not
+    // edited in place.
+    cell.locked = index < definition.keyColumns && loaded;
+    if (cell.locked)
+        cell.lockedTip = QStringLiteral("已保存的编码不能修改");
+    return cell;
+}
 
 } // namespace
 
@@ -50,8 +80,11 @@ MasterDataWidget::MasterDataWidget(MasterDataDefinition definition,
 
 void MasterDataWidget::build() {
     m_grid = new MarkedGrid(
-        m_table, int(m_definition.columns.size()),
-        [this](int row) { setRowItems(row, {}, QString(), {}); }, this);
+        m_table, titlesOf(m_definition),
+        [this](int index, const QString &text, bool loaded) {
+            return masterDataCellLook(m_definition, index, text, loaded);
+        },
+        this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -89,145 +122,54 @@ void MasterDataWidget::build() {
         if (column.kind == CellKind::Choice)
             m_table->setItemDelegateForColumn(i + 1, new ChoiceDelegate(column.choices, m_table));
     }
-    setHeaders({});
     layout->addWidget(m_table, 1);
     connect(m_grid->deleteAction(), &QAction::triggered, this, &MasterDataWidget::deleteSelected);
-    connect(m_table, &QTableWidget::itemChanged, this, &MasterDataWidget::markChanged);
 
     search();
 }
 
 int MasterDataWidget::gridRowCount() const {
-    return m_table->rowCount() + 1;
+    return gridText::rowCount(m_table);
 }
 
 QString MasterDataWidget::cellText(int gridRow, int column) const {
-    if (gridRow == 0) {
-        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
-        return header ? header->text() : QString();
-    }
-    const QTableWidgetItem *item = m_table->item(tableRow(gridRow), column);
-    if (!item)
-        return {};
-    if (column > 0 && m_definition.columns.at(column - 1).kind == CellKind::Check)
-        return item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
-    return item->text();
-}
-
-void MasterDataWidget::setHeaders(const QStringList &texts) {
-    QStringList headers{QStringLiteral("序号")};
-    for (const auto &column : m_definition.columns)
-        headers << column.header;
-    for (int i = 0; i < texts.size() && i < headers.size(); ++i)
-        headers[i] = texts.at(i);
-    m_table->setHorizontalHeaderLabels(headers);
-}
-
-void MasterDataWidget::setRowItems(int row, const QStringList &cells, const QString &marker,
-                                   const QStringList &loadedKey) {
-    const bool wasFilling = m_filling;
-    m_filling = true;
-    auto *markerItem = new QTableWidgetItem(marker);
-    markerItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    markerItem->setData(kLoadedKeyRole, loadedKey);
-    m_table->setItem(row, 0, markerItem);
-    for (int i = 0; i < m_definition.columns.size(); ++i) {
-        const QString text = i < cells.size() ? cells.at(i) : QString();
-        auto *item = new QTableWidgetItem;
-        if (m_definition.columns.at(i).kind == CellKind::Check) {
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            item->setCheckState(MasterDataStore::flagFromText(text) ? Qt::Checked : Qt::Unchecked);
-        } else {
-            item->setText(text);
-            if (m_definition.columns.at(i).kind == CellKind::Number)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            // A stored key is what identifies the row (and what other tables refer to): it
-            // is not edited in place.
-            const bool locked = i < m_definition.keyColumns && !loadedKey.isEmpty();
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
-                           (locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
-            if (locked)
-                item->setToolTip(QStringLiteral("已保存的编码不能修改"));
-        }
-        m_table->setItem(row, i + 1, item);
-    }
-    m_filling = wasFilling;
+    return gridText::cell(m_table, gridRow, column);
 }
 
 MasterDataRow MasterDataWidget::rowAt(int row) const {
-    MasterDataRow result;
-    if (const QTableWidgetItem *marker = m_table->item(row, 0)) {
-        result.marker = marker->text();
-        result.loadedKey = marker->data(kLoadedKeyRole).toStringList();
-        result.loadedCode = result.loadedKey.value(0);
-    }
-    for (int i = 0; i < m_definition.columns.size(); ++i)
-        result.cells << cellText(row + 1, i + 1);
-    return result;
-}
-
-void MasterDataWidget::markChanged(QTableWidgetItem *item) {
-    if (m_filling || item->column() == 0)
-        return;
-    QTableWidgetItem *marker = m_table->item(item->row(), 0);
-    if (!marker)
-        return;
-    m_unsaved = true;
-    m_filling = true;
-    marker->setText(MarkedGrid::changedMarker(marker->text()));
-    m_filling = false;
+    return masterDataRow(m_grid->row(row));
 }
 
 bool MasterDataWidget::confirmClose() {
-    return !m_unsaved ||
-           m_messages.question(QStringLiteral("有未保存的修改，关闭后将丢失。确定要关闭吗?"),
-                               QStringLiteral("注意"));
+    return m_grid->confirmClose(m_messages);
 }
 
 void MasterDataWidget::search() {
-    m_unsaved = false;
-    m_filling = true;
-    m_table->setRowCount(0);
-    setHeaders({});
+    m_grid->clear();
     QList<MasterDataRow> rows;
     m_messages.guard(
         [&] { rows = m_store->load(m_searchEdit ? m_searchEdit->text() : QString()); });
-    if (m_progress) {
-        m_progress->setRange(0, std::max(1, int(rows.size())));
-        m_progress->setValue(0);
-        m_progress->show();
-    }
-    m_table->setUpdatesEnabled(false);
-    const int filler = MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size()));
-    m_table->setRowCount(int(rows.size()) + filler);
-    for (int r = 0; r < rows.size(); ++r) {
-        const MasterDataRow &row = rows.at(r);
+    QList<MarkedGrid::Row> shown;
+    for (const MasterDataRow &row : rows) {
         QStringList loadedKey = row.loadedKey;
         if (loadedKey.isEmpty())
             loadedKey = row.cells.mid(0, m_definition.keyColumns);
-        setRowItems(r, row.cells, row.marker, loadedKey);
-        if (m_progress && (r % 200 == 199 || r + 1 == rows.size()))
-            m_progress->setValue(r + 1);
+        shown.append(markedRow(row, loadedKey));
     }
-    for (int r = int(rows.size()); r < m_table->rowCount(); ++r)
-        setRowItems(r, {}, QString(), {});
-    m_table->setUpdatesEnabled(true);
-    if (m_progress)
-        m_progress->hide();
-    m_filling = false;
+    m_grid->showRows(shown, MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size())),
+                     m_progress);
 }
 
 void MasterDataWidget::save() {
     GridStore::SaveReport report;
     const bool ran = m_messages.guard([&] {
         m_grid->commitEdit();
-        for (int row = m_table->rowCount() - 1; row >= 0; --row) {
-            if (m_store->isBlank(rowAt(row)))
-                m_table->removeRow(row);
-        }
         QList<MasterDataRow> rows;
-        for (int row = 0; row < m_table->rowCount(); ++row)
-            rows.append(rowAt(row));
+        const auto isBlank = [this](const MarkedGrid::Row &row) {
+            return m_store->isBlank(masterDataRow(row));
+        };
+        for (const MarkedGrid::Row &row : m_grid->takeRows(isBlank))
+            rows.append(masterDataRow(row));
         report = m_store->save(rows);
     });
     if (!ran)
@@ -249,7 +191,7 @@ void MasterDataWidget::save() {
     case GridStore::SaveResult::Saved:
         break;
     }
-    m_unsaved = false;
+    m_grid->setSaved();
     m_messages.info(m_definition.doneMessage, QStringLiteral("系统消息"));
     if (m_definition.refillAfterChange)
         search();
@@ -286,12 +228,8 @@ void MasterDataWidget::importSheet() {
                                           GridImport::Mode::Marker, progress.callback());
     if (!imported)
         return;
-    if (m_definition.importMapsByHeader) {
-        QStringList titles;
-        for (const auto &column : m_definition.columns)
-            titles << column.header;
-        GridImport::mapByHeader(*imported, titles);
-    }
+    if (m_definition.importMapsByHeader)
+        GridImport::mapByHeader(*imported, titlesOf(m_definition));
     // Rows the books already hold as they stand are shown loaded and unchanged, so that
     // importing an exported list with a few rows added stores just those rows.
     QList<std::optional<MasterDataRow>> stored;
@@ -301,21 +239,15 @@ void MasterDataWidget::importSheet() {
     });
     if (!looked)
         return;
-    m_filling = true;
-    m_table->setUpdatesEnabled(false);
-    setHeaders(imported->header);
-    m_table->setRowCount(0);
-    m_table->setRowCount(int(imported->rows.size()));
+    QList<MarkedGrid::Row> rows;
     for (int r = 0; r < imported->rows.size(); ++r) {
         const QStringList &cells = imported->rows.at(r);
         if (const auto &row = stored.at(r))
-            setRowItems(r, row->cells, QString::number(r + 1) + QLatin1Char('#'), row->loadedKey);
+            rows.append({QString::number(r + 1) + QLatin1Char('#'), row->loadedKey, row->cells});
         else
-            setRowItems(r, cells.mid(1), cells.first(), {});
+            rows.append({cells.first(), {}, cells.mid(1)});
     }
-    m_table->setUpdatesEnabled(true);
-    m_filling = false;
-    m_unsaved = true;
+    m_grid->showImported(imported->header, rows);
 }
 
 void MasterDataWidget::exportSheet() {
@@ -326,11 +258,7 @@ void MasterDataWidget::exportSheet() {
         sheet.columnKinds << (m_definition.columns.at(column - 1).kind == CellKind::Number
                                   ? ColumnKind::Number
                                   : ColumnKind::Text);
-    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
-        QStringList cells;
-        for (int column = 1; column <= m_definition.exportLastColumn; ++column)
-            cells << cellText(gridRow, column);
-        sheet.addRow(cells);
-    }
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
+        sheet.addRow(gridText::row(m_table, gridRow, 1, m_definition.exportLastColumn));
     m_exchange.exportSheet(sheet);
 }

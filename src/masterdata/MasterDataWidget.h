@@ -15,7 +15,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class QTableWidgetItem;
 class QToolBar;
 
 // The grid shared by the master-data windows: row markers in column 0 ("n#" loaded, "#"
@@ -54,15 +53,8 @@ public:
 
 
 private:
-    // The one place where grid rows (header = 0) become table rows.
-    static int tableRow(int gridRow) { return gridRow - 1; }
-
     void build();
-    void setHeaders(const QStringList &texts);
-    void setRowItems(int row, const QStringList &cells, const QString &marker,
-                     const QStringList &loadedKey);
     MasterDataRow rowAt(int row) const;
-    void markChanged(QTableWidgetItem *item);
 
     MasterDataDefinition m_definition;
     std::unique_ptr<GridStore> m_store;
@@ -74,6 +66,4 @@ private:
     QLineEdit *m_searchEdit = nullptr;
     QPushButton *m_searchButton = nullptr;
     QProgressBar *m_progress = nullptr;
-    bool m_filling = false;
-    bool m_unsaved = false; // edits or imported rows since the last fill or save
 };

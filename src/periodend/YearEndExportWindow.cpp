@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "exchange/NumberTitles.h"
 #include "periodend/YearEndTotals.h"
+#include "ui/GridText.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/WindowSizes.h"
@@ -97,28 +98,19 @@ void YearEndExportWindow::fill() {
 }
 
 int YearEndExportWindow::gridRowCount() const {
-    return m_table->rowCount() + 1;
+    return gridText::rowCount(m_table);
 }
 
 QString YearEndExportWindow::cellText(int gridRow, int column) const {
-    if (gridRow == 0) {
-        const QTableWidgetItem *header = m_table->horizontalHeaderItem(column);
-        return header ? header->text() : QString();
-    }
-    const QTableWidgetItem *item = m_table->item(gridRow - 1, column);
-    return item ? item->text() : QString();
+    return gridText::cell(m_table, gridRow, column);
 }
 
 void YearEndExportWindow::exportSheet() {
     // The sheet takes the workbook's default name; the title row and every line, grid
     // columns 1–8 → sheet columns a–h.
     Sheet sheet;
-    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow) {
-        QStringList cells;
-        for (int column = 1; column < m_table->columnCount(); ++column)
-            cells << cellText(gridRow, column);
-        sheet.addRow(cells);
-    }
+    for (int gridRow = 0; gridRow < gridRowCount(); ++gridRow)
+        sheet.addRow(gridText::row(m_table, gridRow, 1, m_table->columnCount() - 1));
     sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }

@@ -1,5 +1,7 @@
 #include "ui/MarkedGrid.h"
 
+#include "ui/GridText.h"
+#include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 #include "ui/SearchChain.h"
 
@@ -9,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
@@ -19,18 +22,21 @@ namespace {
 
 constexpr int kMarkerWidth = 35;
 
+// The key cells a loaded row was loaded with (a QStringList), kept on its marker cell.
+constexpr Qt::ItemDataRole kLoadedKeyRole = Qt::UserRole;
+
 bool isEnter(const QKeyEvent *key) {
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
 } // namespace
 
-MarkedGrid::MarkedGrid(QTableWidget *table, int dataColumns, std::function<void(int row)> blankRow,
+MarkedGrid::MarkedGrid(QTableWidget *table, const QStringList &titles, CellLook look,
                        QWidget *owner)
-    : QObject(owner), m_table(table), m_blankRow(std::move(blankRow)),
-      m_fileMenu(new QMenu(QStringLiteral("文件"), owner)) {
+    : QObject(owner), m_table(table), m_titles(QStringList{QStringLiteral("序号")} + titles),
+      m_look(std::move(look)), m_fileMenu(new QMenu(QStringLiteral("文件"), owner)) {
     m_table->setObjectName(QStringLiteral("高级表格1"));
-    m_table->setColumnCount(dataColumns + 1);
+    m_table->setColumnCount(int(m_titles.size()));
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -52,6 +58,8 @@ MarkedGrid::MarkedGrid(QTableWidget *table, int dataColumns, std::function<void(
     connect(m_table, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         m_fileMenu->popup(m_table->viewport()->mapToGlobal(pos));
     });
+    connect(m_table, &QTableWidget::itemChanged, this, &MarkedGrid::markEdited);
+    setHeader({});
 }
 
 void MarkedGrid::watchSearch(QLineEdit *edit, QPushButton *button, std::function<void()> search) {
@@ -88,17 +96,137 @@ QString MarkedGrid::changedMarker(const QString &marker) {
     return marker.endsWith(QLatin1Char('#')) ? QStringLiteral("#") : QStringLiteral("*");
 }
 
+void MarkedGrid::setHeader(const QStringList &header) {
+    QStringList titles = m_titles;
+    for (int i = 0; i < header.size() && i < titles.size(); ++i)
+        titles[i] = header.at(i);
+    m_table->setHorizontalHeaderLabels(titles);
+}
+
+void MarkedGrid::setRow(int row, const Row &data) {
+    const bool wasFilling = m_filling;
+    m_filling = true;
+    auto *marker = new QTableWidgetItem(data.marker);
+    marker->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    marker->setData(kLoadedKeyRole, data.loadedKey);
+    m_table->setItem(row, 0, marker);
+    const bool loaded = !data.loadedKey.isEmpty();
+    for (int i = 0; i + 1 < m_table->columnCount(); ++i) {
+        const QString text = data.cells.value(i);
+        const Cell look = m_look(i, text, loaded);
+        auto *item = new QTableWidgetItem;
+        if (look.checked) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(*look.checked ? Qt::Checked : Qt::Unchecked);
+        } else {
+            item->setText(text);
+            if (look.rightAligned)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                           (look.locked ? Qt::NoItemFlags : Qt::ItemIsEditable));
+            if (look.locked)
+                item->setToolTip(look.lockedTip);
+        }
+        m_table->setItem(row, i + 1, item);
+    }
+    m_filling = wasFilling;
+}
+
+MarkedGrid::Row MarkedGrid::row(int row) const {
+    Row result;
+    if (const QTableWidgetItem *marker = m_table->item(row, 0)) {
+        result.marker = marker->text();
+        result.loadedKey = marker->data(kLoadedKeyRole).toStringList();
+    }
+    result.cells = gridText::row(m_table, row + 1, 1, m_table->columnCount() - 1);
+    return result;
+}
+
+void MarkedGrid::clear() {
+    m_unsaved = false;
+    m_table->setRowCount(0);
+    setHeader({});
+}
+
+void MarkedGrid::showRows(const QList<Row> &rows, int fillerRows, QProgressBar *progress,
+                          const std::function<void(int row)> &decorate) {
+    m_unsaved = false;
+    m_filling = true;
+    if (progress) {
+        progress->setRange(0, std::max(1, int(rows.size())));
+        progress->setValue(0);
+        progress->show();
+    }
+    m_table->setUpdatesEnabled(false);
+    m_table->setRowCount(int(rows.size()) + fillerRows);
+    for (int r = 0; r < rows.size(); ++r) {
+        setRow(r, rows.at(r));
+        if (decorate)
+            decorate(r);
+        if (progress && (r % 200 == 199 || r + 1 == rows.size()))
+            progress->setValue(r + 1);
+    }
+    for (int r = int(rows.size()); r < m_table->rowCount(); ++r)
+        setRow(r, {});
+    m_table->setUpdatesEnabled(true);
+    if (progress)
+        progress->hide();
+    m_filling = false;
+}
+
+void MarkedGrid::showImported(const QStringList &header, const QList<Row> &rows) {
+    m_filling = true;
+    m_table->setUpdatesEnabled(false);
+    setHeader(header);
+    m_table->setRowCount(0);
+    m_table->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        setRow(r, rows.at(r));
+    m_table->setUpdatesEnabled(true);
+    m_filling = false;
+    m_unsaved = true;
+}
+
+QList<MarkedGrid::Row> MarkedGrid::takeRows(const std::function<bool(const Row &)> &isBlank) {
+    for (int r = m_table->rowCount() - 1; r >= 0; --r) {
+        if (isBlank(row(r)))
+            m_table->removeRow(r);
+    }
+    QList<Row> rows;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        rows.append(row(r));
+    return rows;
+}
+
+void MarkedGrid::markEdited(QTableWidgetItem *item) {
+    if (m_filling || item->column() == 0)
+        return;
+    QTableWidgetItem *marker = m_table->item(item->row(), 0);
+    if (!marker)
+        return;
+    m_unsaved = true;
+    m_filling = true;
+    marker->setText(changedMarker(marker->text()));
+    m_filling = false;
+}
+
+bool MarkedGrid::confirmClose(Messages &messages) const {
+    return !m_unsaved ||
+           messages.question(QStringLiteral("有未保存的修改，关闭后将丢失。确定要关闭吗?"),
+                             QStringLiteral("注意"));
+}
+
 void MarkedGrid::appendRow() {
     const int rows = m_table->rowCount();
     m_table->setRowCount(rows + 1);
-    m_blankRow(rows);
+    setRow(rows, {});
 }
 
 void MarkedGrid::insertRow() {
     const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount();
     const int column = std::max(1, m_table->currentColumn());
     m_table->insertRow(row);
-    m_blankRow(row);
+    setRow(row, {});
     m_table->setCurrentCell(row, column);
 }
 

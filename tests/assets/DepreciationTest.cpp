@@ -69,6 +69,111 @@ TEST(DepreciationAmount, MethodsAndTheirLimits) {
     EXPECT_EQ(Depreciation::remainingOf(example), money(10146));
 }
 
+Depreciation::Card card(int method, double cost, double rate, double accumulated, double total,
+                        double used, const QString &entryDate = QStringLiteral("2011-06-01")) {
+    Depreciation::Card c;
+    c.code = QStringLiteral("A01");
+    c.method = method;
+    c.openingCost = money(cost);
+    c.rate = rate;
+    c.openingAccumulated = money(accumulated);
+    c.total = total;
+    c.openingUsed = used;
+    c.entryDate = entryDate;
+    return c;
+}
+
+Depreciation::Entries entries(double depreciated, int months, double workloadBefore = 0,
+                              double costMoved = 0, const QString &firstDate = QString()) {
+    Depreciation::Entries e;
+    e.depreciated = money(depreciated);
+    e.monthsDepreciated = months;
+    e.workloadBefore = workloadBefore;
+    e.costMoved = money(costMoved);
+    e.firstDate = firstDate;
+    return e;
+}
+
+Depreciation::Entries storedZero(Depreciation::Entries e) {
+    e.stored = Depreciation::Entries::Stored{money(0), QStringLiteral("手填")};
+    return e;
+}
+
+// From an asset's card and what the books hold before the period, without a database: the
+// line, then the month's amount as computing shows it, rounded once.
+TEST(DepreciationLine, MonthsAmountFromCardAndEarlierMonths) {
+    const struct {
+        const char *name;
+        Depreciation::Card card;
+        Depreciation::Entries entries;
+        int period;
+        double workload;
+        std::optional<double> shown; // the month's amount after computing
+        double remaining;
+        bool fullyDepreciated;
+    } cases[] = {
+        {"straight-line", card(1, 12000, 0.05, 1000, 100, 9), entries(140, 1), 2, 0, 114.0,
+         10146, false},
+        {"workload method", card(2, 0, 0.04, 0, 10000, 1500, {}),
+         entries(0, 0, 500, 50000, "2012-01-10 00:00:00"), 2, 500, 3000.0, 45000, false},
+        {"fully depreciated keeps the stored amount",
+         card(1, 2400, 0, 2300, 24, 23, "2010-01-01"), storedZero(entries(100, 1)), 2, 0, 0.0, 0,
+         true},
+        {"residual rate", card(1, 10000, 0.035, 0, 100, 0), entries(0, 0), 2, 0, 96.5, 9553.5,
+         false},
+        {"a half cent rounds up", card(1, 1000.01, 0, 0, 2, 0), entries(0, 0), 2, 0, 500.01, 500,
+         false},
+        {"a negative half cent rounds down", card(1, 100, 0, 100.01, 2, 0), entries(0, 0), 2, 0,
+         -0.01, 0, false},
+        {"entered in the period", card(1, 0, 0, 0, 10, 0, {}),
+         entries(0, 0, 0, 1000, "2012-03-05"), 3, 0, 0.0, 1000, false},
+        {"entered the month before", card(1, 0, 0, 0, 10, 0, {}),
+         entries(0, 0, 0, 1000, "2012-03-05"), 4, 0, 100.0, 900, false},
+        {"stored entry date first", card(1, 1200, 0, 0, 12, 0, "2012-01-20"),
+         entries(0, 0, 0, 0, "2012-04-05"), 4, 0, 100.0, 1100, false},
+        {"not entered", card(1, 0, 0, 0, 10, 0, {}), entries(0, 0), 3, 0, 0.0, 0, false},
+        {"another method", card(3, 1000, 0, 0, 10, 0), entries(0, 0), 3, 0, std::nullopt, 1000,
+         false},
+    };
+    for (const auto &c : cases) {
+        Line line = Depreciation::lineOf(c.card, c.entries);
+        EXPECT_EQ(line.fullyDepreciated, c.fullyDepreciated) << c.name;
+        if (const auto amount = Depreciation::monthlyAmount(line, c.period, 2012, c.workload))
+            line.amount = *amount;
+        EXPECT_EQ(line.amount.has_value(), c.shown.has_value()) << c.name;
+        if (line.amount && c.shown) {
+            EXPECT_EQ(*line.amount, money(*c.shown)) << c.name;
+        }
+        EXPECT_EQ(Depreciation::remainingOf(line), money(c.remaining)) << c.name;
+    }
+}
+
+// The period's stored row gives the shown amount and remark; without one both are empty, and
+// a used-up asset says so in its remark.
+TEST(DepreciationLine, StoredRowAndRemark) {
+    Depreciation::Entries none = entries(0, 0);
+    Line line = Depreciation::lineOf(card(1, 1000, 0, 0, 10, 0), none);
+    EXPECT_FALSE(line.amount);
+    EXPECT_EQ(line.remark, QString());
+
+    Depreciation::Entries empty = entries(0, 0);
+    empty.stored = Depreciation::Entries::Stored{std::nullopt, QStringLiteral("待定")};
+    line = Depreciation::lineOf(card(1, 1000, 0, 0, 10, 0), empty);
+    EXPECT_FALSE(line.amount);
+    EXPECT_EQ(line.remark, QStringLiteral("待定"));
+
+    Depreciation::Entries stored = entries(0, 0);
+    stored.stored = Depreciation::Entries::Stored{money(100), QStringLiteral("第一月")};
+    line = Depreciation::lineOf(card(1, 1000, 0, 0, 10, 0), stored);
+    EXPECT_EQ(line.amount, money(100));
+    EXPECT_EQ(line.remark, QStringLiteral("第一月"));
+    EXPECT_EQ(line.remaining, money(900));
+
+    line = Depreciation::lineOf(card(1, 1000, 0, 900, 10, 9), storedZero(entries(100, 1)));
+    EXPECT_TRUE(line.fullyDepreciated);
+    EXPECT_EQ(line.remark, Depreciation::kFullyDepreciated);
+}
+
 // Both worked examples, with every value read from the books.
 TEST_F(DepreciationTest, WorkedExamplesFromTheBooks) {
     addAsset({QStringLiteral("A01"), QStringLiteral("车床"), 1, 100, 0.05, 12000, 1000, 9,
