@@ -25,6 +25,7 @@
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/LoginService.h"
+#include "login/ServerBooks.h"
 #include "overview/OverviewWindow.h"
 #include "overview/YearOverview.h"
 #include "periodend/CurrentPeriod.h"
@@ -62,13 +63,15 @@ const QString kDatabaseName = QStringLiteral("demo");
 
 const char kUsage[] =
     "usage: qorvan-books-bench [--sizes 10k,100k,1M] [--runs N] [--seed S] [--no-ledger]\n"
-    "                          [--dir DIR]\n"
+    "                          [--dir DIR] [--server URI]\n"
     "  --sizes   voucher line counts to build and measure (k and M suffixes; default all three)\n"
     "  --runs    runs per operation, the median is reported (default 5; at most 3 for the\n"
     "            slow ones: reading the whole journal and ledger-cli)\n"
     "  --seed    seed of the demo books (default 1, as qorvan-cli demo)\n"
     "  --no-ledger  skip the ledger-cli comparison\n"
-    "  --dir     where the temporary data directories go (default the system temp dir)\n";
+    "  --dir     where the temporary data directories go (default the system temp dir)\n"
+    "  --server  measure the books uploaded to this PostgreSQL server (a libpq URI); the\n"
+    "            bench's set there is replaced at the start and removed at the end\n";
 
 struct Options {
     QList<int> sizes{10000, 100000, 1000000};
@@ -76,7 +79,19 @@ struct Options {
     unsigned seed = 1;
     bool ledger = true;
     QString dir;
+    QString server; // a PostgreSQL server's URI, when the books are measured there
 };
+
+// The bench's own set on a server, so that a run never touches a company's books there.
+const QString kServerDatabaseName = QStringLiteral("qorvan-bench");
+
+void removeFromServer(const QString &uri) {
+    ServerBooks server(uri);
+    AccountSetIndex(server.index()).remove(kSetName);
+    server.index().exec(
+        QStringLiteral("drop schema if exists %1 cascade")
+            .arg(Database::quotedIdentifier(schema::serverSchemaOf(kServerDatabaseName))));
+}
 
 // One measured figure, as the child processes hand them to the parent.
 struct Figure {
@@ -88,6 +103,7 @@ struct Figure {
 
 const Figure kFigures[] = {
     {"build", "build the demo books", "s", 60},
+    {"upload", "upload them to the server (with --server)", "s", 0},
     {"open", "open the account set (login, open, period state)", "ms", 0},
     {"openDatabase", "  of which the database and the period state", "ms", 0},
     {"voucherWindow", "open the voucher window", "ms", 50},
@@ -159,7 +175,8 @@ void check(bool ok, const QString &what) {
 }
 
 // The first child: demo books as `qorvan-cli demo --name 演示 --lines N --seed S` makes them.
-int build(const QString &root, int lines, unsigned seed, const QString &results) {
+int build(const QString &root, int lines, unsigned seed, const QString &results,
+          const QString &serverUri) {
     QElapsedTimer timer;
     timer.start();
     DataDirectory directory(root);
@@ -188,6 +205,16 @@ int build(const QString &root, int lines, unsigned seed, const QString &results)
     std::fflush(stdout);
     record(results, "build", seconds);
     record(results, "lines", written);
+    if (!serverUri.isEmpty()) {
+        removeFromServer(serverUri);
+        timer.restart();
+        AccountSetInfo info = session.accountSet;
+        info.databaseName = kServerDatabaseName;
+        ServerBooks(serverUri).upload(info, QString(), *db);
+        const double upload = double(timer.elapsed()) / 1000;
+        std::printf("  uploaded to the server in %.1f s\n", upload);
+        record(results, "upload", upload);
+    }
     return 0;
 }
 
@@ -256,20 +283,21 @@ struct OpenedBooks {
 
 // As the login window and the main window do it; the login's password check is slow on
 // purpose (Argon2id), so the database work is also shown on its own.
-OpenedBooks measureOpening(const DataDirectory &directory, Database &index, int runs,
-                           const QString &results) {
+OpenedBooks measureOpening(const DataDirectory &directory, Database &index, ServerBooks *server,
+                           int runs, const QString &results) {
     std::vector<std::unique_ptr<Database>> opened;
     Session session;
     auto login = [&] {
         session = Session();
         const auto result =
-            LoginService(directory, index)
-                .login(kSetName, accountSetTemplate::kAdministratorName, QString(), session);
+            LoginService(directory, index, server)
+                .login(kSetName, accountSetTemplate::kAdministratorName, QString(), session,
+                       server != nullptr);
         if (result != LoginService::Result::LoggedIn)
             throw std::runtime_error("login refused");
     };
     auto open = [&] {
-        opened.push_back(schema::openAccountSet(session.databasePath));
+        opened.push_back(schema::openSessionBooks(session));
         const PeriodState state = derivePeriodState(*opened.back(), session.accountSet.startPeriod);
         session.maxClosedPeriod = state.maxClosedPeriod;
         session.currentPeriod = state.currentPeriod;
@@ -506,7 +534,10 @@ void measureOverview(const Bench &bench, const StatementEngine::Result &income) 
 int measure(const QString &root, const Options &options, const QString &results) {
     DataDirectory directory(root);
     auto index = schema::openIndex(directory.indexPath());
-    OpenedBooks books = measureOpening(directory, *index, options.runs, results);
+    std::unique_ptr<ServerBooks> server;
+    if (!options.server.isEmpty())
+        server = std::make_unique<ServerBooks>(options.server);
+    OpenedBooks books = measureOpening(directory, *index, server.get(), options.runs, results);
     Database &db = *books.db;
     const int lineCount = db.scalar(QStringLiteral("select count(*) from 凭证")).toInt();
     MessageBoxMessages messages;
@@ -536,6 +567,10 @@ int measure(const QString &root, const Options &options, const QString &results)
     const double peak = memoryMb().peak;
     std::printf("  peak memory of the measuring process (VmHWM): %.0f MB\n", peak);
     record(results, "peak", peak);
+    if (server) {
+        books.db.reset();
+        removeFromServer(options.server);
+    }
     return failures == 0 ? 0 : 3;
 }
 
@@ -632,6 +667,8 @@ std::optional<Options> parse(QStringList args) {
             options.seed = value.toUInt(&ok);
         } else if (option == QStringLiteral("--dir")) {
             options.dir = value;
+        } else if (option == QStringLiteral("--server")) {
+            options.server = value;
         } else {
             return std::nullopt;
         }
@@ -661,12 +698,15 @@ int runAll(const Options &options) {
         std::printf("\n== %s voucher lines ==\n", qPrintable(sizeName(size)));
         std::fflush(stdout);
         int code = runChild({QStringLiteral("--build"), root, QString::number(size),
-                             QString::number(options.seed), results});
+                             QString::number(options.seed), results, options.server});
         if (code == 0) {
             QStringList measureArgs{QStringLiteral("--measure"), root,
                                     QString::number(options.runs), results};
-            if (!options.ledger)
+            // ledger-cli reads a journal written from the file; on a server it adds nothing.
+            if (!options.ledger || !options.server.isEmpty())
                 measureArgs << QStringLiteral("--no-ledger");
+            if (!options.server.isEmpty())
+                measureArgs << QStringLiteral("--server") << options.server;
             code = runChild(measureArgs);
         }
         if (code != 0) {
@@ -707,15 +747,19 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {
-        // The child processes: --build ROOT LINES SEED RESULTS, --measure ROOT RUNS RESULTS.
-        if (args.size() == 5 && args[0] == QStringLiteral("--build")) {
+        // The child processes: --build ROOT LINES SEED RESULTS SERVER, --measure ROOT RUNS
+        // RESULTS [--no-ledger] [--server URI].
+        if (args.size() == 6 && args[0] == QStringLiteral("--build")) {
             QDir().mkpath(args[1]);
-            return build(args[1], args[2].toInt(), args[3].toUInt(), args[4]);
+            return build(args[1], args[2].toInt(), args[3].toUInt(), args[4], args[5]);
         }
         if (args.size() >= 4 && args[0] == QStringLiteral("--measure")) {
             Options options;
             options.runs = args[2].toInt();
             options.ledger = !args.contains(QStringLiteral("--no-ledger"));
+            const qsizetype server = args.indexOf(QStringLiteral("--server"));
+            if (server > 0)
+                options.server = args.value(server + 1);
             return measure(args[1], options, args[3]);
         }
         if (args.contains(QStringLiteral("--help"))) {

@@ -70,6 +70,7 @@ const char *const kHelp =
     "  import-opening FILE                    导入期初余额 (年末数据导出的工作簿), 全部或全不\n"
     "  demo --name N [--lines K] [--seed S] [--replace-leftover]   建立一个演示账套\n"
     "  verify                                 检查账套文件是否完好 (只需 --set; 不做任何修改)\n"
+    "                       有 --server 时检查服务器上的账套是否存在且完整\n"
     "退出状态:\n"
     "  0                    完成\n"
     "  1                    被拒绝 (登录、权限或检查未通过)\n"
@@ -392,10 +393,17 @@ int Cli::verify(ArgList &args) {
     if (m_setName.isEmpty())
         return usage(QStringLiteral("verify 需要 --set"));
     // No login: the check reads the file as it is and changes nothing, even a damaged one.
-    const auto info = AccountSetIndex(*m_index).find(m_setName);
+    const auto info = AccountSetIndex(m_server ? m_server->index() : *m_index).find(m_setName);
     if (!info) {
         m_err << QStringLiteral("没有账套“%1”").arg(m_setName) << '\n';
         return 1;
+    }
+    if (m_server) {
+        // The server keeps its files whole itself; what is checked is that the set is there
+        // with this program's tables (opening throws a clear text when not).
+        m_server->open(*info);
+        m_out << QStringLiteral("账套完好") << '\n';
+        return 0;
     }
     return CliVerify(m_out, m_err).run(m_directory->accountSetPath(info->databaseName));
 }

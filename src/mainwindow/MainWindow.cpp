@@ -250,7 +250,9 @@ void MainWindow::refreshMainWindow() {
         ->setText(QString::number(m_session.accountSet.startYear));
     m_labels.value(QStringLiteral("期间透明标签"))
         ->setText(QString::number(m_session.currentPeriod));
-    setWindowTitle(m_session.accountSet.name +
+    // Books on a server are marked, as in the login window's list.
+    const QString place = m_session.onServer() ? QStringLiteral(" [服务器]") : QString();
+    setWindowTitle(m_session.accountSet.name + place +
                    QStringLiteral("   Qorvan财务软件-Qorvan系列财务小工具"));
     m_labels.value(QStringLiteral("年末透明标签"))->setVisible(m_session.isYearEnd());
     m_closeMonth->setEnabled(m_closeMonthBuilt && !m_session.isYearEnd());

@@ -73,7 +73,10 @@ TEST_F(ServerCliTest, UploadedBooksReportTheSameAndAreNeverOverwritten) {
     EXPECT_EQ(again.status, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("已有同名"))) << again.err;
     const Run listed = onServer({QStringLiteral("sets")});
-    EXPECT_EQ(listed.out.count(m_name), 2) << listed.out; // local and server
+    const QStringList rows = listed.out.split(QLatin1Char('\n')).filter(m_name);
+    ASSERT_EQ(rows.size(), 2) << listed.out;
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("本地"))) << listed.out;
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral("服务器"))) << listed.out;
 }
 
 // Two imports into one month of the server's books at the same moment: each voucher is stored
