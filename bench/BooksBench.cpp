@@ -457,7 +457,8 @@ void measureClosing(const Bench &bench) {
     reopening.currentPeriod = closing.currentPeriod + 1;
     reopening.maxClosedPeriod = closing.currentPeriod;
     const QString totalsSql =
-        QStringLiteral("select count(*) || ' ' || total(借方合计) || ' ' || total(贷方合计) "
+        QStringLiteral("select count(*) || ' ' || coalesce(sum(借方合计), 0) || ' ' || "
+                       "coalesce(sum(贷方合计), 0) "
                        "from 结账");
     const QString before = db.scalar(totalsSql).toString();
     std::vector<double> times;

@@ -215,14 +215,18 @@ void Database::setBusyTimeout(int milliseconds) {
 
 // Qt's server driver reads a forward-only query row by row and drops the rest when another
 // statement runs meanwhile; the program reads lines while it looks names up, so on a server
-// each result comes whole.
-void Database::forwardOnlyOnFile(QSqlQuery &query) const {
-    query.setForwardOnly(!onServer());
+// each result comes whole unless the caller asks for a stream.
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
+    return run(sql, values, !onServer());
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
+QSqlQuery Database::stream(const QString &sql, const QVariantList &values) {
+    return run(sql, values, true);
+}
+
+QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool forwardOnly) {
     QSqlQuery query(m_db);
-    forwardOnlyOnFile(query);
+    query.setForwardOnly(forwardOnly);
     // The server prepares only queries and changes of rows; statements without values (set,
     // begin, create, savepoint) go to it as they are, which also saves a round trip.
     if (onServer() && values.isEmpty()) {
@@ -241,7 +245,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
 
 QSqlQuery Database::prepare(const QString &sql) {
     QSqlQuery query(m_db);
-    forwardOnlyOnFile(query);
+    query.setForwardOnly(!onServer());
     if (!query.prepare(sql))
         throw failure(query.lastError(), m_engine);
     return query;

@@ -45,6 +45,9 @@ public:
 
     // Runs a statement with '?' placeholders (QSQLITE rejects Chinese placeholder names).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A long read whose rows come as they are read, also from a server; no other statement
+    // may run on this connection until the query is done with.
+    QSqlQuery stream(const QString &sql, const QVariantList &values = {});
     // A statement prepared once and run many times (bulk writes).
     QSqlQuery prepare(const QString &sql);
     static void run(QSqlQuery &prepared, const QVariantList &values);
@@ -76,7 +79,7 @@ public:
 
 private:
     Database() = default;
-    void forwardOnlyOnFile(QSqlQuery &query) const;
+    QSqlQuery run(const QString &sql, const QVariantList &values, bool forwardOnly);
     void openServer(const QString &uri, const QString &schema);
 
     friend class Transaction;

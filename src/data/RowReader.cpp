@@ -6,7 +6,7 @@
 
 RowReader::RowReader(Database &db, const QString &sql, const QVariantList &values) : m_db(db) {
     if (db.onServer()) {
-        m_query = db.exec(sql, values);
+        m_query = db.stream(sql, values);
         return;
     }
     const QByteArray text = sql.toUtf8();

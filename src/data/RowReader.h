@@ -13,7 +13,7 @@ struct sqlite3_stmt;
 // A forward read over a query's rows straight from SQLite, for the long reads of the
 // ledgers, where converting every value through QVariant costs more than the read itself.
 // Values are bound as Database::exec binds them; failures throw DatabaseError. On a server the
-// rows come through the Qt query.
+// rows come through a streamed Qt query: no other statement may use the connection meanwhile.
 class RowReader {
 public:
     RowReader(Database &db, const QString &sql, const QVariantList &values);
