@@ -87,7 +87,9 @@ const QString kServerDatabaseName = QStringLiteral("qorvan-bench");
 
 void removeFromServer(const QString &uri) {
     ServerBooks server(uri);
-    AccountSetIndex(server.index()).remove(kSetName);
+    // Only the bench's own set: a company's set of the same name stays, and then the upload
+    // refuses to run.
+    server.index().exec(QStringLiteral("delete from 账套 where 数据库名称=?"), {kServerDatabaseName});
     server.index().exec(
         QStringLiteral("drop schema if exists %1 cascade")
             .arg(Database::quotedIdentifier(schema::serverSchemaOf(kServerDatabaseName))));

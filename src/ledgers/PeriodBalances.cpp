@@ -104,8 +104,9 @@ std::vector<QHash<QString, Totals>> PeriodBalances::monthlyMovements(int fromPer
     // Grouped by the date itself, the rows come in the index's order without a sort; a few
     // thousand days fold into months here, three times faster than grouping by the month.
     QSqlQuery query = m_db.exec(
-        QStringLiteral("select 科目编码, 入账日期, sum(借方金额), sum(贷方金额) from 凭证 indexed "
-                       "by 凭证_科目日期 where 入账日期 between ? and ? group by 1, 2"),
+        QStringLiteral("select 科目编码, 入账日期, sum(借方金额), sum(贷方金额) from 凭证") +
+            m_db.indexedBy(QStringLiteral("凭证_科目日期")) +
+            QStringLiteral("where 入账日期 between ? and ? group by 1, 2"),
         dateBounds(fromPeriod, toPeriod));
     while (query.next()) {
         const int month = sqlDates::fromText(query.value(1).toString()).month();

@@ -51,4 +51,22 @@ TEST_F(PeriodBalancesTest, GroupsMovementsAndEarlierTotalsPerCode) {
     EXPECT_DOUBLE_EQ(balances.broughtForward(3).value("1405").quantityIn, 15);
 }
 
+// The overview reads each month's movements in one pass; they are the months' own movements.
+TEST_F(PeriodBalancesTest, MonthlyMovementsAreEachMonthsMovements) {
+    buildSampleBooks();
+    PeriodBalances balances(*m_db, m_session);
+    const auto months = balances.monthlyMovements(1, 3);
+    ASSERT_EQ(months.size(), 3u);
+    for (int month = 1; month <= 3; ++month) {
+        const auto single = balances.movements(month, month);
+        const auto &folded = months[size_t(month - 1)];
+        EXPECT_EQ(folded.keys().size(), single.keys().size()) << month;
+        for (auto it = single.begin(); it != single.end(); ++it) {
+            EXPECT_EQ(folded.value(it.key()).debit, it.value().debit) << month << it.key();
+            EXPECT_EQ(folded.value(it.key()).credit, it.value().credit) << month << it.key();
+        }
+    }
+    EXPECT_EQ(months[2].value("100202").debit, money(80));
+}
+
 } // namespace
