@@ -212,7 +212,11 @@ int build(const QString &root, int lines, unsigned seed, const QString &results,
         timer.restart();
         AccountSetInfo info = session.accountSet;
         info.databaseName = kServerDatabaseName;
-        ServerBooks(serverUri).upload(info, QString(), *db);
+        const auto uploaded = ServerBooks(serverUri).upload(info, QString(), *db);
+        if (uploaded != ServerBooks::UploadResult::Uploaded) {
+            std::printf("  %s\n", qPrintable(ServerBooks::message(uploaded)));
+            return 1;
+        }
         const double upload = double(timer.elapsed()) / 1000;
         std::printf("  uploaded to the server in %.1f s\n", upload);
         record(results, "upload", upload);
