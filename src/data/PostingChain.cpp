@@ -18,14 +18,13 @@ const QString kLines = QStringLiteral(
     "where 入账日期 between ? and ? %1 order by 凭证编号, 入账日期, rowid");
 
 void addLine(QCryptographicHash &hash, const RowReader &row) {
-    const QString fields[] = {
-        row.text(1),  row.text(2),  row.text(3),
-        QString::number(row.money(4).cents()), QString::number(row.money(5).cents()),
-        QString::number(row.number(6)), QString::number(row.number(7)),
-        row.text(8),  row.text(9),  row.text(10), row.text(11), row.text(12),
-        QString::number(row.integer(13)), row.text(14)};
-    for (const QString &field : fields) {
-        hash.addData(field.toUtf8());
+    // Texts, dates and integers read alike on both engines; the quantities (REAL) are
+    // written as numbers, as engines spell them differently.
+    for (int column = 1; column <= 14; ++column) {
+        if (column == 6 || column == 7)
+            hash.addData(QByteArray::number(row.number(column)));
+        else
+            hash.addData(row.utf8(column));
         hash.addData(QByteArrayView("\x1f", 1));
     }
     hash.addData(QByteArrayView("\x1e", 1));
@@ -47,8 +46,8 @@ void hashVouchers(Database &db, const QVariantList &bounds, int number,
         hash.reset();
     };
     while (row.next()) {
-        const qint64 key =
-            PostingChain::keyOf(sqlDates::fromText(row.text(1)).month(), row.integer(0));
+        // 'YYYY-MM-DD': the month without a date parse per line.
+        const qint64 key = PostingChain::keyOf(row.utf8(1).mid(5, 2).toInt(), row.integer(0));
         if (key != current) {
             finish();
             current = key;
@@ -61,13 +60,14 @@ void hashVouchers(Database &db, const QVariantList &bounds, int number,
 }
 
 QString chainHash(const QString &previous, qint64 key, qint64 sequence, const QString &lines) {
-    const QByteArray text = QStringLiteral("%1\x1f%2\x1f%3\x1f%4")
-                                .arg(previous)
-                                .arg(key)
-                                .arg(sequence)
-                                .arg(lines)
-                                .toUtf8();
-    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(previous.toLatin1());
+    for (const QByteArray &part :
+         {QByteArray::number(key), QByteArray::number(sequence), lines.toLatin1()}) {
+        hash.addData(QByteArrayView("\x1f", 1));
+        hash.addData(part);
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 QString voucherText(qint64 key) {
@@ -121,17 +121,18 @@ QStringList PostingChain::problems(Database &db, int year) {
     QStringList problems;
     QHash<qint64, QString> posted;
     QString previous;
-    QSqlQuery chain = db.exec(QStringLiteral(
-        "select 凭证编号, 入账日期月份, 序号, 分录哈希, 前哈希, 哈希, 已取消 from 记账哈希 "
-        "order by 序号"));
+    RowReader chain(db,
+                    QStringLiteral("select 凭证编号, 入账日期月份, 序号, 分录哈希, 前哈希, 哈希, "
+                                   "已取消 from 记账哈希 order by 序号"),
+                    {});
     while (chain.next()) {
-        const qint64 key = keyOf(chain.value(1).toInt(), chain.value(0).toInt());
-        const QString lines = chain.value(3).toString();
-        const QString hash = chain.value(5).toString();
-        if (chain.value(4).toString() != previous ||
-            chainHash(chain.value(4).toString(), key, chain.value(2).toLongLong(), lines) != hash)
+        const qint64 key = keyOf(chain.integer(1), chain.integer(0));
+        const QString lines = chain.text(3);
+        const QString stated = chain.text(4);
+        const QString hash = chain.text(5);
+        if (stated != previous || chainHash(stated, key, chain.integer(2), lines) != hash)
             problems << QStringLiteral("%1的记账记录被改动").arg(voucherText(key));
-        if (chain.value(6).toInt() == 0)
+        if (chain.integer(6) == 0)
             posted.insert(key, lines);
         previous = hash;
     }
