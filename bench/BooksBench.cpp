@@ -15,6 +15,8 @@
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
+#include "data/OperationLog.h"
+#include "data/Transaction.h"
 #include "data/Schema.h"
 #include "ledgers/BalanceTable.h"
 #include "ledgers/DetailLedger.h"
@@ -358,6 +360,51 @@ std::vector<BalanceTable::Line> measureBalanceTable(const Bench &bench) {
 
 // The busiest level-1 account by voucher lines, its closing balance checked against the
 // balance table's.
+// Saving a new voucher of the current period (deleted again, untimed), and the part of a
+// save the operation log takes: the lines read back, the last hash read, the entry written.
+void measureSaving(const Bench &bench) {
+    VoucherStore store(bench.db, bench.session);
+    const int month = bench.session.currentPeriod;
+    Voucher voucher;
+    voucher.date = QDate(bench.session.accountSet.startYear, month, 1);
+    VoucherLine debit;
+    debit.summary = QStringLiteral("提取备用金");
+    debit.accountCode = QStringLiteral("1001");
+    debit.debit = Money::fromCents(12345);
+    VoucherLine credit = debit;
+    credit.accountCode = QStringLiteral("1002");
+    credit.debit.reset();
+    credit.credit = Money::fromCents(12345);
+    voucher.lines = {debit, credit};
+    std::vector<double> times;
+    for (int run = 0; run < bench.runs; ++run) {
+        voucher.number = store.nextNumber(month);
+        QElapsedTimer timer;
+        timer.start();
+        const VoucherStore::SaveOutcome outcome = store.save(voucher);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        check(outcome.result == VoucherStore::SaveResult::Saved,
+              QStringLiteral("saving refused: %1").arg(VoucherStore::message(outcome.result)));
+        store.remove(voucher.key());
+    }
+    double ms = median(times);
+    print("save a voucher", ms, QStringLiteral("month %1").arg(month));
+    record(bench.results, "saveVoucher", ms);
+    const VoucherKey key{store.lastNumber(month).value_or(1), month};
+    ms = medianMs(
+        [&] {
+            Transaction rolledBack(bench.db);
+            OperationLog::append(bench.db, bench.session.user, QStringLiteral("保存凭证"),
+                                 OperationLog::voucherName(key.number, month),
+                                 OperationLog::voucherLinesText(
+                                     bench.db, bench.session.accountSet.startYear, key.number,
+                                     month));
+        },
+        bench.runs);
+    print("  of which the operation log entry", ms);
+    record(bench.results, "saveVoucherLog", ms);
+}
+
 void measureDetailLedger(const Bench &bench, const std::vector<BalanceTable::Line> &balances) {
     Database &db = bench.db;
     const Session &session = bench.session;
@@ -553,6 +600,7 @@ int measure(const QString &root, const Options &options, const QString &results)
                       std::min(options.runs, 3)};
 
     measureVoucher(bench);
+    measureSaving(bench);
     const std::vector<BalanceTable::Line> balances = measureBalanceTable(bench);
     if (options.ledger)
         compareWithLedger(db, books.session, root, bench.slowRuns, results);

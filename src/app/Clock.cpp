@@ -11,6 +11,10 @@ QDate Clock::today() {
     return pinnedDate().isValid() ? pinnedDate() : QDate::currentDate();
 }
 
+QDateTime Clock::now() {
+    return QDateTime(today(), QTime::currentTime());
+}
+
 void Clock::pin(const QDate &date) {
     pinnedDate() = date;
 }

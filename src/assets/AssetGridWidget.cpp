@@ -55,7 +55,7 @@ const QColor AssetGridWidget::kWorkloadColour(255, 128, 192);
 AssetGridWidget::AssetGridWidget(AssetStore::Layout layout, Database &db, const Session &session,
                                  Messages &messages, FileDialogs &dialogs, int deskHeight,
                                  QWidget *parent)
-    : QWidget(parent), m_layout(layout), m_store(db, session.accountSet), m_messages(messages),
+    : QWidget(parent), m_layout(layout), m_store(db, session), m_messages(messages),
       m_exchange(messages, dialogs), m_deskHeight(deskHeight),
       m_columns(int(AssetStore::headers(layout).size())), m_table(new QTableWidget(this)),
       m_grid(new MarkedGrid(

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
 #include "data/Transaction.h"
@@ -331,6 +332,7 @@ AssetStore::SaveReport AssetStore::save(Layout layout, const QList<Row> &rows) {
 
     // One transaction; a refused row still keeps the rows before it, as the operator is told.
     Transaction transaction(m_db);
+    QStringList changed;
     for (int r = 0; r < rows.size(); ++r) {
         const Row &row = rows.at(r);
         if (isBlank(row))
@@ -354,6 +356,7 @@ AssetStore::SaveReport AssetStore::save(Layout layout, const QList<Row> &rows) {
             }
             m_db.exec(insertSql, stored);
             ++report.inserted;
+            changed << stored.first().toString();
         } else if (row.marker == QStringLiteral("#")) {
             // The row changes the asset it was loaded from, whatever its code cell shows.
             const QString code = row.loadedCode.isEmpty() ? cellAt(row, 0) : row.loadedCode;
@@ -364,11 +367,18 @@ AssetStore::SaveReport AssetStore::save(Layout layout, const QList<Row> &rows) {
             bound << code;
             m_db.exec(used ? updateUsed : updateAll, bound);
             ++report.updated;
+            changed << code;
         }
     }
+    if (!changed.isEmpty())
+        OperationLog::append(m_db, m_session.user, QStringLiteral("保存资产"),
+                             QStringLiteral("资产"), changed.join(QLatin1Char(',')));
     transaction.commit();
     return report;
 }
+
+AssetStore::AssetStore(Database &db, const Session &session)
+    : m_db(db), m_session(session), m_accountSet(session.accountSet) {}
 
 bool AssetStore::isUsed(const QString &code) {
     return m_db.exists(QStringLiteral("select 1 from 凭证 where 资产编码=? limit 1"), {code}) ||
@@ -378,6 +388,7 @@ bool AssetStore::isUsed(const QString &code) {
 AssetStore::DeleteReport AssetStore::remove(const QStringList &codes) {
     DeleteReport report;
     Transaction transaction(m_db);
+    QStringList deleted;
     for (int i = 0; i < codes.size(); ++i) {
         const QString code = codes.at(i).trimmed();
         if (code.isEmpty())
@@ -389,7 +400,11 @@ AssetStore::DeleteReport AssetStore::remove(const QStringList &codes) {
         }
         m_db.exec(QStringLiteral("delete from 资产 where 资产编码=?"), {code});
         ++report.deleted;
+        deleted << code;
     }
+    if (!deleted.isEmpty())
+        OperationLog::append(m_db, m_session.user, QStringLiteral("删除资产"),
+                             QStringLiteral("资产"), deleted.join(QLatin1Char(',')));
     transaction.commit();
     return report;
 }

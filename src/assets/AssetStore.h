@@ -9,6 +9,7 @@
 
 class Database;
 struct AccountSetInfo;
+class Session;
 
 // The asset cards of table 资产 as the two asset grids show them: the asset list (no opening
 // values) and the opening assets (entry date before the start period, opening values).
@@ -52,8 +53,8 @@ public:
         int deleted = 0;
     };
 
-    AssetStore(Database &db, const AccountSetInfo &accountSet)
-        : m_db(db), m_accountSet(accountSet) {}
+    // Changes are logged as made by the session's operator.
+    AssetStore(Database &db, const Session &session);
 
     // Headers of grid columns 1 … of a layout.
     static QStringList headers(Layout layout);
@@ -84,5 +85,6 @@ private:
     QVariantList values(Layout layout, const Row &row) const;
 
     Database &m_db;
+    const Session &m_session;
     const AccountSetInfo &m_accountSet;
 };

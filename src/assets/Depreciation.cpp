@@ -246,7 +246,7 @@ Depreciation::Totals Depreciation::totals(const std::vector<Line> &lines) {
 
 Depreciation::SaveReport Depreciation::save(int period, const std::vector<Line> &lines) {
     return periodRows::save(
-        m_db, m_session, period, int(lines.size()),
+        m_db, m_session, QStringLiteral("保存折旧"), period, int(lines.size()),
         [&](int i) { return remainingOf(lines.at(size_t(i))).isNegative(); },
         [&](int i) {
             const Line &line = lines.at(size_t(i));

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
 
@@ -9,7 +10,8 @@
 
 namespace periodRows {
 
-SaveReport save(Database &db, const Session &session, int period, int count,
+SaveReport save(Database &db, const Session &session, const QString &action, int period,
+                int count,
                 const std::function<bool(int row)> &refused,
                 const std::function<void(int row)> &store) {
     SaveReport report;
@@ -32,6 +34,8 @@ SaveReport save(Database &db, const Session &session, int period, int count,
         store(i);
         ++report.stored;
     }
+    OperationLog::append(db, session.user, action, QStringLiteral("%1 月").arg(period),
+                         QStringLiteral("%1 行").arg(report.stored));
     transaction.commit();
     return report;
 }

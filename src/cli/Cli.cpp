@@ -64,12 +64,15 @@ const char *const kHelp =
     "  report overview --period P [--output FILE.png|FILE.pdf]\n"
     "                       经营概况: 启用期间到 P 各月的收入、成本、费用、利润和月末货币资金,\n"
     "                       本年费用最大的科目; --output 把图表写入 PNG 或 PDF 文件\n"
+    "  report operation-log [--from-date D --to-date D] [--operator NAME] [--action TEXT]\n"
+    "                       [--voucher N]  操作日志: 该操作员的、操作含 TEXT 的、凭证号 N 的记录\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
     "  carry-forward [--day D]                按结转模版生成当前期间的结转凭证 (默认月末)\n"
     "  year-end-export                        年末数据 (各科目及项目、资产的年末余额)\n"
     "  import-opening FILE                    导入期初余额 (年末数据导出的工作簿), 全部或全不\n"
     "  demo --name N [--lines K] [--seed S] [--replace-leftover]   建立一个演示账套\n"
-    "  verify                                 检查账套文件是否完好 (只需 --set; 不做任何修改)\n"
+    "  verify                                 检查账套文件是否完好 (只需 --set; 不做任何修改),\n"
+    "                       操作日志是否前后相连未被改动, 已记账凭证是否记账后被改动;\n"
     "                       有 --server 时检查服务器上的账套是否存在且完整\n"
     "退出状态:\n"
     "  0                    完成\n"
@@ -400,12 +403,12 @@ int Cli::verify(ArgList &args) {
     }
     if (m_server) {
         // The server keeps its files whole itself; what is checked is that the set is there
-        // with this program's tables (opening throws a clear text when not).
-        m_server->open(*info);
-        m_out << QStringLiteral("账套完好") << '\n';
-        return 0;
+        // with this program's tables (opening throws a clear text when not), and its records.
+        const auto books = m_server->open(*info);
+        return CliVerify(m_out, m_err).run(*books, info->startYear);
     }
-    return CliVerify(m_out, m_err).run(m_directory->accountSetPath(info->databaseName));
+    return CliVerify(m_out, m_err)
+        .run(m_directory->accountSetPath(info->databaseName), info->startYear);
 }
 
 int Cli::demo(ArgList &args) {

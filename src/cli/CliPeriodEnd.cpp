@@ -84,7 +84,7 @@ int CliPeriodEnd::importOpening(ArgList &args) {
     for (const QStringList &cells : imported->rows)
         rows.append(MasterDataRow(QStringLiteral("*"), cells.mid(1)));
 
-    OpeningBalanceStore store(m_db);
+    OpeningBalanceStore store(m_db, m_session.user);
     Transaction transaction(m_db);
     const GridStore::SaveReport report = store.save(rows);
     if (report.result != GridStore::SaveResult::Saved) {

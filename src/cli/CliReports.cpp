@@ -4,6 +4,7 @@
 #include "assets/Depreciation.h"
 #include "cli/ArgList.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "ledgers/AccountSummary.h"
 #include "ledgers/BalanceTable.h"
 #include "ledgers/CashFlowDetail.h"
@@ -53,6 +54,8 @@ int CliReports::run(ArgList &args) {
         return depreciation(args);
     if (name == QStringLiteral("overview"))
         return overview(args);
+    if (name == QStringLiteral("operation-log"))
+        return operationLog(args);
     return statement(name, args);
 }
 
@@ -218,6 +221,29 @@ int CliReports::accountSummary(ArgList &args) {
     return m_print(QStringLiteral("科目汇总表"), titles.mid(1),
                    rowsOf(AccountSummary(m_db, m_session).fill(from, to, allLevels, range),
                           int(titles.size()), &AccountSummary::cellText));
+}
+
+int CliReports::operationLog(ArgList &args) {
+    const auto fromText = args.take(QStringLiteral("--from-date"));
+    const auto toText = args.take(QStringLiteral("--to-date"));
+    OperationLogFilter filter;
+    filter.operatorName = args.take(QStringLiteral("--operator")).value_or(QString());
+    filter.action = args.take(QStringLiteral("--action")).value_or(QString());
+    const auto voucher = args.take(QStringLiteral("--voucher"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    filter.from = formatting::parseDate(fromText.value_or(QString()));
+    filter.to = formatting::parseDate(toText.value_or(QString()));
+    if ((fromText && !filter.from.isValid()) || (toText && !filter.to.isValid()))
+        return m_usage(QStringLiteral("--from-date 和 --to-date 应为日期 (例如 2012-3-1)"));
+    bool ok = true;
+    filter.voucher = voucher ? voucher->toInt(&ok) : 0;
+    if (!ok || filter.voucher < 0)
+        return m_usage(QStringLiteral("--voucher 需要一个凭证号"));
+    QList<QStringList> rows;
+    for (const OperationLogEntry &entry : OperationLog::entries(m_db, filter))
+        rows << OperationLog::cells(entry);
+    return m_print(QStringLiteral("操作日志"), OperationLog::titles(), rows);
 }
 
 int CliReports::cashFlowDetail(ArgList &args) {

@@ -42,6 +42,7 @@ private:
     int cashFlowDetail(ArgList &args);
     int depreciation(ArgList &args);
     int overview(ArgList &args);
+    int operationLog(ArgList &args);
 
     std::optional<QueryConditions> conditions(ArgList &args,
                                               std::vector<QueryConditions::Field> fields);

@@ -1,11 +1,20 @@
 #include "cli/CliVerify.h"
 
+#include "data/BooksIntegrity.h"
+#include "data/Database.h"
 #include "data/DatabaseCheck.h"
 
 #include <QTextStream>
 
-int CliVerify::run(const QString &databasePath) {
-    const QStringList found = problems(databasePath);
+int CliVerify::run(const QString &databasePath, int year) {
+    return report(problems(databasePath, year));
+}
+
+int CliVerify::run(Database &books, int year) {
+    return report(booksIntegrity::problems(books, year));
+}
+
+int CliVerify::report(const QStringList &found) {
     if (found.isEmpty()) {
         m_out << QStringLiteral("账套完好") << '\n';
         return 0;
@@ -15,11 +24,16 @@ int CliVerify::run(const QString &databasePath) {
     return 1;
 }
 
-QStringList CliVerify::problems(const QString &databasePath) {
+QStringList CliVerify::problems(const QString &databasePath, int year) {
     QStringList found;
     // The file itself first: a damaged file makes every later check meaningless.
     const DatabaseCheck::Result file = DatabaseCheck::quickCheck(databasePath);
-    if (!file.ok())
+    if (!file.ok()) {
         found << file.message();
+        return found;
+    }
+    // Opened as it is, not brought up to date: the check changes nothing.
+    Database books(databasePath, Database::OpenMode::Existing);
+    found << booksIntegrity::problems(books, year);
     return found;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
 class QTextStream;
 
 // qorvan-cli verify: checks an account set's file without changing it or logging in. Each
@@ -13,10 +14,13 @@ public:
     CliVerify(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
 
     // 0 and "账套完好" when every check passes, otherwise 1 and the problems.
-    int run(const QString &databasePath);
+    int run(const QString &databasePath, int year);
+    // The same for books on a server: their records only, the server keeps its files.
+    int run(Database &books, int year);
 
 private:
-    static QStringList problems(const QString &databasePath);
+    int report(const QStringList &found);
+    static QStringList problems(const QString &databasePath, int year);
 
     QTextStream &m_out;
     QTextStream &m_err;

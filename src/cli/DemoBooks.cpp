@@ -4,6 +4,7 @@
 #include "assets/Depreciation.h"
 #include "assets/Workload.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "periodend/BatchMarking.h"
@@ -174,6 +175,8 @@ void DemoBooks::depreciate(int month) {
                                Depreciation::kAccumulatedAccount, 0, line.amount->cents(),
                                line.code, QVariant(), m_session.user.number});
     }
+    OperationLog::append(m_db, m_session.user, QStringLiteral("生成折旧凭证"),
+                         OperationLog::voucherName(number, month), total.fixedText());
     transaction.commit();
 }
 
@@ -240,6 +243,10 @@ void DemoBooks::fill(int lines, unsigned seed) {
             }
             buyAssets(month, number);
         }
+        // One entry for the bulk of the books, not one per voucher: the fill stays fast.
+        OperationLog::append(m_db, m_session.user, QStringLiteral("生成演示账套"),
+                             QStringLiteral("账套"),
+                             QStringLiteral("期初余额, 资产, 凭证约 %1 行").arg(lines));
         transaction.commit();
     }
     // Month end: workloads, depreciation with its voucher, then carry the profit forward,

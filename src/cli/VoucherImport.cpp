@@ -1,6 +1,7 @@
 #include "cli/VoucherImport.h"
 
 #include "app/Session.h"
+#include "data/OperationLog.h"
 #include "cli/CsvReader.h"
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
@@ -317,6 +318,9 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         outcome.vouchers = outcome.lines = 0;
         return outcome; // the transaction puts everything back
     }
+    OperationLog::append(m_db, m_session.user, QStringLiteral("导入凭证"),
+                         QStringLiteral("%1 月").arg(m_session.currentPeriod),
+                         QStringLiteral("凭证 %1 张, %2 行").arg(outcome.vouchers).arg(outcome.lines));
     transaction.commit();
     return outcome;
 }

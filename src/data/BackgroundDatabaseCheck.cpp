@@ -1,9 +1,12 @@
 #include "data/BackgroundDatabaseCheck.h"
 
+#include "data/BooksIntegrity.h"
+#include "data/Database.h"
+
 #include <QThread>
 
-BackgroundDatabaseCheck::BackgroundDatabaseCheck(const QString &path, QObject *parent)
-    : QObject(parent), m_check(path) {}
+BackgroundDatabaseCheck::BackgroundDatabaseCheck(const QString &path, int year, QObject *parent)
+    : QObject(parent), m_check(path), m_year(year) {}
 
 BackgroundDatabaseCheck::~BackgroundDatabaseCheck() {
     if (m_thread) {
@@ -19,14 +22,21 @@ void BackgroundDatabaseCheck::start() {
         // Nothing may escape a thread: an exception there would end the program.
         try {
             m_result = m_check.run();
+            if (m_result.ok() && m_year > 0) {
+                Database books(m_result.path, Database::OpenMode::Existing);
+                m_recordProblems = booksIntegrity::problems(books, m_year);
+            }
         } catch (...) {
             m_result.cancelled = true;
         }
     }));
     // Queued to this object's thread: the result is read after the worker wrote it.
     connect(m_thread.get(), &QThread::finished, this, [this] {
-        if (!m_result.cancelled)
-            emit finished(m_result);
+        if (m_result.cancelled)
+            return;
+        emit finished(m_result);
+        if (!m_recordProblems.isEmpty())
+            emit recordsChanged(m_recordProblems);
     });
     m_thread->start(QThread::LowPriority);
 }

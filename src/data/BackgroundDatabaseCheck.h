@@ -8,13 +8,15 @@
 class QThread;
 
 // Runs the quick check of a database file on a thread of its own, so the window that opened
-// the file stays usable, and reports the outcome on the thread that started it. Destroyed
+// the file stays usable, and reports the outcome on the thread that started it. A whole file
+// then has its records checked too (booksIntegrity, for books of `year`). Destroyed
 // before the check ends, it stops the check and waits for it (a moment: SQLite notices at
 // once), so nothing runs on after its owner is gone.
 class BackgroundDatabaseCheck : public QObject {
     Q_OBJECT
 public:
-    explicit BackgroundDatabaseCheck(const QString &path, QObject *parent = nullptr);
+    explicit BackgroundDatabaseCheck(const QString &path, int year = 0,
+                                     QObject *parent = nullptr);
     ~BackgroundDatabaseCheck() override;
 
     void start();
@@ -22,9 +24,13 @@ public:
 signals:
     // Not emitted for a check stopped by destruction.
     void finished(const DatabaseCheck::Result &result);
+    // After a whole file's check, when its records show changes made behind the program.
+    void recordsChanged(const QStringList &problems);
 
 private:
     DatabaseCheck m_check;
+    int m_year;
     DatabaseCheck::Result m_result; // written by the worker, read once it has finished
+    QStringList m_recordProblems;   // likewise
     std::unique_ptr<QThread> m_thread;
 };

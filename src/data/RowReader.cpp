@@ -74,6 +74,15 @@ QString RowReader::text(int column) const {
     return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));
 }
 
+QByteArray RowReader::utf8(int column) const {
+    if (m_query)
+        return m_query->value(column).toString().toUtf8();
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (!data)
+        return {};
+    return QByteArray::fromRawData(data, sqlite3_column_bytes(m_statement, column));
+}
+
 double RowReader::number(int column) const {
     if (m_query)
         return m_query->value(column).toDouble();

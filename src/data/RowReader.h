@@ -25,6 +25,8 @@ public:
     bool next();
     // A NULL reads as an empty text or 0.
     QString text(int column) const;
+    // The same text as UTF-8 without a copy on a file: valid until the next step.
+    QByteArray utf8(int column) const;
     double number(int column) const;
     Money money(int column) const;
     int integer(int column) const;

@@ -4,6 +4,7 @@
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
 
 #include <QCryptographicHash>
@@ -54,6 +55,10 @@ const TableDefinition kAccountSetTables[] = {
                    "行次2 TEXT, 年初数2 TEXT, 期末数2 TEXT"},
     {"利润表", "项目 TEXT, 行次 TEXT, 本期数 TEXT, 本年累计数 TEXT, 上年累计数 TEXT"},
     {"现金流量表", "报表项目 TEXT, 行次 TEXT, 本期金额 TEXT, 本年金额 TEXT, 上年金额 TEXT"},
+    {"操作日志", "时间 TEXT, 操作员编号 TEXT, 操作员 TEXT, 操作 TEXT, 对象 TEXT, 内容 TEXT, "
+                 "前哈希 TEXT, 哈希 TEXT"},
+    {"记账哈希", "凭证编号 INTEGER, 入账日期月份 INTEGER, 序号 INTEGER, 分录哈希 TEXT, 前哈希 TEXT, "
+                 "哈希 TEXT, 已取消 INTEGER DEFAULT 0"},
 };
 
 // The reports group by account and filter by date; the covering index lets a year's
@@ -73,6 +78,7 @@ const char *const kAccountSetIndexes[] = {
     "折旧_资产期间 ON 折旧(资产编码, 折旧期间)",
     "工作量_资产期间 ON 工作量(资产编码, 折旧期间)",
     "用户_编号 ON 用户(编号)",
+    "记账哈希_凭证 ON 记账哈希(凭证编号, 入账日期月份)",
 };
 
 // The program's own files carry this mark (PRAGMA application_id), "QRVN".
@@ -251,6 +257,8 @@ void prepareAccountSet(Database &db) {
             convertAmountsToCents(db);
         createAccountSet(db);
         accountSetTemplate::addMissingPresets(db, version);
+        if (version < 7)
+            OperationLog::start(db);
         transaction.commit();
     }
 }

@@ -17,7 +17,8 @@ constexpr int kIndexVersion = 1;
 // 4: preset statement layouts and cash-flow items (new account sets only).
 // 5: index of the voucher lines that carry an asset.
 // 6: amounts as INTEGER cents (借方金额, 贷方金额, 借方合计, 贷方合计, 年初原值, 年初折旧, 月折旧).
-constexpr int kAccountSetVersion = 6;
+// 7: 操作日志, the chained log of changes, and 记账哈希, the chained hashes of posted vouchers.
+constexpr int kAccountSetVersion = 7;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);

@@ -27,13 +27,6 @@ AccountSummaryWindow::AccountSummaryWindow(Session &session, Database &db, Messa
         l->setObjectName(name);
         return l;
     };
-    auto dateBox = [this](const QString &name, const QDate &date) {
-        auto *box = new QDateEdit(date, this);
-        box->setObjectName(name);
-        box->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-        box->setCalendarPopup(true);
-        return box;
-    };
     // From the first day of the current period to today's day in it (the month's last day
     // when the month is shorter).
     const QDate first(session.accountSet.startYear, session.currentPeriod, 1);

@@ -8,6 +8,7 @@
 #include "ui/WindowSizes.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -70,4 +71,12 @@ void ReportWindow::exportSheet() {
     Sheet sheet = m_model->toSheet(m_name, m_exportFirstColumn);
     sheet.setNumberColumns(numberTitles());
     SheetExchange(m_messages, m_dialogs).exportSheet(sheet);
+}
+
+QDateEdit *ReportWindow::dateBox(const QString &name, const QDate &date) {
+    auto *box = new QDateEdit(date, this);
+    box->setObjectName(name);
+    box->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    box->setCalendarPopup(true);
+    return box;
 }

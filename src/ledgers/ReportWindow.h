@@ -10,6 +10,8 @@ class FileDialogs;
 class Messages;
 class QAction;
 class QBoxLayout;
+class QDate;
+class QDateEdit;
 class QToolBar;
 class ReportGridWidget;
 class ReportTableModel;
@@ -40,6 +42,8 @@ protected:
         return action;
     }
     QAction *addExportTool(const QString &tip = QStringLiteral("导出excel"));
+    // A date box of the report's controls: "2012-3-5", with a calendar to pick from.
+    QDateEdit *dateBox(const QString &name, const QDate &date);
     // The window's size for an 800 × 599 main window; it grows with the main window.
     void openAtSize(const QSize &specified);
     // The columns fit their contents after every fill. The specified widths are their

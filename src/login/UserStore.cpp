@@ -1,6 +1,7 @@
 #include "login/UserStore.h"
 
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/PasswordHash.h"
 #include "data/Transaction.h"
 
@@ -29,14 +30,14 @@ QString UserStore::proposeNumber() {
 
 UserStore::Result UserStore::add(const QString &number, const QString &name,
                                  const QString &password, const QString &permission,
-                                 Permission operatorPermission) {
+                                 const Operator &by) {
     const QString trimmedNumber = number.trimmed();
     const QString trimmedName = name.trimmed();
     const QString trimmedPermission = permission.trimmed();
     if (trimmedNumber.isEmpty() || trimmedName.isEmpty() || trimmedPermission.isEmpty())
         return Result::Incomplete;
     const auto granted = permissions::fromText(trimmedPermission);
-    if (!granted || !permissions::atLeast(operatorPermission, *granted))
+    if (!granted || !permissions::atLeast(by.permission, *granted))
         return Result::NotPermitted;
     // The password is kept as typed: the login compares it as typed too. Hashed before the
     // lock is taken, as hashing is slow on purpose.
@@ -47,20 +48,28 @@ UserStore::Result UserStore::add(const QString &number, const QString &name,
         return Result::DuplicateNumber;
     m_db.exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values (?,?,?,?)"),
               {trimmedNumber, trimmedName, hash, trimmedPermission});
+    OperationLog::append(m_db, by, QStringLiteral("添加用户"), trimmedNumber,
+                         trimmedName + QLatin1Char(' ') + trimmedPermission);
     transaction.commit();
     return Result::Done;
 }
 
-UserStore::Result UserStore::remove(qint64 rowId, const QString &operatorNumber) {
+UserStore::Result UserStore::remove(qint64 rowId, const Operator &by) {
     Transaction transaction(m_db);
     const QString stored =
         m_db.scalar(QStringLiteral("select 权限 from 用户 where 编号=? order by rowid limit 1"),
-                    {operatorNumber})
+                    {by.number})
             .toString();
     if (stored != permissions::text(Permission::Auditor))
         return Result::NotPermitted;
     if (rowId <= 0)
         return Result::NothingSelected;
+    QSqlQuery removed = m_db.exec(
+        QStringLiteral("select 编号, 用户, 权限 from 用户 where rowid=?"), {rowId});
+    if (removed.next())
+        OperationLog::append(m_db, by, QStringLiteral("删除用户"), removed.value(0).toString(),
+                             removed.value(1).toString() + QLatin1Char(' ') +
+                                 removed.value(2).toString());
     m_db.exec(QStringLiteral("delete from 用户 where rowid=?"), {rowId});
     transaction.commit();
     return Result::Done;

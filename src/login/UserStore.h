@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Session.h"
+
 #include "app/Permission.h"
 
 #include <QString>
@@ -26,9 +28,9 @@ public:
     QString proposeNumber();
     // The operator may give a permission up to his own.
     Result add(const QString &number, const QString &name, const QString &password,
-               const QString &permission, Permission operatorPermission);
-    // Only an auditor, as stored now, may delete users.
-    Result remove(qint64 rowId, const QString &operatorNumber);
+               const QString &permission, const Operator &by);
+    // Only an auditor, as stored now (by number), may delete users.
+    Result remove(qint64 rowId, const Operator &by);
 
     static QString message(Result result);
 

@@ -87,7 +87,7 @@ void UsersDialog::addUser() {
     UserStore::Result result = UserStore::Result::Incomplete;
     if (!m_messages.guard([&] {
             result = UserStore(m_db).add(m_number->text(), m_name->text(), m_password->text(),
-                                         m_permission->currentText(), m_session.user.permission);
+                                         m_permission->currentText(), m_session.user);
         }))
         return;
     if (result != UserStore::Result::Done) {
@@ -105,7 +105,7 @@ void UsersDialog::deleteUser() {
     QTreeWidgetItem *item = m_list->currentItem();
     const qint64 rowId = item && item->isSelected() ? item->data(0, Qt::UserRole).toLongLong() : 0;
     UserStore::Result result = UserStore::Result::Done;
-    if (!m_messages.guard([&] { result = UserStore(m_db).remove(rowId, m_session.user.number); }))
+    if (!m_messages.guard([&] { result = UserStore(m_db).remove(rowId, m_session.user); }))
         return;
     if (result == UserStore::Result::NotPermitted) {
         m_messages.info(UserStore::message(result), QStringLiteral("提示"));

@@ -7,12 +7,14 @@
 #include "assets/OpeningAssetsWindow.h"
 #include "assets/WorkloadWindow.h"
 #include "data/BackgroundDatabaseCheck.h"
+#include "data/BooksIntegrity.h"
 #include "data/Database.h"
 #include "ledgers/AccountSummaryWindow.h"
 #include "ledgers/BalanceTableWindow.h"
 #include "ledgers/CashFlowDetailWindow.h"
 #include "ledgers/DetailLedgerWindow.h"
 #include "ledgers/JournalWindow.h"
+#include "ledgers/OperationLogWindow.h"
 #include "ledgers/SummaryTableWindow.h"
 #include "login/AccountSetIndex.h"
 #include "login/CompanyNameDialog.h"
@@ -105,14 +107,14 @@ void MainWindow::buildMenus() {
     QMenu *master = menuBar()->addMenu(QStringLiteral("基础资料(&B)"));
     master->setObjectName(QStringLiteral("基础资料"));
     addItem(master, QStringLiteral("期初"), [this] {
-        OpeningBalancesWindow(m_accountSet, m_messages, m_fileDialogs, this).exec();
+        OpeningBalancesWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec();
     });
     addItem(master, QStringLiteral("科目"),
-            [this] { AccountsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
+            [this] { AccountsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec(); });
     addItem(master, QStringLiteral("项目"),
-            [this] { ProjectsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
+            [this] { ProjectsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec(); });
     addItem(master, QStringLiteral("流量"),
-            [this] { CashFlowItemsWindow(m_accountSet, m_messages, m_fileDialogs, this).exec(); });
+            [this] { CashFlowItemsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec(); });
     addItem(master, QStringLiteral("资产"), [this] {
         FixedAssetsWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
     });
@@ -134,6 +136,7 @@ void MainWindow::buildMenus() {
     addItem(queries, QStringLiteral("流量明细表"), [this] { openLedger<CashFlowDetailWindow>(); });
     addItem(queries, QStringLiteral("科目汇总表"), [this] { openLedger<AccountSummaryWindow>(); });
     addItem(queries, QStringLiteral("科目余额表"), [this] { openLedger<BalanceTableWindow>(); });
+    addItem(queries, QStringLiteral("操作日志"), [this] { openLedger<OperationLogWindow>(); });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("报表(&R)"));
     reports->setObjectName(QStringLiteral("报表"));
@@ -261,11 +264,16 @@ void MainWindow::refreshMainWindow() {
 void MainWindow::checkBooksInBackground() {
     if (m_session.onServer())
         return; // the server keeps its own files whole
-    auto *check = new BackgroundDatabaseCheck(m_session.databasePath, this);
+    auto *check = new BackgroundDatabaseCheck(m_session.databasePath,
+                                              m_session.accountSet.startYear, this);
     connect(check, &BackgroundDatabaseCheck::finished, this,
             [this](const DatabaseCheck::Result &result) {
                 if (!result.ok())
                     m_messages.warning(result.message(), QStringLiteral("系统消息"));
+            });
+    connect(check, &BackgroundDatabaseCheck::recordsChanged, this,
+            [this](const QStringList &problems) {
+                m_messages.warning(booksIntegrity::message(problems), QStringLiteral("系统消息"));
             });
     check->start();
 }

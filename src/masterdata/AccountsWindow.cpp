@@ -5,11 +5,11 @@
 
 #include <QVBoxLayout>
 
-AccountsWindow::AccountsWindow(Database &db, Messages &messages, FileDialogs &dialogs,
-                               QWidget *parent)
+AccountsWindow::AccountsWindow(Database &db, const Operator &user, Messages &messages,
+                               FileDialogs &dialogs, QWidget *parent)
     : QDialog(parent) {
     const QSize desk = windowSizes::deskSize(parent);
-    m_grid = new MasterDataWidget(MasterDataDefinition::accounts(), db, messages, dialogs,
+    m_grid = new MasterDataWidget(MasterDataDefinition::accounts(), db, user, messages, dialogs,
                                   desk.height(), this);
     setObjectName(m_grid->definition().table);
     setWindowTitle(m_grid->definition().table);

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Database;
+struct Operator;
 class FileDialogs;
 class MasterDataWidget;
 class Messages;
@@ -11,7 +12,7 @@ class Messages;
 class AccountsWindow : public QDialog {
     Q_OBJECT
 public:
-    AccountsWindow(Database &db, Messages &messages, FileDialogs &dialogs,
+    AccountsWindow(Database &db, const Operator &user, Messages &messages, FileDialogs &dialogs,
                    QWidget *parent = nullptr);
 
     MasterDataWidget *grid() const { return m_grid; }

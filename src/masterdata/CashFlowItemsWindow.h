@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Database;
+struct Operator;
 class FileDialogs;
 class MasterDataWidget;
 class Messages;
@@ -11,7 +12,7 @@ class Messages;
 class CashFlowItemsWindow : public QDialog {
     Q_OBJECT
 public:
-    CashFlowItemsWindow(Database &db, Messages &messages, FileDialogs &dialogs,
+    CashFlowItemsWindow(Database &db, const Operator &user, Messages &messages, FileDialogs &dialogs,
                         QWidget *parent = nullptr);
 
     MasterDataWidget *grid() const { return m_grid; }

@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataStore.h"
 
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/SqlText.h"
 #include "data/Transaction.h"
 
@@ -134,6 +135,8 @@ MasterDataStore::SaveReport MasterDataStore::save(const QList<MasterDataRow> &ro
     // One transaction for speed and for a clean roll-back on a database failure; a refused
     // duplicate still keeps the rows before it, as the operator is told.
     Transaction transaction(m_db);
+    QStringList inserted;
+    QStringList updated;
     for (int r = 0; r < rows.size(); ++r) {
         const MasterDataRow &row = rows.at(r);
         if (isBlank(row))
@@ -147,14 +150,21 @@ MasterDataStore::SaveReport MasterDataStore::save(const QList<MasterDataRow> &ro
             }
             m_db.exec(insertSql, values);
             ++report.inserted;
+            inserted << values.first().toString();
         } else if (row.marker == QStringLiteral("#")) {
             // The row changes the record it was loaded from, whatever its code cell shows.
             QVariantList bound = values.mid(1);
             bound << (row.loadedCode.isEmpty() ? values.first() : QVariant(row.loadedCode));
             m_db.exec(updateSql, bound);
             ++report.updated;
+            updated << values.first().toString();
         }
     }
+    if (!inserted.isEmpty() || !updated.isEmpty())
+        OperationLog::append(m_db, m_by, QStringLiteral("保存") + table, table,
+                             QStringLiteral("新增: %1; 修改: %2")
+                                 .arg(inserted.join(QLatin1Char(',')),
+                                      updated.join(QLatin1Char(','))));
     transaction.commit();
     return report;
 }
@@ -180,6 +190,7 @@ MasterDataStore::DeleteReport MasterDataStore::remove(const QStringList &codes) 
     const QString deleteSql = QStringLiteral("delete from %1 where %2=?")
                                   .arg(m_definition.table, m_definition.codeField());
     Transaction transaction(m_db);
+    QStringList deleted;
     for (int i = 0; i < codes.size(); ++i) {
         const QString code = codes.at(i);
         if (code.isEmpty())
@@ -191,7 +202,11 @@ MasterDataStore::DeleteReport MasterDataStore::remove(const QStringList &codes) 
         }
         m_db.exec(deleteSql, {code});
         ++report.deleted;
+        deleted << code;
     }
+    if (!deleted.isEmpty())
+        OperationLog::append(m_db, m_by, QStringLiteral("删除") + m_definition.table,
+                             m_definition.table, deleted.join(QLatin1Char(',')));
     transaction.commit();
     return report;
 }

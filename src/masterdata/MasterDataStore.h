@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Session.h"
+
 #include "masterdata/GridStore.h"
 #include "masterdata/MasterDataDefinition.h"
 #include "masterdata/MasterDataRow.h"
@@ -18,8 +20,9 @@ class QSqlQuery;
 // use. In both the rows before the refused one stay done.
 class MasterDataStore : public GridStore {
 public:
-    MasterDataStore(Database &db, const MasterDataDefinition &definition)
-        : m_db(db), m_definition(definition) {}
+    // Changes are logged as made by `by`.
+    MasterDataStore(Database &db, const MasterDataDefinition &definition, Operator by)
+        : m_db(db), m_definition(definition), m_by(std::move(by)) {}
 
     // All rows ordered by code, or those whose code or name contains the search text.
     QList<MasterDataRow> load(const QString &search = QString()) const override;
@@ -44,4 +47,5 @@ private:
 
     Database &m_db;
     const MasterDataDefinition &m_definition;
+    Operator m_by;
 };

@@ -60,12 +60,12 @@ MarkedGrid::Cell masterDataCellLook(const MasterDataDefinition &definition, int 
 } // namespace
 
 MasterDataWidget::MasterDataWidget(MasterDataDefinition definition, Database &db,
-                                   Messages &messages, FileDialogs &dialogs, int deskHeight,
-                                   QWidget *parent)
+                                   const Operator &user, Messages &messages, FileDialogs &dialogs,
+                                   int deskHeight, QWidget *parent)
     : QWidget(parent), m_definition(std::move(definition)), m_messages(messages),
       m_exchange(messages, dialogs), m_deskHeight(deskHeight), m_table(new QTableWidget(this)) {
     // The store keeps a reference to the definition: the widget's own copy.
-    m_store = std::make_unique<MasterDataStore>(db, m_definition);
+    m_store = std::make_unique<MasterDataStore>(db, m_definition, user);
     build();
 }
 

@@ -26,8 +26,9 @@ class MasterDataWidget : public QWidget {
 public:
     // A code table (科目, 项目, 流量): the store is a MasterDataStore over the definition.
     // deskHeight: the main window's height, which sets the number of filler rows.
-    MasterDataWidget(MasterDataDefinition definition, Database &db, Messages &messages,
-                     FileDialogs &dialogs, int deskHeight, QWidget *parent = nullptr);
+    MasterDataWidget(MasterDataDefinition definition, Database &db, const Operator &user,
+                     Messages &messages, FileDialogs &dialogs, int deskHeight,
+                     QWidget *parent = nullptr);
     // Any other grid (期初): the window supplies the store behind it.
     MasterDataWidget(MasterDataDefinition definition, std::unique_ptr<GridStore> store,
                      Messages &messages, FileDialogs &dialogs, int deskHeight,

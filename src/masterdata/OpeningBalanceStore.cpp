@@ -1,6 +1,7 @@
 #include "masterdata/OpeningBalanceStore.h"
 
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
 #include "data/Formatting.h"
 
@@ -162,6 +163,7 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
     // One transaction for a clean roll-back on a database failure; a refused duplicate still
     // keeps the rows before it, as the operator is told.
     Transaction transaction(m_db);
+    QStringList changed;
     for (int r = 0; r < rows.size(); ++r) {
         const MasterDataRow &row = rows.at(r);
         if (isBlank(row))
@@ -185,6 +187,7 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
                 inserted << Database::textOrNull(code);
             m_db.exec(insertSql, inserted + totals);
             ++report.inserted;
+            changed << key.join(QLatin1Char('/'));
         } else if (row.marker == QStringLiteral("#")) {
             QVariantList values = totals;
             const QString condition = keyCondition(keyOf(row), Match::Exact, values);
@@ -192,8 +195,12 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
                           .arg(assignments.join(QLatin1Char(',')), condition),
                       values);
             ++report.updated;
+            changed << keyOf(row).join(QLatin1Char('/'));
         }
     }
+    if (!changed.isEmpty())
+        OperationLog::append(m_db, m_by, QStringLiteral("保存期初余额"), QStringLiteral("期初余额"),
+                             changed.join(QLatin1Char(',')));
     transaction.commit();
     return report;
 }
@@ -201,15 +208,23 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
 GridStore::DeleteReport OpeningBalanceStore::removeRows(const QList<MasterDataRow> &rows) {
     DeleteReport report;
     Transaction transaction(m_db);
+    QStringList removed;
     for (const MasterDataRow &row : rows) {
         const QStringList key = keyOf(row);
         if (key.join(QString()).isEmpty())
             continue;
         QVariantList values;
         const QString condition = keyCondition(key, Match::Exact, values);
-        report.deleted += m_db.exec(QStringLiteral("delete from 结账 where ") + condition, values)
-                              .numRowsAffected();
+        const int deleted =
+            m_db.exec(QStringLiteral("delete from 结账 where ") + condition, values)
+                .numRowsAffected();
+        report.deleted += deleted;
+        if (deleted > 0)
+            removed << key.join(QLatin1Char('/'));
     }
+    if (!removed.isEmpty())
+        OperationLog::append(m_db, m_by, QStringLiteral("删除期初余额"), QStringLiteral("期初余额"),
+                             removed.join(QLatin1Char(',')));
     transaction.commit();
     return report;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Session.h"
+
 #include "masterdata/GridStore.h"
 
 #include <QStringList>
@@ -25,7 +27,8 @@ public:
         Exact,       // every key cell; an empty one matches NULL or ''
     };
 
-    explicit OpeningBalanceStore(Database &db) : m_db(db) {}
+    // Changes are logged as made by `by`.
+    OpeningBalanceStore(Database &db, Operator by) : m_db(db), m_by(std::move(by)) {}
 
     // The key fields in grid order (columns 1–4) and the total fields (columns 5–8).
     static const QStringList &keyFields();
@@ -56,4 +59,5 @@ private:
     MasterDataRow rowFrom(const QSqlQuery &query) const;
 
     Database &m_db;
+    Operator m_by;
 };

@@ -6,12 +6,12 @@
 
 #include <QVBoxLayout>
 
-OpeningBalancesWindow::OpeningBalancesWindow(Database &db, Messages &messages, FileDialogs &dialogs,
-                                             QWidget *parent)
+OpeningBalancesWindow::OpeningBalancesWindow(Database &db, const Operator &user, Messages &messages,
+                                             FileDialogs &dialogs, QWidget *parent)
     : QDialog(parent) {
     const QSize desk = windowSizes::deskSize(parent);
     m_grid = new MasterDataWidget(MasterDataDefinition::openingBalances(),
-                                  std::make_unique<OpeningBalanceStore>(db), messages, dialogs,
+                                  std::make_unique<OpeningBalanceStore>(db, user), messages, dialogs,
                                   desk.height(), this);
     setObjectName(m_grid->definition().table);
     setWindowTitle(m_grid->definition().table);

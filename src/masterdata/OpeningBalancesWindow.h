@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class Database;
+struct Operator;
 class FileDialogs;
 class MasterDataWidget;
 class Messages;
@@ -12,7 +13,7 @@ class Messages;
 class OpeningBalancesWindow : public QDialog {
     Q_OBJECT
 public:
-    OpeningBalancesWindow(Database &db, Messages &messages, FileDialogs &dialogs,
+    OpeningBalancesWindow(Database &db, const Operator &user, Messages &messages, FileDialogs &dialogs,
                           QWidget *parent = nullptr);
 
     MasterDataWidget *grid() const { return m_grid; }

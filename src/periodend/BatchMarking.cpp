@@ -2,6 +2,8 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
+#include "data/PostingChain.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
@@ -41,6 +43,17 @@ int BatchMarking::count(Rows rows) {
         .toInt();
 }
 
+QSet<qint64> BatchMarking::vouchersWith(Rows rows) {
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select distinct 凭证编号 from 凭证 where 入账日期 between ? and ? and ") +
+            rowsCondition(rows),
+        sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
+    QSet<qint64> keys;
+    while (query.next())
+        keys.insert(PostingChain::keyOf(m_session.currentPeriod, query.value(0).toInt()));
+    return keys;
+}
+
 int BatchMarking::stamp(Mark mark, const QVariant &operatorNumber, Rows rows,
                         const Progress &progress) {
     const int total = count(rows);
@@ -55,11 +68,28 @@ int BatchMarking::stamp(Mark mark, const QVariant &operatorNumber, Rows rows,
     return total;
 }
 
+namespace {
+QString actionOf(BatchMarking::Command command) {
+    switch (command) {
+    case BatchMarking::Command::Post:
+        return QStringLiteral("批量记账");
+    case BatchMarking::Command::CancelPosting:
+        return QStringLiteral("批量取消记账");
+    case BatchMarking::Command::Audit:
+        return QStringLiteral("批量审核");
+    case BatchMarking::Command::CancelAudit:
+        return QStringLiteral("批量取消审核");
+    }
+    return {};
+}
+} // namespace
+
 BatchMarking::Result BatchMarking::run(Command command, const Progress &progress) {
     const Permission permission = m_session.user.permission;
     const bool poster = permissions::atLeast(permission, Permission::Poster);
     const bool auditor = permission == Permission::Auditor;
     Transaction transaction(m_db);
+    int marked = 0;
     // A month another program closed meanwhile keeps its marks.
     if (!periodStillCurrent(m_db, m_session))
         return Result::PeriodChanged;
@@ -67,7 +97,12 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
     case Command::Post:
         if (!poster)
             return Result::NotPermitted;
-        stamp(Mark::Poster, m_session.user.number, Rows::Unposted, progress);
+        {
+            const QSet<qint64> posting = vouchersWith(Rows::Unposted);
+            marked = stamp(Mark::Poster, m_session.user.number, Rows::Unposted, progress);
+            PostingChain::record(m_db, m_session.accountSet.startYear, m_session.currentPeriod,
+                                 posting);
+        }
         break;
     case Command::CancelPosting:
         // The audited rows are reported before the permission, as operators know it.
@@ -75,21 +110,25 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
             return Result::AuditedRowsExist;
         if (!poster)
             return Result::NotPermitted;
-        stamp(Mark::Poster, Database::textOrNull(QString()), Rows::Unaudited, progress);
+        marked = stamp(Mark::Poster, Database::textOrNull(QString()), Rows::Unaudited, progress);
+        PostingChain::cancel(m_db, m_session.currentPeriod);
         break;
     case Command::Audit:
         if (count(Rows::Unposted) > 0)
             return Result::UnpostedRowsExist;
         if (!auditor)
             return Result::NotPermitted;
-        stamp(Mark::Auditor, m_session.user.number, Rows::PostedUnaudited, progress);
+        marked = stamp(Mark::Auditor, m_session.user.number, Rows::PostedUnaudited, progress);
         break;
     case Command::CancelAudit:
         if (!auditor)
             return Result::NotPermitted;
-        stamp(Mark::Auditor, Database::textOrNull(QString()), Rows::All, progress);
+        marked = stamp(Mark::Auditor, Database::textOrNull(QString()), Rows::All, progress);
         break;
     }
+    OperationLog::append(m_db, m_session.user, actionOf(command),
+                         QStringLiteral("%1 月").arg(m_session.currentPeriod),
+                         QStringLiteral("%1 行").arg(marked));
     transaction.commit();
     return Result::Done;
 }

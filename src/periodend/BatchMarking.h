@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -26,6 +27,8 @@ public:
 
 private:
     int count(Rows rows);
+    // The vouchers of the period with such rows, as PostingChain keys them.
+    QSet<qint64> vouchersWith(Rows rows);
     // Sets the mark to the operator's number, or clears it with a null value.
     int stamp(Mark mark, const QVariant &operatorNumber, Rows rows, const Progress &progress);
 

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "ledgers/CodeFormula.h"
@@ -36,6 +37,8 @@ void CarryForward::save(const std::vector<CarryForwardLine> &lines) {
             QStringLiteral("insert into 结转 (凭证摘要, 科目编码, 借方, 贷方) values (?,?,?,?)"),
             {line.summary, line.account, line.debitFormula, line.creditFormula});
     }
+    OperationLog::append(m_db, m_session.user, QStringLiteral("保存结转设置"),
+                         QStringLiteral("结转"), QStringLiteral("%1 行").arg(lines.size()));
     transaction.commit();
 }
 
@@ -175,6 +178,10 @@ CarryForward::Outcome CarryForward::generate(int day) {
             {outcome.number, sqlDates::toText(outcome.date), line.summary, line.account,
              line.debit.cents(), line.credit.cents(), m_session.user.number});
     }
+    OperationLog::append(m_db, m_session.user, QStringLiteral("生成结转凭证"),
+                         OperationLog::voucherName(outcome.number, outcome.date.month()),
+                         OperationLog::voucherLinesText(m_db, m_session.accountSet.startYear,
+                                                        outcome.number, outcome.date.month()));
     transaction.commit();
     return outcome;
 }

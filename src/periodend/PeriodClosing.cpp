@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
@@ -41,6 +42,8 @@ PeriodClosing::Result PeriodClosing::close(const Progress &progress) {
         m_db.exec(QStringLiteral("insert into 结账 (结账期间, 借方合计, 贷方合计, 入库合计, "
                                  "出库合计) values (?, 0, 0, 0, 0)"),
                   {m_session.currentPeriod});
+    OperationLog::append(m_db, m_session.user, QStringLiteral("结账"),
+                         QStringLiteral("%1 月").arg(m_session.currentPeriod), QString());
     transaction.commit();
     if (progress)
         progress(80, 80);
@@ -67,9 +70,12 @@ PeriodClosing::Result PeriodClosing::cancel() {
     if (!periodStillCurrent(m_db, m_session))
         return Result::PeriodChanged;
     // At period 1 nothing goes: the opening balances (period 0) are never removed here.
-    if (m_session.currentPeriod > 1)
+    if (m_session.currentPeriod > 1) {
         m_db.exec(QStringLiteral("delete from 结账 where 结账期间=?"),
                   {m_session.currentPeriod - 1});
+        OperationLog::append(m_db, m_session.user, QStringLiteral("取消结账"),
+                             QStringLiteral("%1 月").arg(m_session.currentPeriod - 1), QString());
+    }
     transaction.commit();
     return Result::Cancelled;
 }

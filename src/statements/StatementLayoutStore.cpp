@@ -1,6 +1,7 @@
 #include "statements/StatementLayoutStore.h"
 
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
 
 QList<QStringList> StatementLayoutStore::load(StatementKind kind) {
@@ -17,7 +18,8 @@ QList<QStringList> StatementLayoutStore::load(StatementKind kind) {
     return rows;
 }
 
-void StatementLayoutStore::save(StatementKind kind, const QList<QStringList> &rows) {
+void StatementLayoutStore::save(StatementKind kind, const QList<QStringList> &rows,
+                                const Operator &by) {
     const StatementFormat &format = StatementFormat::of(kind);
     QStringList marks;
     for (int c = 0; c < format.columns.size(); ++c)
@@ -34,5 +36,7 @@ void StatementLayoutStore::save(StatementKind kind, const QList<QStringList> &ro
             values << (c < row.size() ? row.at(c) : QString());
         Database::run(insert, values);
     }
+    OperationLog::append(m_db, by, QStringLiteral("保存报表格式"), format.table,
+                         QStringLiteral("%1 行").arg(rows.size()));
     transaction.commit();
 }

@@ -2,6 +2,8 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
+#include "data/PostingChain.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "voucher/VoucherStore.h"
@@ -23,10 +25,13 @@ VoucherMarks::State VoucherMarks::stateOf(const VoucherKey &key) {
             rows > 0 && query.value(2).toInt() > 0};
 }
 
-void VoucherMarks::setMark(const VoucherKey &key, const QString &column, const QVariant &value) {
+void VoucherMarks::setMark(const VoucherKey &key, const QString &column, const QVariant &value,
+                           const QString &action) {
     m_db.exec(QStringLiteral("update 凭证 set %1=?").arg(column) + kVoucher,
               QVariantList{value, key.number} +
                   sqlDates::monthBounds(m_session.accountSet.startYear, key.month));
+    OperationLog::append(m_db, m_session.user, action,
+                         OperationLog::voucherName(key.number, key.month), QString());
 }
 
 VoucherMarks::Result VoucherMarks::post(const VoucherKey &key) {
@@ -40,7 +45,9 @@ VoucherMarks::Result VoucherMarks::post(const VoucherKey &key) {
         return Result::NoVoucher;
     if (state.posted)
         return Result::Unchanged;
-    setMark(key, QStringLiteral("记账编号"), m_session.user.number);
+    setMark(key, QStringLiteral("记账编号"), m_session.user.number, QStringLiteral("记账"));
+    PostingChain::record(m_db, m_session.accountSet.startYear, key.month,
+                         {PostingChain::keyOf(key.month, key.number)});
     transaction.commit();
     return Result::Done;
 }
@@ -56,7 +63,9 @@ VoucherMarks::Result VoucherMarks::cancelPosting(const VoucherKey &key) {
         return Result::NoVoucher;
     if (state.audited)
         return Result::AuditedCannotUnpost;
-    setMark(key, QStringLiteral("记账编号"), Database::textOrNull(QString()));
+    setMark(key, QStringLiteral("记账编号"), Database::textOrNull(QString()),
+            QStringLiteral("取消记账"));
+    PostingChain::cancel(m_db, key.month, {PostingChain::keyOf(key.month, key.number)});
     transaction.commit();
     return Result::Done;
 }
@@ -74,7 +83,7 @@ VoucherMarks::Result VoucherMarks::audit(const VoucherKey &key) {
         return Result::Unchanged;
     if (!state.posted)
         return Result::NotPostedCannotAudit;
-    setMark(key, QStringLiteral("审核编号"), m_session.user.number);
+    setMark(key, QStringLiteral("审核编号"), m_session.user.number, QStringLiteral("审核"));
     transaction.commit();
     return Result::Done;
 }
@@ -87,7 +96,8 @@ VoucherMarks::Result VoucherMarks::cancelAudit(const VoucherKey &key) {
         return Result::MonthClosed;
     if (!stateOf(key).exists)
         return Result::NoVoucher;
-    setMark(key, QStringLiteral("审核编号"), Database::textOrNull(QString()));
+    setMark(key, QStringLiteral("审核编号"), Database::textOrNull(QString()),
+            QStringLiteral("取消审核"));
     transaction.commit();
     return Result::Done;
 }

@@ -34,7 +34,9 @@ private:
         bool audited = false;
     };
     State stateOf(const VoucherKey &key);
-    void setMark(const VoucherKey &key, const QString &column, const QVariant &value);
+    // Sets the mark on every line and logs the change as `action`.
+    void setMark(const VoucherKey &key, const QString &column, const QVariant &value,
+                 const QString &action);
 
     Database &m_db;
     const Session &m_session;

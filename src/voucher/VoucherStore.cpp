@@ -5,6 +5,7 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/SqlDates.h"
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
 #include "data/Formatting.h"
 #include "voucher/CodeLookup.h"
@@ -243,6 +244,7 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     if (replacing && !voucher.storedState.isEmpty() &&
         storedState(*replacing) != voucher.storedState)
         return {SaveResult::ChangedMeanwhile, -1};
+    QString before;
     if (replacing) {
         switch (marksOf(*replacing)) {
         case RemoveResult::Posted:
@@ -254,11 +256,17 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
         case RemoveResult::MonthClosed:
             break;
         }
+        before = linesText(*replacing);
         deleteLines(*replacing);
     }
     if (exists(voucher.key()))
         return {SaveResult::DuplicateNumber, -1}; // the transaction puts the old lines back
     insertLines(voucher);
+    const QString after = linesText(voucher.key());
+    OperationLog::append(
+        m_db, m_session.user, replacing ? QStringLiteral("修改凭证") : QStringLiteral("保存凭证"),
+        OperationLog::voucherName(voucher.number, voucher.key().month),
+        replacing ? QStringLiteral("原: %1 | 新: %2").arg(before, after) : after);
     transaction.commit();
     return {};
 }
@@ -301,6 +309,11 @@ VoucherStore::RemoveResult VoucherStore::marksOf(const VoucherKey &key) {
     return RemoveResult::Removed;
 }
 
+QString VoucherStore::linesText(const VoucherKey &key) {
+    return OperationLog::voucherLinesText(m_db, m_session.accountSet.startYear, key.number,
+                                          key.month);
+}
+
 void VoucherStore::deleteLines(const VoucherKey &key) {
     m_db.exec(QStringLiteral("delete from 凭证 where 凭证编号=? and ") + kMonth, keyValues(key));
 }
@@ -317,7 +330,10 @@ VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
     const RemoveResult marks = marksOf(key);
     if (marks != RemoveResult::Removed)
         return marks;
+    const QString before = linesText(key);
     deleteLines(key);
+    OperationLog::append(m_db, m_session.user, QStringLiteral("删除凭证"),
+                         OperationLog::voucherName(key.number, key.month), before);
     transaction.commit();
     return RemoveResult::Removed;
 }

@@ -76,6 +76,8 @@ private:
     // Whether any line of the voucher carries a poster's or an auditor's mark.
     RemoveResult marksOf(const VoucherKey &key);
     void deleteLines(const VoucherKey &key);
+    // The stored lines as the operation log records them.
+    QString linesText(const VoucherKey &key);
     enum class NumberSeek { First, Last, Before, After };
     std::optional<int> numberQuery(NumberSeek seek, int month, int number = 0);
     void insertLines(const Voucher &voucher);

@@ -9,7 +9,7 @@ using Result = AssetStore::SaveResult;
 
 class AssetStoreTest : public AssetFixture {
 protected:
-    AssetStore assets() { return AssetStore(*m_db, m_session.accountSet); }
+    AssetStore assets() { return AssetStore(*m_db, m_session); }
     static Row newRow(const QStringList &cells) { return {QStringLiteral("*"), cells, {}}; }
     // Opening layout: code, name, unit, quantity, date, cost, depreciation, used, total,
     // rate, method, remark.

@@ -59,7 +59,7 @@ protected:
     }
 
     template <typename W> Window masterData(const char *table, int columns) {
-        return {table, [this] { return std::make_unique<W>(*m_db, m_messages, m_dialogs); },
+        return {table, [this] { return std::make_unique<W>(*m_db, m_session.user, m_messages, m_dialogs); },
                 [](QDialog &w) { return w.findChild<MasterDataWidget *>()->gridRowCount(); },
                 [](QDialog &w, int r, int c) {
                     return w.findChild<MasterDataWidget *>()->cellText(r, c);

@@ -1,6 +1,8 @@
 #include "cli/DemoBooks.h"
 #include "assets/Depreciation.h"
+#include "data/BooksIntegrity.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
@@ -27,6 +29,18 @@ protected:
         return result;
     }
 };
+
+TEST_F(DemoBooksTest, LogAndPostingsVerifyAndAChangedPostedLineIsNamed) {
+    EXPECT_EQ(booksIntegrity::problems(*m_db, m_session.accountSet.startYear), QStringList());
+    EXPECT_EQ(OperationLog::entries(*m_db).front().action, QStringLiteral("生成演示账套"));
+    EXPECT_GT(m_db->scalar(QStringLiteral("select count(*) from 记账哈希")).toInt(), 100);
+    const QVariant line = m_db->scalar(QStringLiteral(
+        "select rowid from 凭证 where 凭证编号=3 and 入账日期 between '2012-02-01' and "
+        "'2012-02-29' order by rowid limit 1"));
+    m_db->exec(QStringLiteral("update 凭证 set 凭证摘要='改' where rowid=?"), {line});
+    EXPECT_EQ(booksIntegrity::problems(*m_db, m_session.accountSet.startYear),
+              QStringList{"凭证 2 月 3 号记账后被改动"});
+}
 
 TEST_F(DemoBooksTest, HoldAssetsOfBothMethodsOpeningAndBoughtInTheYear) {
     for (const char *condition :

@@ -197,4 +197,49 @@ TEST_F(ImportFilesTest, VerifyNamesDamageWithoutLoggingIn) {
     EXPECT_EQ(unknown.err, QStringLiteral("没有账套“没有”\n"));
 }
 
+TEST_F(ImportFilesTest, VerifyNamesChangesMadeBehindTheProgram) {
+    const QString source = writeFile(QStringLiteral("原.csv"), utf8(kHeader) + kGood);
+    ASSERT_EQ(importVouchers(source).status, 0);
+    ASSERT_EQ(cli(asUser(QStringLiteral("超级管理员"), {QStringLiteral("post-all")})).status, 0);
+    const QStringList verify{QStringLiteral("--set"), QStringLiteral("测试账套"),
+                             QStringLiteral("verify")};
+    const Run sound = cli(verify);
+    ASSERT_EQ(sound.status, 0) << sound.err;
+
+    m_db->exec(QStringLiteral("update 凭证 set 借方金额=20000 where 科目编码='1002'"));
+    m_db->exec(QStringLiteral("delete from 操作日志 where rowid=(select min(rowid) from 操作日志)"));
+    const Run changed = cli(verify);
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_EQ(changed.err, QStringLiteral("操作日志在第 1 条前缺少记录\n"
+                                          "凭证 1 月 1 号记账后被改动\n"));
+}
+
+TEST_F(ImportFilesTest, OperationLogReportFiltersEntries) {
+    const QString source = writeFile(QStringLiteral("原.csv"), utf8(kHeader) + kGood);
+    ASSERT_EQ(importVouchers(source).status, 0);
+    ASSERT_EQ(cli(asUser(QStringLiteral("超级管理员"), {QStringLiteral("post-all")})).status, 0);
+    const auto report = [&](const QStringList &options) {
+        const Run run = cli(asUser(QStringLiteral("超级管理员"),
+                                   QStringList{QStringLiteral("report"),
+                                               QStringLiteral("operation-log"),
+                                               QStringLiteral("--format"), QStringLiteral("csv")} +
+                                       options));
+        EXPECT_EQ(run.status, 0) << run.err;
+        QStringList actions;
+        for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+            actions << line.section(QLatin1Char(','), 3, 3);
+        return actions;
+    };
+    // Each imported voucher is saved as the voucher window saves it, then the import noted.
+    EXPECT_EQ(report({}), (QStringList{"保存凭证", "导入凭证", "批量记账"}));
+    EXPECT_EQ(report({QStringLiteral("--voucher"), QStringLiteral("1")}),
+              (QStringList{"保存凭证"}));
+    EXPECT_EQ(report({QStringLiteral("--action"), QStringLiteral("记账")}),
+              QStringList{"批量记账"});
+    EXPECT_EQ(report({QStringLiteral("--operator"), QStringLiteral("别人")}), QStringList());
+    EXPECT_EQ(report({QStringLiteral("--from-date"), QStringLiteral("2000-1-1"),
+                      QStringLiteral("--to-date"), QStringLiteral("2000-1-2")}),
+              QStringList());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/PasswordHash.h"
 #include "support/TestFiles.h"
 
@@ -62,6 +63,8 @@ TEST_F(SchemaTest, TemplateHasEveryTableWithItsColumnsInOrder) {
         {"资产负债表", "资产,行次1,年初数1,期末数1,负债及所有者权益,行次2,年初数2,期末数2"},
         {"利润表", "项目,行次,本期数,本年累计数,上年累计数"},
         {"现金流量表", "报表项目,行次,本期金额,本年金额,上年金额"},
+        {"操作日志", "时间,操作员编号,操作员,操作,对象,内容,前哈希,哈希"},
+        {"记账哈希", "凭证编号,入账日期月份,序号,分录哈希,前哈希,哈希,已取消"},
     };
     for (const auto &[table, columns] : tables)
         EXPECT_EQ(columnsOf(*db, table).join(QLatin1Char(',')), columns) << table.toStdString();
@@ -158,6 +161,29 @@ TEST_F(SchemaTest, NewerFileIsRefusedAndOlderOneIsBroughtUpToDate) {
     EXPECT_TRUE(db->hasTable(QStringLiteral("工作量")));
     EXPECT_TRUE(db->exists(
         QStringLiteral("select 1 from sqlite_master where type='index' and name='凭证_科目日期'")));
+}
+
+TEST_F(SchemaTest, BooksWithoutLogStartItWithWhatTheyHold) {
+    {
+        Database db(m_template, Database::OpenMode::Existing);
+        db.exec(QStringLiteral("drop table 操作日志"));
+        db.setUserVersion(6);
+        for (const char *row : {"1, '2012-01-05', 150, 0", "1, '2012-01-05', 0, 150",
+                                "1, '2012-02-05', 25, 0"})
+            db.exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 借方金额, 贷方金额) "
+                                   "values (%1)")
+                        .arg(QString::fromUtf8(row)));
+    }
+    auto db = schema::openAccountSet(m_template);
+    const auto entries = OperationLog::entries(*db);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].action, QStringLiteral("启用操作日志"));
+    EXPECT_EQ(entries[0].content,
+              QStringLiteral("凭证 2 张, 分录 3 行, 借方合计 1.75, 贷方合计 1.50"));
+    EXPECT_TRUE(OperationLog::chainProblems(*db).isEmpty());
+    db.reset();
+    EXPECT_EQ(OperationLog::entries(*schema::openAccountSet(m_template)).size(), 1u)
+        << "the log starts once";
 }
 
 TEST_F(SchemaTest, OutdatedTemplateIsRebuiltAndCurrentOneKept) {

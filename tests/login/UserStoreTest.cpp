@@ -39,7 +39,8 @@ TEST_F(UserStoreTest, ProposedNumberIsLargestNumericPlusOne) {
 
 TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
     UserStore store(*m_db);
-    const auto auditor = Permission::Auditor;
+    const Operator auditor{QStringLiteral("001"), QStringLiteral("超级管理员"), Permission::Auditor};
+    const Operator poster{QStringLiteral("2"), QStringLiteral("记账员"), Permission::Poster};
     EXPECT_EQ(
         store.add(QStringLiteral(" "), QStringLiteral("甲"), {}, QStringLiteral("制单"), auditor),
         Result::Incomplete);
@@ -52,10 +53,10 @@ TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
                         auditor),
               Result::DuplicateNumber);
     EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QStringLiteral("审核"),
-                        Permission::Poster),
+                        poster),
               Result::NotPermitted);
     EXPECT_EQ(store.add(QStringLiteral(" 5 "), QStringLiteral(" 甲's "), QStringLiteral("pw"),
-                        QStringLiteral("记账"), Permission::Poster),
+                        QStringLiteral("记账"), poster),
               Result::Done);
 
     QSqlQuery row =
@@ -69,6 +70,11 @@ TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
     EXPECT_EQ(UserStore::message(Result::DuplicateNumber), QStringLiteral("编号重复,保存失败"));
 }
 
+// An operator claiming to be an auditor: the stored permission of the number decides.
+Operator by(const char *number) {
+    return {QString::fromUtf8(number), QStringLiteral("超级管理员"), Permission::Auditor};
+}
+
 TEST_F(UserStoreTest, OnlyAStoredAuditorDeletesAndMayDeleteHimself) {
     addUser(QStringLiteral("2"), QStringLiteral("记账员"), {}, QStringLiteral("记账"));
     addUser(QStringLiteral("3"), QStringLiteral("超级管理员"), {}, QStringLiteral("制单"));
@@ -76,15 +82,15 @@ TEST_F(UserStoreTest, OnlyAStoredAuditorDeletesAndMayDeleteHimself) {
     const auto users = store.list();
     ASSERT_EQ(users.size(), 3u);
 
-    EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("2")), Result::NotPermitted);
+    EXPECT_EQ(store.remove(users[0].rowId, by("2")), Result::NotPermitted);
     // Same name as the administrator but only 制单: the number decides, not the name.
-    EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("3")), Result::NotPermitted);
-    EXPECT_EQ(store.remove(0, QStringLiteral("001")), Result::NothingSelected);
+    EXPECT_EQ(store.remove(users[0].rowId, by("3")), Result::NotPermitted);
+    EXPECT_EQ(store.remove(0, by("001")), Result::NothingSelected);
     EXPECT_EQ(numbers(),
               (QStringList{QStringLiteral("001"), QStringLiteral("2"), QStringLiteral("3")}));
 
-    EXPECT_EQ(store.remove(users[1].rowId, QStringLiteral("001")), Result::Done);
-    EXPECT_EQ(store.remove(users[0].rowId, QStringLiteral("001")), Result::Done);
+    EXPECT_EQ(store.remove(users[1].rowId, by("001")), Result::Done);
+    EXPECT_EQ(store.remove(users[0].rowId, by("001")), Result::Done);
     EXPECT_EQ(numbers(), QStringList{QStringLiteral("3")});
     EXPECT_EQ(UserStore::message(Result::NotPermitted), QStringLiteral("权限不够"));
 }

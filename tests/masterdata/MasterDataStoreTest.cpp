@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(MasterDataStoreTest, LoadsInCodeOrderAndSearchesCodeOrNameLiterally) {
-    MasterDataStore projects(*m_db, m_projects);
+    MasterDataStore projects(*m_db, m_projects, m_session.user);
     ASSERT_EQ(projects
                   .save({row("*", {"P'2", "O'Brien 工程"}), row("*", {"P1", "100%_完成"}),
                          row("*", {"X9", "仓库"})})
@@ -69,13 +69,13 @@ TEST_F(MasterDataStoreTest, LoadsInCodeOrderAndSearchesCodeOrNameLiterally) {
     }
 
     const MasterDataRow cash =
-        MasterDataStore(*m_db, m_accounts).load(QStringLiteral("库存现金")).value(0);
+        MasterDataStore(*m_db, m_accounts, m_session.user).load(QStringLiteral("库存现金")).value(0);
     EXPECT_EQ(cash.cells,
               (QStringList{"1001", "库存现金", "资产", "1", "0", "0", "0", "0", "0", ""}));
 }
 
 TEST_F(MasterDataStoreTest, SaveInsertsNewRowsAndUpdatesEditedRowsByTheLoadedCode) {
-    MasterDataStore store(*m_db, m_accounts);
+    MasterDataStore store(*m_db, m_accounts, m_session.user);
     const MasterDataStore::SaveReport report = store.save({
         row("*", {" 100101 ", " 现金'零用 ", " 资产 ", "1", "0", "1", "0", "0", "1", " 流量名称 "}),
         // Edited loaded row whose code cell shows another account: 1001 changes, 1002 not.
@@ -96,7 +96,7 @@ TEST_F(MasterDataStoreTest, SaveInsertsNewRowsAndUpdatesEditedRowsByTheLoadedCod
 }
 
 TEST_F(MasterDataStoreTest, MissingRequiredCellRefusesTheWholeSave) {
-    MasterDataStore store(*m_db, m_accounts);
+    MasterDataStore store(*m_db, m_accounts, m_session.user);
     const int before = count(QStringLiteral("科目"));
     const MasterDataStore::SaveReport report = store.save({
         row("*", {"9001", "完整", "资产"}),
@@ -114,7 +114,7 @@ TEST_F(MasterDataStoreTest, MissingRequiredCellRefusesTheWholeSave) {
 
 TEST_F(MasterDataStoreTest, DuplicateCodeStopsTheSaveAndKeepsTheRowsBefore) {
     m_db->exec(QStringLiteral("delete from 流量")); // without the preset items
-    MasterDataStore store(*m_db, m_items);
+    MasterDataStore store(*m_db, m_items, m_session.user);
     const MasterDataStore::SaveReport report = store.save({
         row("*", {"01", "销售商品收到的现金"}),
         row("*", {"02", "购买商品支付的现金"}),
@@ -131,9 +131,9 @@ TEST_F(MasterDataStoreTest, DuplicateCodeStopsTheSaveAndKeepsTheRowsBefore) {
 }
 
 TEST_F(MasterDataStoreTest, CodesInUseAreNotDeleted) {
-    MasterDataStore(*m_db, m_projects)
+    MasterDataStore(*m_db, m_projects, m_session.user)
         .save({row("*", {"P1", "甲"}), row("*", {"P2", "乙"}), row("*", {"P3", "丙"})});
-    MasterDataStore(*m_db, m_items).save({row("*", {"F1", "流入"}), row("*", {"F2", "流出"})});
+    MasterDataStore(*m_db, m_items, m_session.user).save({row("*", {"F1", "流入"}), row("*", {"F2", "流出"})});
     m_db->exec(QStringLiteral("insert into 科目 (科目编码, 科目名称, 科目类别) values "
                               "('9001', '空科目', '资产'), ('9002', '有期初', '资产'), "
                               "('9003', '有凭证', '资产')"));
@@ -154,7 +154,7 @@ TEST_F(MasterDataStoreTest, CodesInUseAreNotDeleted) {
     };
     for (const auto &c : cases) {
         const auto report =
-            MasterDataStore(*m_db, *c.definition).remove({QString::fromUtf8(c.code)});
+            MasterDataStore(*m_db, *c.definition, m_session.user).remove({QString::fromUtf8(c.code)});
         EXPECT_EQ(report.result == MasterDataStore::DeleteResult::InUse, c.inUse) << c.code;
         EXPECT_EQ(m_db->exists(QStringLiteral("select 1 from %1 where %2=?")
                                    .arg(c.definition->table, c.definition->codeField()),
@@ -169,7 +169,7 @@ TEST_F(MasterDataStoreTest, DeleteStopsAtTheFirstCodeInUseAndKeepsEarlierDeletio
                               "('A''1', '引号', '资产'), ('9002', '有期初', '资产'), "
                               "('9003', '空', '资产')"));
     addOpening(QStringLiteral("科目编码"), QStringLiteral("9002"));
-    const auto report = MasterDataStore(*m_db, m_accounts).remove({"A'1", "", "9002", "9003"});
+    const auto report = MasterDataStore(*m_db, m_accounts, m_session.user).remove({"A'1", "", "9002", "9003"});
     EXPECT_EQ(report.result, MasterDataStore::DeleteResult::InUse);
     EXPECT_EQ(report.failedIndex, 2);
     EXPECT_EQ(report.deleted, 1);
@@ -182,7 +182,7 @@ TEST_F(MasterDataStoreTest, ImportedRowsMatchAStoredRowOnlyWhenEveryGivenCellAgr
     m_db->exec(
         QStringLiteral("insert into 科目 (科目编码, 科目名称, 科目类别, 流量, 主项目, 凭证显示) "
                        "values ('9001', '甲''s', '资产', 1, 1, '主项目名称')"));
-    const MasterDataStore accounts(*m_db, m_accounts);
+    const MasterDataStore accounts(*m_db, m_accounts, m_session.user);
     const struct {
         QStringList cells;
         bool matches;

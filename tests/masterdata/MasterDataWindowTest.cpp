@@ -30,11 +30,11 @@ protected:
     std::unique_ptr<QDialog> open(Kind kind) {
         switch (kind) {
         case Kind::Accounts:
-            return std::make_unique<AccountsWindow>(*m_db, m_messages, m_dialogs);
+            return std::make_unique<AccountsWindow>(*m_db, m_session.user, m_messages, m_dialogs);
         case Kind::Projects:
-            return std::make_unique<ProjectsWindow>(*m_db, m_messages, m_dialogs);
+            return std::make_unique<ProjectsWindow>(*m_db, m_session.user, m_messages, m_dialogs);
         case Kind::CashFlowItems:
-            return std::make_unique<CashFlowItemsWindow>(*m_db, m_messages, m_dialogs);
+            return std::make_unique<CashFlowItemsWindow>(*m_db, m_session.user, m_messages, m_dialogs);
         }
         return nullptr;
     }
@@ -416,7 +416,7 @@ TEST_F(MasterDataWindowTest, ChartOfAccountsCarriedIntoANewAccountSet) {
 
     std::unique_ptr<Database> books =
         schema::openAccountSet(createAccountSet(QStringLiteral("新账套"), QStringLiteral("new")));
-    AccountsWindow target(*books, m_messages, m_dialogs);
+    AccountsWindow target(*books, m_session.user, m_messages, m_dialogs);
     m_dialogs.answerNext(edited);
     tool(target, "导入")->trigger();
     EXPECT_EQ(grid(target)->gridRowCount(), end + 2);

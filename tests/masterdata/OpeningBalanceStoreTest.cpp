@@ -39,7 +39,7 @@ protected:
     }
     // The loaded grid row that shows this key.
     MasterDataRow loaded(const QStringList &key) {
-        for (const MasterDataRow &row : OpeningBalanceStore(*m_db).load()) {
+        for (const MasterDataRow &row : OpeningBalanceStore(*m_db, m_session.user).load()) {
             if (row.cells.mid(0, 4) == key)
                 return row;
         }
@@ -70,7 +70,7 @@ TEST_F(OpeningBalanceStoreTest, LoadsPeriodZeroInStoredOrderAsText) {
     opening("1001", nullptr, nullptr, nullptr, 0.1 + 0.2, 7);
     m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 借方合计) "
                               "values (1, '1001', 99)")); // a closed month: not shown
-    const QList<MasterDataRow> loaded = OpeningBalanceStore(*m_db).load();
+    const QList<MasterDataRow> loaded = OpeningBalanceStore(*m_db, m_session.user).load();
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded.at(0).marker, "1#");
     EXPECT_EQ(loaded.at(0).cells, (QStringList{"1122", "", "P1", "", "1234.5", "0", "0", "0"}));
@@ -80,7 +80,7 @@ TEST_F(OpeningBalanceStoreTest, LoadsPeriodZeroInStoredOrderAsText) {
 }
 
 TEST_F(OpeningBalanceStoreTest, SavesNewRowsWithNullCodesAndNumbers) {
-    OpeningBalanceStore store(*m_db);
+    OpeningBalanceStore store(*m_db, m_session.user);
     const auto report = store.save({
         {"*", {" 1001 ", "", "", "", "1,234.5", "", " 3 ", ""}},
         {"", {"", "", "", "", "", "", "", ""}}, // blank: skipped
@@ -118,7 +118,7 @@ TEST_F(OpeningBalanceStoreTest, SplitAndUnsplitRowsOfOneAccount) {
     opening("1001", nullptr, "P1", nullptr, 50);
     opening("1001", "A1", nullptr, nullptr, 30);
     opening("1001", "", "P2", "", 20); // empty texts, as older books may hold
-    OpeningBalanceStore store(*m_db);
+    OpeningBalanceStore store(*m_db, m_session.user);
 
     ASSERT_EQ(store.save({edited(loaded({"1001", "", "", ""}), "111")}).updated, 1);
     EXPECT_EQ(rows(), (QStringList{"1001|-|-|-|111|0|0|0", "1001|-|P1|-|50|0|0|0",
@@ -153,7 +153,7 @@ TEST_F(OpeningBalanceStoreTest, SplitAndUnsplitRowsOfOneAccount) {
 }
 
 TEST_F(OpeningBalanceStoreTest, ReverseOrderRefusesTheUnsplitRow) {
-    OpeningBalanceStore store(*m_db);
+    OpeningBalanceStore store(*m_db, m_session.user);
     // 1001 with main project P1 is accepted while an unsplit row exists …
     ASSERT_EQ(store.save({{"*", {"1001", "", "", "", "100"}}}).result, SaveResult::Saved);
     EXPECT_EQ(store.save({{"*", {"1001", "", "P1", "", "50"}}}).result, SaveResult::Saved);
@@ -166,7 +166,7 @@ TEST_F(OpeningBalanceStoreTest, ReverseOrderRefusesTheUnsplitRow) {
 TEST_F(OpeningBalanceStoreTest, UpdateUsesTheLoadedKeyNotTheCellsShown) {
     opening("1001", nullptr, nullptr, nullptr, 100);
     opening("1002", nullptr, nullptr, nullptr, 200);
-    OpeningBalanceStore store(*m_db);
+    OpeningBalanceStore store(*m_db, m_session.user);
     MasterDataRow row = edited(loaded({"1001", "", "", ""}), "150");
     row.cells[0] = QStringLiteral("1002"); // a changed code cell does not move the update
     ASSERT_EQ(store.save({row}).result, SaveResult::Saved);

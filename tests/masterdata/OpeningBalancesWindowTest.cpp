@@ -55,7 +55,7 @@ TEST_F(OpeningBalancesWindowTest, NamedControlsAndTheFill) {
     m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计, "
                               "入库合计) values (0, '1122', 'P1', 123450, 2), "
                               "(3, '1001', null, 9900, 0), (0, '1001', null, 1000, 0)"));
-    OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
+    OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     EXPECT_EQ(window.objectName(), QStringLiteral("期初"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("期初"));
     EXPECT_EQ(gridRow(window, 0),
@@ -82,7 +82,7 @@ TEST_F(OpeningBalancesWindowTest, NamedControlsAndTheFill) {
 }
 
 TEST_F(OpeningBalancesWindowTest, SaveMessagesAndRefill) {
-    OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
+    OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     // An amount without an account: the whole save is refused.
     type(window, 1, 1, QStringLiteral("1001"));
     type(window, 2, 5, QStringLiteral("5"));
@@ -122,7 +122,7 @@ TEST_F(OpeningBalancesWindowTest, SaveMessagesAndRefill) {
 TEST_F(OpeningBalancesWindowTest, DeleteRemovesTheRowShownAndRefills) {
     m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计) values "
                               "(0, '1001', null, 100), (0, '1001', 'P1', 200), (0, '1002', null, 300)"));
-    OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
+    OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     QTableWidget *t = table(window);
     t->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 2), true);
     m_messages.answerNext(false);
@@ -152,7 +152,7 @@ TEST_F(OpeningBalancesWindowTest, ExportThenImportThroughTheRealReader) {
     m_db->exec(
         QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 借方合计, 贷方合计) "
                        "values (0, '1601', 'A''1', 1234567, 0), (0, '2001', null, 0, 80000)"));
-    OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
+    OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     const QString path = m_dir.filePath(QStringLiteral("期初余额表.xlsx"));
     m_dialogs.answerNext(path);
     m_messages.answerNext(false);
@@ -194,7 +194,7 @@ TEST_F(OpeningBalancesWindowTest, ImportMapsColumnsByTheirTitles) {
     sheet.addRow({"1601", "", "", "A1", "20", "0", "0", "0"});
     const QString path = m_dir.filePath(QStringLiteral("年末.xlsx"));
     ASSERT_EQ(XlsxWriter::write(sheet, path), QString());
-    OpeningBalancesWindow window(*m_db, m_messages, m_dialogs);
+    OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     m_dialogs.answerNext(path);
     tool(window, "导入")->trigger();
     EXPECT_EQ(gridRow(window, 0),

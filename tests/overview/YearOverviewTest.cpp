@@ -164,7 +164,7 @@ TEST_F(YearOverviewTest, CostsAreTheAccountsOfTheStatementsCostLines) {
         if (row[0] == QStringLiteral("减:营业成本"))
             row[2] = row[3] = QStringLiteral("5401");
     }
-    StatementLayoutStore(*m_db).save(StatementKind::IncomeStatement, layout);
+    StatementLayoutStore(*m_db).save(StatementKind::IncomeStatement, layout, m_session.user);
     YearOverview::Result overview = YearOverview(*m_db, m_session).compute(2);
     EXPECT_EQ(overview.costAccounts, (QStringList{QStringLiteral("5401"), QStringLiteral("5403")}));
     EXPECT_EQ(overview.months[1].costs, Money());
@@ -175,7 +175,7 @@ TEST_F(YearOverviewTest, CostsAreTheAccountsOfTheStatementsCostLines) {
         if (row[0].contains(QStringLiteral("营业成本")) || row[0] == QStringLiteral("税金及附加"))
             row[0] = QStringLiteral("其他");
     }
-    StatementLayoutStore(*m_db).save(StatementKind::IncomeStatement, layout);
+    StatementLayoutStore(*m_db).save(StatementKind::IncomeStatement, layout, m_session.user);
     overview = YearOverview(*m_db, m_session).compute(2);
     EXPECT_EQ(overview.costAccounts, YearOverview::defaultCostAccounts());
     EXPECT_EQ(overview.months[1].costs, money(30));

@@ -109,7 +109,7 @@ TEST_F(YearEndExportTest, RoundTripIntoANewAccountSetsOpeningBalances) {
 
     std::unique_ptr<Database> next = schema::openAccountSet(
         createAccountSet(QStringLiteral("2013账套"), QStringLiteral("y2013"), 2013));
-    OpeningBalancesWindow opening(*next, m_messages, m_dialogs);
+    OpeningBalancesWindow opening(*next, m_session.user, m_messages, m_dialogs);
     m_dialogs.answerNext(path);
     tool(opening, "导入")->trigger();
     ASSERT_EQ(opening.grid()->gridRowCount(), 1 + expected.size());

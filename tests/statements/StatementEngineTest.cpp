@@ -162,12 +162,13 @@ TEST_F(StatementEngineTest, LayoutSavesWholeAndReloadsInOrder) {
         rows << QStringList{QStringLiteral("行%1's").arg(i), QString::number(i),
                             QStringLiteral("5001"), QString(), QString()};
     StatementLayoutStore store(*m_db);
-    store.save(StatementKind::IncomeStatement, rows);
+    store.save(StatementKind::IncomeStatement, rows, m_session.user);
     EXPECT_EQ(store.load(StatementKind::IncomeStatement), rows);
 
     failInsertsWhere(QStringLiteral("利润表"), QStringLiteral("项目"), QStringLiteral("坏"));
-    EXPECT_THROW(store.save(StatementKind::IncomeStatement, {{QStringLiteral("坏")}}),
-                 DatabaseError);
+    EXPECT_THROW(
+        store.save(StatementKind::IncomeStatement, {{QStringLiteral("坏")}}, m_session.user),
+        DatabaseError);
     EXPECT_EQ(store.load(StatementKind::IncomeStatement).size(), 30);
 }
 

@@ -1,0 +1,161 @@
+#include "data/OperationLog.h"
+
+#include "app/Clock.h"
+#include "app/Session.h"
+#include "data/Database.h"
+#include "data/Money.h"
+#include "data/SqlDates.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+const QString kColumns =
+    QStringLiteral("时间, 操作员编号, 操作员, 操作, 对象, 内容, 前哈希, 哈希");
+
+QString lastHash(Database &db) {
+    return db.scalar(QStringLiteral("select 哈希 from 操作日志 order by rowid desc limit 1"))
+        .toString();
+}
+
+void insert(Database &db, const OperationLogEntry &entry) {
+    db.exec(QStringLiteral("insert into 操作日志 (%1) values (?,?,?,?,?,?,?,?)").arg(kColumns),
+            {entry.time, entry.operatorNumber, entry.operatorName, entry.action, entry.object,
+             entry.content, entry.previousHash, entry.hash});
+}
+
+} // namespace
+
+QString OperationLog::hashOf(const OperationLogEntry &entry) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString *field : {&entry.previousHash, &entry.time, &entry.operatorNumber,
+                                 &entry.operatorName, &entry.action, &entry.object,
+                                 &entry.content}) {
+        hash.addData(field->toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+void OperationLog::append(Database &db, const Operator &by, const QString &action,
+                          const QString &object, const QString &content) {
+    OperationLogEntry entry;
+    entry.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    entry.operatorNumber = by.number;
+    entry.operatorName = by.name;
+    entry.action = action;
+    entry.object = object;
+    entry.content = content;
+    entry.previousHash = lastHash(db);
+    entry.hash = hashOf(entry);
+    insert(db, entry);
+}
+
+void OperationLog::start(Database &db) {
+    QSqlQuery lines = db.exec(QStringLiteral(
+        "select count(*), coalesce(sum(借方金额), 0), coalesce(sum(贷方金额), 0) from 凭证"));
+    lines.next();
+    const qint64 vouchers =
+        db.scalar(QStringLiteral("select count(*) from (select distinct 凭证编号, "
+                                 "substr(入账日期, 1, 7) from 凭证) as vouchers"))
+            .toLongLong();
+    const QString content =
+        QStringLiteral("凭证 %1 张, 分录 %2 行, 借方合计 %3, 贷方合计 %4")
+            .arg(vouchers)
+            .arg(lines.value(0).toLongLong())
+            .arg(Money::fromStored(lines.value(1)).fixedText(),
+                 Money::fromStored(lines.value(2)).fixedText());
+    Operator program;
+    program.name = QStringLiteral("程序");
+    append(db, program, QStringLiteral("启用操作日志"), QStringLiteral("账套"), content);
+}
+
+std::vector<OperationLogEntry> OperationLog::entries(Database &db) {
+    QSqlQuery query = db.exec(
+        QStringLiteral("select %1 from 操作日志 order by rowid").arg(kColumns));
+    std::vector<OperationLogEntry> result;
+    while (query.next()) {
+        OperationLogEntry entry;
+        entry.ordinal = int(result.size()) + 1;
+        entry.time = query.value(0).toString();
+        entry.operatorNumber = query.value(1).toString();
+        entry.operatorName = query.value(2).toString();
+        entry.action = query.value(3).toString();
+        entry.object = query.value(4).toString();
+        entry.content = query.value(5).toString();
+        entry.previousHash = query.value(6).toString();
+        entry.hash = query.value(7).toString();
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+bool OperationLogFilter::matches(const OperationLogEntry &entry) const {
+    const QString day = entry.time.left(10);
+    if (from.isValid() && day < sqlDates::toText(from))
+        return false;
+    if (to.isValid() && day > sqlDates::toText(to))
+        return false;
+    if (!operatorName.isEmpty() && entry.operatorName != operatorName)
+        return false;
+    if (!action.isEmpty() && !entry.action.contains(action))
+        return false;
+    return voucher <= 0 || entry.object.endsWith(QStringLiteral(" %1 号").arg(voucher));
+}
+
+std::vector<OperationLogEntry> OperationLog::entries(Database &db,
+                                                     const OperationLogFilter &filter) {
+    std::vector<OperationLogEntry> shown;
+    for (OperationLogEntry &entry : entries(db)) {
+        if (filter.matches(entry))
+            shown.push_back(std::move(entry));
+    }
+    return shown;
+}
+
+QStringList OperationLog::titles() {
+    return {QStringLiteral("序号"), QStringLiteral("时间"), QStringLiteral("操作员"),
+            QStringLiteral("操作"), QStringLiteral("对象"), QStringLiteral("内容")};
+}
+
+QStringList OperationLog::cells(const OperationLogEntry &entry) {
+    return {QString::number(entry.ordinal), entry.time, entry.operatorName, entry.action,
+            entry.object, entry.content};
+}
+
+QStringList OperationLog::chainProblems(Database &db) {
+    QStringList problems;
+    QString previous;
+    for (const OperationLogEntry &entry : entries(db)) {
+        if (entry.previousHash != previous)
+            problems << (entry.ordinal == 1
+                             ? QStringLiteral("操作日志在第 1 条前缺少记录")
+                             : QStringLiteral("操作日志在第 %1 条后缺少记录").arg(entry.ordinal - 1));
+        if (hashOf(entry) != entry.hash)
+            problems << QStringLiteral("第 %1 条操作日志被改动").arg(entry.ordinal);
+        previous = entry.hash;
+    }
+    return problems;
+}
+
+QString OperationLog::voucherLinesText(Database &db, int year, int number, int month) {
+    QSqlQuery query = db.exec(
+        QStringLiteral("select 科目编码, 借方金额, 贷方金额, 凭证摘要 from 凭证 "
+                       "where 凭证编号=? and 入账日期 between ? and ? order by rowid"),
+        QVariantList{number} + sqlDates::monthBounds(year, month));
+    QStringList lines;
+    while (query.next()) {
+        const Money debit = Money::fromStored(query.value(1));
+        const Money credit = Money::fromStored(query.value(2));
+        const bool isDebit = debit.cents() != 0 || credit.cents() == 0;
+        lines << QStringLiteral("%1 %2 %3 %4")
+                     .arg(query.value(0).toString(),
+                          isDebit ? QStringLiteral("借") : QStringLiteral("贷"),
+                          (isDebit ? debit : credit).fixedText(), query.value(3).toString());
+    }
+    return lines.join(QStringLiteral("; "));
+}
+
+QString OperationLog::voucherName(int number, int month) {
+    return QStringLiteral("%1 月 %2 号").arg(month).arg(number);
+}

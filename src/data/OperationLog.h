@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Database;
+struct Operator;
+
+// One row of 操作日志 as stored, with its place in the log (1 for the first).
+struct OperationLogEntry {
+    int ordinal = 0;
+    QString time;
+    QString operatorNumber;
+    QString operatorName;
+    QString action;
+    QString object;
+    QString content;
+    QString previousHash;
+    QString hash;
+};
+
+// Which entries a report shows; an empty field lets every entry through.
+struct OperationLogFilter {
+    QDate from;
+    QDate to;
+    QString operatorName; // the whole name
+    QString action;       // a part of the action
+    int voucher = 0;      // the voucher number the entry is about
+
+    bool matches(const OperationLogEntry &entry) const;
+};
+
+// The books' log of changes, each entry chained to the one before by a hash, so a changed or
+// removed row shows. Entries are written inside the change's own transaction: a change rolled
+// back leaves no entry.
+class OperationLog {
+public:
+    static void append(Database &db, const Operator &by, const QString &action,
+                       const QString &object, const QString &content);
+    // The first entry of books that had no log: what they held when the log began.
+    static void start(Database &db);
+
+    // SHA-256 (hex) over the previous entry's hash and this entry's fields.
+    static QString hashOf(const OperationLogEntry &entry);
+    // Every entry, in the order written.
+    static std::vector<OperationLogEntry> entries(Database &db);
+    // The entries the filter lets through, keeping their places in the whole log.
+    static std::vector<OperationLogEntry> entries(Database &db, const OperationLogFilter &filter);
+    // The report's columns and an entry's cells under them.
+    static QStringList titles();
+    static QStringList cells(const OperationLogEntry &entry);
+
+    // The breaks of the chain, one text each; empty when the log is whole.
+    static QStringList chainProblems(Database &db);
+
+    // A voucher's lines as one short text: "科目 借/贷 金额 摘要; ...".
+    static QString voucherLinesText(Database &db, int year, int number, int month);
+    // "3 月 12 号"
+    static QString voucherName(int number, int month);
+};
