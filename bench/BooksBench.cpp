@@ -16,8 +16,8 @@
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
-#include "data/Transaction.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
 #include "ledgers/BalanceTable.h"
 #include "ledgers/DetailLedger.h"
 #include "ledgers/Journal.h"
@@ -91,7 +91,8 @@ void removeFromServer(const QString &uri) {
     ServerBooks server(uri);
     // Only the bench's own set: a company's set of the same name stays, and then the upload
     // refuses to run.
-    server.index().exec(QStringLiteral("delete from 账套 where 数据库名称=?"), {kServerDatabaseName});
+    server.index().exec(QStringLiteral("delete from 账套 where 数据库名称=?"),
+                        {kServerDatabaseName});
     server.index().exec(
         QStringLiteral("drop schema if exists %1 cascade")
             .arg(Database::quotedIdentifier(schema::serverSchemaOf(kServerDatabaseName))));
@@ -297,10 +298,9 @@ OpenedBooks measureOpening(const DataDirectory &directory, Database &index, Serv
     Session session;
     auto login = [&] {
         session = Session();
-        const auto result =
-            LoginService(directory, index, server)
-                .login(kSetName, accountSetTemplate::kAdministratorName, QString(), session,
-                       server != nullptr);
+        const auto result = LoginService(directory, index, server)
+                                .login(kSetName, accountSetTemplate::kAdministratorName, QString(),
+                                       session, server != nullptr);
         if (result != LoginService::Result::LoggedIn)
             throw std::runtime_error("login refused");
     };
@@ -349,9 +349,9 @@ void measureVoucher(const Bench &bench) {
 
 std::vector<BalanceTable::Line> measureBalanceTable(const Bench &bench) {
     std::vector<BalanceTable::Line> balances;
-    const double ms = medianMs(
-        [&] { balances = BalanceTable(bench.db, bench.session).fill({}, true, 1, 12); },
-        bench.runs);
+    const double ms =
+        medianMs([&] { balances = BalanceTable(bench.db, bench.session).fill({}, true, 1, 12); },
+                 bench.runs);
     print("balance table, all levels, periods 1-12", ms,
           QStringLiteral("%1 accounts").arg(balances.size()));
     record(bench.results, "balanceTable", ms);
@@ -396,9 +396,9 @@ void measureSaving(const Bench &bench) {
             Transaction rolledBack(bench.db);
             OperationLog::append(bench.db, bench.session.user, QStringLiteral("保存凭证"),
                                  OperationLog::voucherName(key.number, month),
-                                 OperationLog::voucherLinesText(
-                                     bench.db, bench.session.accountSet.startYear, key.number,
-                                     month));
+                                 OperationLog::voucherLinesText(bench.db,
+                                                                bench.session.accountSet.startYear,
+                                                                key.number, month));
         },
         bench.runs);
     print("  of which the operation log entry", ms);
@@ -484,14 +484,12 @@ void measureJournal(const Bench &bench, int lineCount) {
     record(bench.results, "journalAll", ms);
 }
 
-void measureSummary(const Bench &bench, const char *key, const char *what,
-                    const QString &field) {
+void measureSummary(const Bench &bench, const char *key, const char *what, const QString &field) {
     QueryConditions conditions(QueryConditions::codeFields());
     conditions.add({field, QStringLiteral(">="), QStringLiteral("0")});
     SummaryTable::Result result;
     const double time = medianMs(
-        [&] { result = SummaryTable(bench.db, bench.session).fill(conditions, 7, 9); },
-        bench.runs);
+        [&] { result = SummaryTable(bench.db, bench.session).fill(conditions, 7, 9); }, bench.runs);
     print(what, time, QStringLiteral("%1 >= '0': %2 groups").arg(field).arg(result.lines.size()));
     record(bench.results, key, time);
 }
@@ -565,9 +563,9 @@ void measureOverview(const Bench &bench, const StatementEngine::Result &income) 
     print("open the overview window, charts drawn", ms);
     record(bench.results, "overviewWindow", ms);
     YearOverview::Result overview;
-    ms = medianMs(
-        [&] { overview = YearOverview(bench.db, session).compute(session.currentPeriod); },
-        bench.runs);
+    ms =
+        medianMs([&] { overview = YearOverview(bench.db, session).compute(session.currentPeriod); },
+                 bench.runs);
     print("  of which the figures", ms,
           QStringLiteral("months %1-%2")
               .arg(session.accountSet.startPeriod)
@@ -596,8 +594,8 @@ int measure(const QString &root, const Options &options, const QString &results)
     const int lineCount = db.scalar(QStringLiteral("select count(*) from 凭证")).toInt();
     MessageBoxMessages messages;
     QtFileDialogs dialogs;
-    const Bench bench{db,      books.session, messages, dialogs, results, options.runs,
-                      std::min(options.runs, 3)};
+    const Bench bench{
+        db, books.session, messages, dialogs, results, options.runs, std::min(options.runs, 3)};
 
     measureVoucher(bench);
     measureSaving(bench);

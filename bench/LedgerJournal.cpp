@@ -82,7 +82,8 @@ LedgerJournalSize writeLedgerJournal(Database &db, int year, const QString &path
             lastNumber = number;
             ++size.transactions;
         }
-        posting(lines.value(3).toString(), lines.value(4).toLongLong() - lines.value(5).toLongLong());
+        posting(lines.value(3).toString(),
+                lines.value(4).toLongLong() - lines.value(5).toLongLong());
         if (out.size() > (1 << 20)) {
             file.write(out);
             out.clear();

@@ -78,8 +78,7 @@ int run(Application &app) {
     std::unique_ptr<MainWindow> mainWindow;
     auto login = std::make_unique<LoginWindow>(directory, *index, session, messages, server.get());
     QObject::connect(login.get(), &LoginWindow::loggedIn, [&] {
-        const bool opened =
-            messages.guard([&] { accountSet = schema::openSessionBooks(session); });
+        const bool opened = messages.guard([&] { accountSet = schema::openSessionBooks(session); });
         if (!opened)
             return;
         Database &list = session.onServer() ? server->index() : *index;

@@ -274,8 +274,8 @@ void AssetGridWidget::importSheet() {
     for (int r = 0; r < imported->rows.size(); ++r) {
         const QStringList &cells = imported->rows.at(r);
         if (const auto &row = stored.at(r))
-            rows.append(markedRow({QString::number(r + 1) + QLatin1Char('#'), row->cells,
-                                   row->loadedCode}));
+            rows.append(markedRow(
+                {QString::number(r + 1) + QLatin1Char('#'), row->cells, row->loadedCode}));
         else
             rows.append({cells.first(), {}, cells.mid(1)});
     }

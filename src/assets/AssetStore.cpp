@@ -2,11 +2,11 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
 #include "data/Transaction.h"
-#include "data/Formatting.h"
 
 #include <QSqlQuery>
 #include <iterator>
@@ -252,7 +252,7 @@ AssetStore::SaveReport AssetStore::check(Layout layout, const QList<Row> &rows) 
                 if (amount.error == Money::ParseError::NotANumber)
                     return {SaveResult::NotANumber, r, i + 1, {}, 0, 0, {}};
                 if (!amount)
-                    return {SaveResult::BadAmount, r, i + 1, {}, 0, 0,
+                    return {SaveResult::BadAmount,         r, i + 1, {}, 0, 0,
                             Money::errorText(amount.error)};
             }
             const bool bad = (kind == Kind::Number && !formatting::parseNumber(text)) ||

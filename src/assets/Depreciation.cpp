@@ -2,9 +2,9 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "data/Formatting.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -75,10 +75,11 @@ AssetBooks readAssetBooks(Database &db, int year, int period) {
     while (costs.next())
         books.costMoves.insert(costs.value(0).toString(), Money::fromStored(costs.value(1)));
 
-    QSqlQuery depreciated =
-        db.exec(QStringLiteral("select 资产编码, sum(月折旧), sum(case when 月折旧 <> 0 then 1 else 0 end) from 折旧 "
-                               "where 折旧期间<? group by 资产编码"),
-                {period});
+    QSqlQuery depreciated = db.exec(
+        QStringLiteral(
+            "select 资产编码, sum(月折旧), sum(case when 月折旧 <> 0 then 1 else 0 end) from 折旧 "
+            "where 折旧期间<? group by 资产编码"),
+        {period});
     while (depreciated.next())
         books.earlier.insert(
             depreciated.value(0).toString(),
@@ -143,7 +144,8 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
     }
     sql += QStringLiteral(" order by 资产编码");
     const int count =
-        m_db.scalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") 资产行"), values)
+        m_db.scalar(QStringLiteral("select count(*) from (") + sql + QStringLiteral(") 资产行"),
+                    values)
             .toInt();
 
     std::vector<Line> lines;
@@ -214,9 +216,8 @@ std::optional<Money> Depreciation::monthlyAmount(const Line &line, int period, i
 }
 
 Money Depreciation::remainingOf(const Line &line) {
-    return Money::fromRatio(depreciableBase(line) -
-                                __int128(line.amount.value_or(Money()).cents()) * kScale,
-                            kScale);
+    return Money::fromRatio(
+        depreciableBase(line) - __int128(line.amount.value_or(Money()).cents()) * kScale, kScale);
 }
 
 bool Depreciation::isFullyDepreciated(const Line &line) {
@@ -254,8 +255,7 @@ Depreciation::SaveReport Depreciation::save(int period, const std::vector<Line> 
             const qint64 amount = line.amount.value_or(Money()).cents();
             const QString remark = line.remark.trimmed();
             periodRows::upsert(
-                m_db,
-                QStringLiteral("select 1 from 折旧 where 资产编码=? and 折旧期间=? limit 1"),
+                m_db, QStringLiteral("select 1 from 折旧 where 资产编码=? and 折旧期间=? limit 1"),
                 QStringLiteral("update 折旧 set 月折旧=?, 备注=? where 资产编码=? and 折旧期间=?"),
                 QStringLiteral(
                     "insert into 折旧 (资产编码, 折旧期间, 月折旧, 备注) values (?,?,?,?)"),
@@ -349,9 +349,10 @@ QString Depreciation::totalsCellText(const Totals &totals, int column) {
 
 std::vector<Depreciation::Month> Depreciation::history(Database &db, const QString &code) {
     std::vector<Month> months;
-    QSqlQuery query = db.exec(
-        QStringLiteral("select 折旧期间, 月折旧, 备注 from 折旧 where 资产编码=? order by 折旧期间"),
-        {code});
+    QSqlQuery query =
+        db.exec(QStringLiteral(
+                    "select 折旧期间, 月折旧, 备注 from 折旧 where 资产编码=? order by 折旧期间"),
+                {code});
     while (query.next())
         months.push_back(
             {query.value(0).toInt(), Money::fromStored(query.value(1)), query.value(2).toString()});

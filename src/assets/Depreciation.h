@@ -68,9 +68,9 @@ public:
 
     // What the books hold of one asset for a period beyond its card.
     struct Entries {
-        QString firstDate; // of the first voucher line that buys it; empty when none
-        Money costMoved;   // on the cost account from the year's start to the period's end
-        Money depreciated; // stored before the period
+        QString firstDate;         // of the first voucher line that buys it; empty when none
+        Money costMoved;           // on the cost account from the year's start to the period's end
+        Money depreciated;         // stored before the period
         int monthsDepreciated = 0; // months before the period with an amount
         double workloadBefore = 0;
         // The period's row of 折旧, when there is one: its amount (none when empty) and remark.

@@ -1,8 +1,8 @@
 #include "assets/DepreciationWindow.h"
 
 #include "assets/DepreciationDetailWindow.h"
-#include "ui/AmountDelegate.h"
 #include "data/Formatting.h"
+#include "ui/AmountDelegate.h"
 #include "ui/Messages.h"
 #include "voucher/VoucherWindow.h"
 
@@ -76,8 +76,8 @@ DepreciationWindow::DepreciationWindow(Database &db, Session &session, Messages 
     m_progress->hide();
     insertAboveGrid(m_progress);
 
-    const std::pair<int, int> widths[] = {{Code, 70}, {Unit, 50},   {Quantity, 45},
-                                          {Rate, 45}, {Method, 45}};
+    const std::pair<int, int> widths[] = {
+        {Code, 70}, {Unit, 50}, {Quantity, 45}, {Rate, 45}, {Method, 45}};
     for (const auto &[column, width] : widths)
         m_table->setColumnWidth(column, width);
     // The longest title stays whole.

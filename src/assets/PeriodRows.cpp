@@ -10,8 +10,7 @@
 
 namespace periodRows {
 
-SaveReport save(Database &db, const Session &session, const QString &action, int period,
-                int count,
+SaveReport save(Database &db, const Session &session, const QString &action, int period, int count,
                 const std::function<bool(int row)> &refused,
                 const std::function<void(int row)> &store) {
     SaveReport report;

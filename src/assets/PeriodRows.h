@@ -22,8 +22,7 @@ struct SaveReport {
 // Stores rows 0 … count − 1 for the period, which must be the current one, in one
 // transaction, logged as `action`. Stops at the first row `refused` says no to (Negative); the
 // rows above it stay stored.
-SaveReport save(Database &db, const Session &session, const QString &action, int period,
-                int count,
+SaveReport save(Database &db, const Session &session, const QString &action, int period, int count,
                 const std::function<bool(int row)> &refused,
                 const std::function<void(int row)> &store);
 

@@ -1,9 +1,9 @@
 #include "assets/Workload.h"
 
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "data/Formatting.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -75,8 +75,7 @@ Workload::SaveReport Workload::save(int period, const std::vector<Line> &lines) 
         return lines.at(size_t(i)).remaining - workloadOf(i) < -formatting::kEpsilon;
     };
     return periodRows::save(
-        m_db, m_session, QStringLiteral("保存工作量"), period, int(lines.size()),
-        aboveRemaining,
+        m_db, m_session, QStringLiteral("保存工作量"), period, int(lines.size()), aboveRemaining,
         [&](int i) {
             const QString code = lines.at(size_t(i)).code.trimmed();
             periodRows::upsert(

@@ -1,7 +1,7 @@
 #include "assets/WorkloadWindow.h"
 
-#include "ui/AmountDelegate.h"
 #include "data/Formatting.h"
+#include "ui/AmountDelegate.h"
 #include "ui/Messages.h"
 
 #include <QAction>
@@ -24,11 +24,13 @@ WorkloadWindow::WorkloadWindow(Database &db, const Session &session, Messages &m
            QStringLiteral("剩余工作量"), QStringLiteral("入账日期")},
           parent),
       m_workload(db, session) {
-    addTool(QStringLiteral("保存"), QStringLiteral("保存"), [this] { save(); })
-        ->setShortcut(QKeySequence::Save);
+    addTool(QStringLiteral("保存"), QStringLiteral("保存"), [this] {
+        save();
+    })->setShortcut(QKeySequence::Save);
     addTool(QStringLiteral("导出"), QStringLiteral("导出excel"), [this] { exportSheet(); });
 
-    m_table->setItemDelegateForColumn(kWorkloadColumn, new AmountDelegate(m_table, AmountDelegate::kQuantityDecimals));
+    m_table->setItemDelegateForColumn(
+        kWorkloadColumn, new AmountDelegate(m_table, AmountDelegate::kQuantityDecimals));
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                              QAbstractItemView::EditKeyPressed);
 

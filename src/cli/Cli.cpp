@@ -359,8 +359,9 @@ int Cli::report(ArgList &args) {
 int Cli::periodEndWork(const QString &command, ArgList &args) {
     CliPeriodEnd work(
         *m_db, m_session, m_out, m_err,
-        [this](const QString &title, const QStringList &headers,
-               const QList<QStringList> &rows) { return printTable(title, headers, rows); },
+        [this](const QString &title, const QStringList &headers, const QList<QStringList> &rows) {
+            return printTable(title, headers, rows);
+        },
         [this](const QString &problem) { return usage(problem); });
     if (command == QStringLiteral("carry-forward"))
         return work.carryForward(args);

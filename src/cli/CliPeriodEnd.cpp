@@ -3,13 +3,13 @@
 #include "app/Session.h"
 #include "cli/ArgList.h"
 #include "cli/CsvReader.h"
+#include "data/Formatting.h"
 #include "data/Transaction.h"
 #include "exchange/GridImport.h"
 #include "masterdata/MasterDataDefinition.h"
 #include "masterdata/OpeningBalanceStore.h"
 #include "periodend/CarryForward.h"
 #include "periodend/YearEndTotals.h"
-#include "data/Formatting.h"
 
 #include <QTextStream>
 
@@ -17,7 +17,8 @@ int CliPeriodEnd::carryForward(ArgList &args) {
     bool ok = true;
     const int day = args.take(QStringLiteral("--day")).value_or(QStringLiteral("31")).toInt(&ok);
     if (!ok || day < 1 || !args.leftover().isEmpty())
-        return m_usage(args.leftover().isEmpty() ? QStringLiteral("--day 应为月中的日") : args.leftover());
+        return m_usage(args.leftover().isEmpty() ? QStringLiteral("--day 应为月中的日")
+                                                 : args.leftover());
     const CarryForward::Outcome outcome = CarryForward(m_db, m_session).generate(day);
     if (outcome.result == CarryForward::Result::Unbalanced ||
         outcome.result == CarryForward::Result::PeriodChanged) {

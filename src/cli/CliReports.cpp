@@ -4,6 +4,7 @@
 #include "assets/Depreciation.h"
 #include "cli/ArgList.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/OperationLog.h"
 #include "ledgers/AccountSummary.h"
 #include "ledgers/BalanceTable.h"
@@ -15,7 +16,6 @@
 #include "overview/YearOverview.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
-#include "data/Formatting.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -338,8 +338,7 @@ int CliReports::overview(ArgList &args) {
     if (status != 0 || m_output.isEmpty())
         return status;
     // Charts are widgets: main() starts the widgets' application for a chart file.
-    const QString problem =
-        writeOverviewCharts(result, m_session.accountSet.companyName, m_output);
+    const QString problem = writeOverviewCharts(result, m_session.accountSet.companyName, m_output);
     if (!problem.isEmpty()) {
         m_err << problem << '\n';
         return 1;

@@ -4,14 +4,14 @@
 #include "assets/Depreciation.h"
 #include "assets/Workload.h"
 #include "data/Database.h"
+#include "data/DatabaseError.h"
+#include "data/Money.h"
 #include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CarryForward.h"
 #include "periodend/PeriodClosing.h"
-#include "data/DatabaseError.h"
-#include "data/Money.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ struct DemoAsset {
     const char *name;
     const char *unit;
     int method;
-    double total; // months or workload over the asset's life
-    double rate;  // residual-value rate
-    qint64 cost;  // whole yuan
+    double total;        // months or workload over the asset's life
+    double rate;         // residual-value rate
+    qint64 cost;         // whole yuan
     const char *entered; // opening assets: "-MM-DD" of the entry date; null for the others
     int yearsBefore;     // opening assets: the entry date's year before the account set's
     qint64 accumulated;  // opening assets, whole yuan

@@ -1,8 +1,8 @@
 #include "cli/TableOutput.h"
 
+#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "exchange/XlsxWriter.h"
-#include "data/Formatting.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

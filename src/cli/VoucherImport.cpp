@@ -1,13 +1,13 @@
 #include "cli/VoucherImport.h"
 
 #include "app/Session.h"
-#include "data/OperationLog.h"
 #include "cli/CsvReader.h"
+#include "data/Formatting.h"
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
-#include "periodend/CurrentPeriod.h"
 #include "exchange/CellText.h"
 #include "ledgers/Journal.h"
-#include "data/Formatting.h"
+#include "periodend/CurrentPeriod.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/VoucherStore.h"
 
@@ -29,8 +29,9 @@ std::optional<Money> amountCell(const QString &text, const QString &column, int 
         return std::nullopt;
     const Money::Parsed parsed = Money::parse(text);
     if (!parsed) {
-        errors << rowError(sheetRow, QStringLiteral("%1“%2”: %3")
-                                         .arg(column, text, Money::errorText(parsed.error)));
+        errors << rowError(
+            sheetRow,
+            QStringLiteral("%1“%2”: %3").arg(column, text, Money::errorText(parsed.error)));
         return std::nullopt;
     }
     return parsed.value;
@@ -105,8 +106,8 @@ public:
             m_index.insert(sheet.rows[0][c].trimmed(), c);
         for (const char *required : {"入账日期", "凭证摘要", "科目编码", "借方金额", "贷方金额"}) {
             if (!has(QString::fromUtf8(required)))
-                errors << rowError(
-                    1, QStringLiteral("缺少列“%1”").arg(QString::fromUtf8(required)));
+                errors << rowError(1,
+                                   QStringLiteral("缺少列“%1”").arg(QString::fromUtf8(required)));
         }
     }
     bool has(const QString &name) const { return m_index.contains(name); }
@@ -137,8 +138,8 @@ void checkControlCharacters(const Sheet &sheet, const Columns &columns, int row,
         const QString text = columns.raw(sheet, row, name);
         const qsizetype at = cellText::controlCharacterAt(text);
         if (at >= 0)
-            errors << rowError(
-                sheetRow, QStringLiteral("“%1”%2").arg(name, cellText::controlCharacterText(text, at)));
+            errors << rowError(sheetRow, QStringLiteral("“%1”%2").arg(
+                                             name, cellText::controlCharacterText(text, at)));
     }
 }
 
@@ -179,8 +180,8 @@ std::vector<Pending> groupRows(const Sheet &sheet, const Columns &columns, QStri
             continue;
         checkControlCharacters(sheet, columns, r, sheetRow, errors);
         // A date written with a time of day is that date.
-        const QDate date = formatting::parseDate(
-            cellText::withoutTimeOfDay(columns.cell(sheet, r, "入账日期")));
+        const QDate date =
+            formatting::parseDate(cellText::withoutTimeOfDay(columns.cell(sheet, r, "入账日期")));
         if (!date.isValid()) {
             errors << rowError(sheetRow, QStringLiteral("入账日期不是日期"));
             continue;
@@ -201,15 +202,15 @@ std::vector<Pending> groupRows(const Sheet &sheet, const Columns &columns, QStri
             // One voucher has one date; two dates of a month under one number are two
             // vouchers typed with the same number, and neither date may silently win.
             if (target->voucher.date != date)
-                errors << rowError(sheetRow,
-                                   QStringLiteral("凭证编号“%1”与第%2行相同, 但入账日期不同 (%3 与 %4)")
-                                       .arg(number)
-                                       .arg(target->sheetRows.first())
-                                       .arg(formatting::formatDate(target->voucher.date),
-                                            formatting::formatDate(date)));
+                errors << rowError(
+                    sheetRow, QStringLiteral("凭证编号“%1”与第%2行相同, 但入账日期不同 (%3 与 %4)")
+                                  .arg(number)
+                                  .arg(target->sheetRows.first())
+                                  .arg(formatting::formatDate(target->voucher.date),
+                                       formatting::formatDate(date)));
         } else {
-            const bool startNew = vouchers.empty() || vouchers.back().voucher.date != date ||
-                                  openDebit == openCredit;
+            const bool startNew =
+                vouchers.empty() || vouchers.back().voucher.date != date || openDebit == openCredit;
             if (startNew) {
                 vouchers.push_back({});
                 vouchers.back().voucher.date = date;
@@ -242,9 +243,9 @@ void checkCodes(Database &db, const std::vector<Pending> &vouchers, QStringList 
                                      line.secondaryProjectCode};
             for (size_t c = 0; c < std::size(kCodeChecks); ++c) {
                 if (!codes[c].isEmpty() && !known.contains(kCodeChecks[c].target, codes[c]))
-                    errors << rowError(sheetRow, QStringLiteral("%1“%2”不存在")
-                                                     .arg(QString::fromUtf8(kCodeChecks[c].what),
-                                                          codes[c]));
+                    errors << rowError(sheetRow,
+                                       QStringLiteral("%1“%2”不存在")
+                                           .arg(QString::fromUtf8(kCodeChecks[c].what), codes[c]));
             }
         }
     }
@@ -318,9 +319,10 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
         outcome.vouchers = outcome.lines = 0;
         return outcome; // the transaction puts everything back
     }
-    OperationLog::append(m_db, m_session.user, QStringLiteral("导入凭证"),
-                         QStringLiteral("%1 月").arg(m_session.currentPeriod),
-                         QStringLiteral("凭证 %1 张, %2 行").arg(outcome.vouchers).arg(outcome.lines));
+    OperationLog::append(
+        m_db, m_session.user, QStringLiteral("导入凭证"),
+        QStringLiteral("%1 月").arg(m_session.currentPeriod),
+        QStringLiteral("凭证 %1 张, %2 行").arg(outcome.vouchers).arg(outcome.lines));
     transaction.commit();
     return outcome;
 }

@@ -9,13 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QRandomGenerator>
-#include <QSqlQuery>
-#include <filesystem>
-#include <system_error>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QStringList>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 

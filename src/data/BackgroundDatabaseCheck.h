@@ -15,8 +15,7 @@ class QThread;
 class BackgroundDatabaseCheck : public QObject {
     Q_OBJECT
 public:
-    explicit BackgroundDatabaseCheck(const QString &path, int year = 0,
-                                     QObject *parent = nullptr);
+    explicit BackgroundDatabaseCheck(const QString &path, int year = 0, QObject *parent = nullptr);
     ~BackgroundDatabaseCheck() override;
 
     void start();

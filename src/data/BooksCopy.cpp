@@ -73,9 +73,10 @@ void copyTables(Database &from, Database &to, const Progress &progress) {
     qint64 done = 0;
     for (const QString &table : tables) {
         const QStringList columns = QStringList{QStringLiteral("rowid")} + schema::columnsOf(table);
-        const QString read = QStringLiteral("select %1 from %2 where rowid > ? order by rowid limit %3")
-                                 .arg(columns.join(QStringLiteral(", ")), table)
-                                 .arg(kReadRows);
+        const QString read =
+            QStringLiteral("select %1 from %2 where rowid > ? order by rowid limit %3")
+                .arg(columns.join(QStringLiteral(", ")), table)
+                .arg(kReadRows);
         BatchInsert insert(to, table, columns);
         qint64 after = -1;
         for (bool more = true; more;) {

@@ -4,11 +4,11 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <atomic>
 #include <cstring>
 
@@ -63,7 +63,8 @@ DatabaseError failure(const QSqlError &error, Database::Engine engine) {
             return DatabaseError(known);
     }
     if (text.contains(QStringLiteral("pattern too complex")))
-        return DatabaseError(QStringLiteral("查询条件的文字太长 (最多约 50000 个字符), 请缩短后再试"));
+        return DatabaseError(
+            QStringLiteral("查询条件的文字太长 (最多约 50000 个字符), 请缩短后再试"));
     if (text.contains(QStringLiteral("Expression tree is too large")))
         return DatabaseError(QStringLiteral("查询条件太多 (最多约 1000 个), 请减少后再试"));
     if (text.contains(QStringLiteral("integer overflow")))
@@ -118,7 +119,8 @@ void Database::openServer(const QString &uri, const QString &schema) {
     const std::optional<QString> options = connectOptionsOf(uri);
     if (!options)
         throw DatabaseError(
-            QStringLiteral("数据库服务器的地址 %1 不是有效的 URI (应如 postgresql://用户@主机/数据库)")
+            QStringLiteral(
+                "数据库服务器的地址 %1 不是有效的 URI (应如 postgresql://用户@主机/数据库)")
                 .arg(withoutPassword(uri)));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     // The password stays with libpq's own means (~/.pgpass, PGPASSWORD) unless the URI
@@ -130,8 +132,8 @@ void Database::openServer(const QString &uri, const QString &schema) {
         const QString reason = describe(m_db.lastError());
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DatabaseError(
-            QStringLiteral("无法连接数据库服务器 %1: %2").arg(withoutPassword(uri), reason.trimmed()));
+        throw DatabaseError(QStringLiteral("无法连接数据库服务器 %1: %2")
+                                .arg(withoutPassword(uri), reason.trimmed()));
     }
     exec(QStringLiteral("set client_min_messages = warning"));
     exec(QStringLiteral("set search_path to ") + quotedIdentifier(schema));
@@ -255,7 +257,8 @@ void Database::run(QSqlQuery &prepared, const QVariantList &values) {
     for (int i = 0; i < values.size(); ++i)
         prepared.bindValue(i, values.at(i));
     if (!prepared.exec()) {
-        const bool server = prepared.driver() && prepared.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+        const bool server =
+            prepared.driver() && prepared.driver()->dbmsType() == QSqlDriver::PostgreSQL;
         throw failure(prepared.lastError(), server ? Engine::Server : Engine::File);
     }
 }
@@ -282,8 +285,9 @@ bool Database::hasTable(const QString &table) {
 // A server schema keeps its version in a one-row table of its own.
 int Database::userVersion() {
     if (onServer())
-        return hasTable(QStringLiteral("版本")) ? scalar(QStringLiteral("select 版本 from 版本")).toInt()
-                                               : 0;
+        return hasTable(QStringLiteral("版本"))
+                   ? scalar(QStringLiteral("select 版本 from 版本")).toInt()
+                   : 0;
     return scalar(QStringLiteral("pragma user_version")).toInt();
 }
 

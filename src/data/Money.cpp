@@ -147,8 +147,7 @@ Money::Parsed Money::parse(QStringView text) {
                 extraNonZero = true;
         }
     }
-    const bool hasDigits = integerDigits > 0 || decimals > 0 ||
-                           cleaned.contains(QLatin1Char('0'));
+    const bool hasDigits = integerDigits > 0 || decimals > 0 || cleaned.contains(QLatin1Char('0'));
     if (i != cleaned.size() || !hasDigits)
         return {std::nullopt, ParseError::NotANumber};
     // "12.500" is 12.5; "12.505" is not a cent amount.

@@ -10,8 +10,7 @@
 
 namespace {
 
-const QString kColumns =
-    QStringLiteral("时间, 操作员编号, 操作员, 操作, 对象, 内容, 前哈希, 哈希");
+const QString kColumns = QStringLiteral("时间, 操作员编号, 操作员, 操作, 对象, 内容, 前哈希, 哈希");
 
 QString lastHash(Database &db) {
     return db.scalar(QStringLiteral("select 哈希 from 操作日志 order by rowid desc limit 1"))
@@ -28,9 +27,9 @@ void insert(Database &db, const OperationLogEntry &entry) {
 
 QString OperationLog::hashOf(const OperationLogEntry &entry) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString *field : {&entry.previousHash, &entry.time, &entry.operatorNumber,
-                                 &entry.operatorName, &entry.action, &entry.object,
-                                 &entry.content}) {
+    for (const QString *field :
+         {&entry.previousHash, &entry.time, &entry.operatorNumber, &entry.operatorName,
+          &entry.action, &entry.object, &entry.content}) {
         hash.addData(field->toUtf8());
         hash.addData(QByteArrayView("\x1f", 1));
     }
@@ -59,20 +58,19 @@ void OperationLog::start(Database &db) {
         db.scalar(QStringLiteral("select count(*) from (select distinct 凭证编号, "
                                  "substr(入账日期, 1, 7) from 凭证) as vouchers"))
             .toLongLong();
-    const QString content =
-        QStringLiteral("凭证 %1 张, 分录 %2 行, 借方合计 %3, 贷方合计 %4")
-            .arg(vouchers)
-            .arg(lines.value(0).toLongLong())
-            .arg(Money::fromStored(lines.value(1)).fixedText(),
-                 Money::fromStored(lines.value(2)).fixedText());
+    const QString content = QStringLiteral("凭证 %1 张, 分录 %2 行, 借方合计 %3, 贷方合计 %4")
+                                .arg(vouchers)
+                                .arg(lines.value(0).toLongLong())
+                                .arg(Money::fromStored(lines.value(1)).fixedText(),
+                                     Money::fromStored(lines.value(2)).fixedText());
     Operator program;
     program.name = QStringLiteral("程序");
     append(db, program, QStringLiteral("启用操作日志"), QStringLiteral("账套"), content);
 }
 
 std::vector<OperationLogEntry> OperationLog::entries(Database &db) {
-    QSqlQuery query = db.exec(
-        QStringLiteral("select %1 from 操作日志 order by rowid").arg(kColumns));
+    QSqlQuery query =
+        db.exec(QStringLiteral("select %1 from 操作日志 order by rowid").arg(kColumns));
     std::vector<OperationLogEntry> result;
     while (query.next()) {
         OperationLogEntry entry;
@@ -119,8 +117,12 @@ QStringList OperationLog::titles() {
 }
 
 QStringList OperationLog::cells(const OperationLogEntry &entry) {
-    return {QString::number(entry.ordinal), entry.time, entry.operatorName, entry.action,
-            entry.object, entry.content};
+    return {QString::number(entry.ordinal),
+            entry.time,
+            entry.operatorName,
+            entry.action,
+            entry.object,
+            entry.content};
 }
 
 QStringList OperationLog::chainProblems(Database &db) {
@@ -128,9 +130,10 @@ QStringList OperationLog::chainProblems(Database &db) {
     QString previous;
     for (const OperationLogEntry &entry : entries(db)) {
         if (entry.previousHash != previous)
-            problems << (entry.ordinal == 1
-                             ? QStringLiteral("操作日志在第 1 条前缺少记录")
-                             : QStringLiteral("操作日志在第 %1 条后缺少记录").arg(entry.ordinal - 1));
+            problems
+                << (entry.ordinal == 1
+                        ? QStringLiteral("操作日志在第 1 条前缺少记录")
+                        : QStringLiteral("操作日志在第 %1 条后缺少记录").arg(entry.ordinal - 1));
         if (hashOf(entry) != entry.hash)
             problems << QStringLiteral("第 %1 条操作日志被改动").arg(entry.ordinal);
         previous = entry.hash;
@@ -139,10 +142,10 @@ QStringList OperationLog::chainProblems(Database &db) {
 }
 
 QString OperationLog::voucherLinesText(Database &db, int year, int number, int month) {
-    QSqlQuery query = db.exec(
-        QStringLiteral("select 科目编码, 借方金额, 贷方金额, 凭证摘要 from 凭证 "
-                       "where 凭证编号=? and 入账日期 between ? and ? order by rowid"),
-        QVariantList{number} + sqlDates::monthBounds(year, month));
+    QSqlQuery query =
+        db.exec(QStringLiteral("select 科目编码, 借方金额, 贷方金额, 凭证摘要 from 凭证 "
+                               "where 凭证编号=? and 入账日期 between ? and ? order by rowid"),
+                QVariantList{number} + sqlDates::monthBounds(year, month));
     QStringList lines;
     while (query.next()) {
         const Money debit = Money::fromStored(query.value(1));

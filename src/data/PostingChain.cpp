@@ -81,8 +81,8 @@ QString voucherText(qint64 key) {
 void PostingChain::record(Database &db, int year, int month, const QSet<qint64> &keys) {
     if (keys.isEmpty())
         return;
-    QSqlQuery last = db.exec(
-        QStringLiteral("select 序号, 哈希 from 记账哈希 order by 序号 desc limit 1"));
+    QSqlQuery last =
+        db.exec(QStringLiteral("select 序号, 哈希 from 记账哈希 order by 序号 desc limit 1"));
     qint64 sequence = 0;
     QString previous;
     if (last.next()) {
@@ -138,9 +138,7 @@ QStringList PostingChain::problems(Database &db, int year) {
     }
     QHash<qint64, QString> unseen = posted;
     hashVouchers(
-        db,
-        {sqlDates::toText(QDate(year, 1, 1)), sqlDates::toText(QDate(year, 12, 31))},
-        0,
+        db, {sqlDates::toText(QDate(year, 1, 1)), sqlDates::toText(QDate(year, 12, 31))}, 0,
         [&](qint64 key) { return posted.contains(key); },
         [&](qint64 key, const QString &lines) {
             unseen.remove(key);

@@ -43,9 +43,10 @@ const TableDefinition kAccountSetTables[] = {
              "借方合计 INTEGER DEFAULT 0, 贷方合计 INTEGER DEFAULT 0, 入库合计 REAL DEFAULT 0, "
              "出库合计 REAL DEFAULT 0"},
     {"结转", "凭证摘要 TEXT, 科目编码 TEXT, 借方 TEXT, 贷方 TEXT"},
-    {"资产", "资产编码 TEXT, 资产名称 TEXT, 计量单位 TEXT, 数量 REAL, 入账日期 TEXT, "
-             "年初原值 INTEGER, 年初折旧 INTEGER, 年初月份工作量 REAL, 总月份工作量 REAL, 残值率 REAL, "
-             "折旧码 INTEGER, 备注 TEXT"},
+    {"资产",
+     "资产编码 TEXT, 资产名称 TEXT, 计量单位 TEXT, 数量 REAL, 入账日期 TEXT, "
+     "年初原值 INTEGER, 年初折旧 INTEGER, 年初月份工作量 REAL, 总月份工作量 REAL, 残值率 REAL, "
+     "折旧码 INTEGER, 备注 TEXT"},
     {"折旧", "资产编码 TEXT, 折旧期间 INTEGER, 月折旧 INTEGER, 备注 TEXT"},
     {"工作量", "资产编码 TEXT, 折旧期间 INTEGER, 月工作量 REAL"},
     {"打印设置", "id TEXT, 记录合计行高 REAL, 记账凭证行高 REAL, 单位名称行高 REAL, 日期行高 REAL, "
@@ -57,8 +58,9 @@ const TableDefinition kAccountSetTables[] = {
     {"现金流量表", "报表项目 TEXT, 行次 TEXT, 本期金额 TEXT, 本年金额 TEXT, 上年金额 TEXT"},
     {"操作日志", "时间 TEXT, 操作员编号 TEXT, 操作员 TEXT, 操作 TEXT, 对象 TEXT, 内容 TEXT, "
                  "前哈希 TEXT, 哈希 TEXT"},
-    {"记账哈希", "凭证编号 INTEGER, 入账日期月份 INTEGER, 序号 INTEGER, 分录哈希 TEXT, 前哈希 TEXT, "
-                 "哈希 TEXT, 已取消 INTEGER DEFAULT 0"},
+    {"记账哈希",
+     "凭证编号 INTEGER, 入账日期月份 INTEGER, 序号 INTEGER, 分录哈希 TEXT, 前哈希 TEXT, "
+     "哈希 TEXT, 已取消 INTEGER DEFAULT 0"},
 };
 
 // The reports group by account and filter by date; the covering index lets a year's
@@ -303,7 +305,8 @@ QStringList columnsOf(const QString &table) {
         if (QString::fromUtf8(definition.name) != table)
             continue;
         QStringList names;
-        for (const QString &column : QString::fromUtf8(definition.columns).split(QStringLiteral(", ")))
+        for (const QString &column :
+             QString::fromUtf8(definition.columns).split(QStringLiteral(", ")))
             names << column.section(QLatin1Char(' '), 0, 0);
         return names;
     }
@@ -351,7 +354,8 @@ std::unique_ptr<Database> openServerIndex(const QString &uri) {
 std::unique_ptr<Database> openServerAccountSet(const QString &uri, const QString &schemaName) {
     auto db = Database::connectServer(uri, schemaName);
     if (!serverSchemaExists(*db, schemaName))
-        throw DatabaseError(QStringLiteral("数据库服务器上找不到该账套的数据 (%1)").arg(db->path()));
+        throw DatabaseError(
+            QStringLiteral("数据库服务器上找不到该账套的数据 (%1)").arg(db->path()));
     prepareAccountSet(*db);
     return db;
 }

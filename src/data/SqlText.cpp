@@ -15,7 +15,8 @@ QString startsWith(const QString &column, const QString &text, QVariantList &val
 QString endsWith(const QString &column, const QString &text, QVariantList &values) {
     // Written so both engines read it alike: the start is never before the first character.
     values << text << text << text;
-    return QStringLiteral("(length(%1) >= length(?) and substr(%1, length(%1) - length(?) + 1) = ?)")
+    return QStringLiteral(
+               "(length(%1) >= length(?) and substr(%1, length(%1) - length(?) + 1) = ?)")
         .arg(column);
 }
 

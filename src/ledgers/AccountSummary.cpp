@@ -2,9 +2,9 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeNames.h"
-#include "data/Formatting.h"
 
 std::vector<AccountSummary::Line> AccountSummary::fill(const QDate &from, const QDate &to,
                                                        bool multiLevel,

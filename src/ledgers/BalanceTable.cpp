@@ -2,8 +2,8 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
-#include "ledgers/PeriodBalances.h"
 #include "data/Formatting.h"
+#include "ledgers/PeriodBalances.h"
 
 std::vector<BalanceTable::Line> BalanceTable::fill(const QString &code, bool multiLevel,
                                                    int fromPeriod, int toPeriod) {

@@ -2,9 +2,9 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "data/Formatting.h"
 
 #include <QHash>
 

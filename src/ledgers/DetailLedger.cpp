@@ -2,10 +2,10 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/RowReader.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeNames.h"
-#include "data/Formatting.h"
 
 Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const QString &periods,
                                   const QVariantList &periodValues) {
@@ -116,9 +116,9 @@ void DetailLedger::appendPeriodLines(std::vector<Line> &lines,
     // index; left to itself SQLite would walk the date index over the whole year. "+" keeps
     // the date range off that index.
     const bool byAccount = condition.seekFields.contains(QStringLiteral("科目编码"));
-    const QString dates =
-        QStringLiteral(") and %1 between ? and ?")
-            .arg(byAccount ? m_db.unindexed(QStringLiteral("入账日期")) : QStringLiteral("入账日期"));
+    const QString dates = QStringLiteral(") and %1 between ? and ?")
+                              .arg(byAccount ? m_db.unindexed(QStringLiteral("入账日期"))
+                                             : QStringLiteral("入账日期"));
     // With codes alone the count comes from the index; it spares the moves of a growing list.
     if (byAccount && condition.fields == QStringList{QStringLiteral("科目编码")}) {
         lines.reserve(1 + m_db.scalar(QStringLiteral("select count(*) from 凭证 where (") +

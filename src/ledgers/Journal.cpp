@@ -1,9 +1,9 @@
 #include "ledgers/Journal.h"
 
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "exchange/NumberTitles.h"
-#include "data/Formatting.h"
 
 Journal::Cursor::Cursor(Database &db, const QueryConditions::Sql &condition)
     : m_names(db),

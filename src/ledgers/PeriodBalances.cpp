@@ -2,8 +2,8 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
-#include "data/SqlDates.h"
 #include "data/Formatting.h"
+#include "data/SqlDates.h"
 
 Totals &Totals::operator+=(const Totals &other) {
     debit += other.debit;
@@ -84,11 +84,11 @@ QHash<QString, Totals> PeriodBalances::movements(int fromPeriod, int toPeriod) {
         return byCode;
     // The covering index on (科目编码, 入账日期, 借方金额, 贷方金额) answers this alone, already
     // grouped; without the hint the planner may prefer the date index and visit every row.
-    QSqlQuery query = m_db.exec(
-        QStringLiteral("select 科目编码, sum(借方金额), sum(贷方金额) from 凭证") +
-            m_db.indexedBy(QStringLiteral("凭证_科目日期")) +
-            QStringLiteral("where 入账日期 between ? and ? group by 科目编码"),
-        dateBounds(fromPeriod, toPeriod));
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("select 科目编码, sum(借方金额), sum(贷方金额) from 凭证") +
+                      m_db.indexedBy(QStringLiteral("凭证_科目日期")) +
+                      QStringLiteral("where 入账日期 between ? and ? group by 科目编码"),
+                  dateBounds(fromPeriod, toPeriod));
     while (query.next()) {
         Totals &totals = byCode[query.value(0).toString()];
         totals.debit += Money::fromStored(query.value(1));

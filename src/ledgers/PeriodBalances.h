@@ -44,9 +44,8 @@ public:
     static std::optional<Money> carry(BalanceSide side, const std::optional<Money> &previous,
                                       Money in, Money out);
     // The same for a stock of quantities, rounded to two decimals.
-    static std::optional<double> carryStock(BalanceSide side,
-                                            const std::optional<double> &previous, double in,
-                                            double out);
+    static std::optional<double> carryStock(BalanceSide side, const std::optional<double> &previous,
+                                            double in, double out);
 
     // The bound values of "入账日期 between ? and ?" over periods from..to of the year.
     QVariantList dateBounds(int fromPeriod, int toPeriod) const;

@@ -2,8 +2,8 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
-#include "ledgers/CodeNames.h"
 #include "data/Formatting.h"
+#include "ledgers/CodeNames.h"
 
 #include <QSet>
 
@@ -44,8 +44,8 @@ std::vector<Group> groups(Database &db, const QString &sql, const QVariantList &
             setCode(group.codes, fields.at(i), query.value(1 + i).toString());
         const int sums = 1 + int(fields.size());
         group.totals = {Money::fromStored(query.value(sums)),
-                        Money::fromStored(query.value(sums + 1)),
-                        query.value(sums + 2).toDouble(), query.value(sums + 3).toDouble()};
+                        Money::fromStored(query.value(sums + 1)), query.value(sums + 2).toDouble(),
+                        query.value(sums + 3).toDouble()};
         result.push_back(std::move(group));
     }
     return result;
@@ -85,12 +85,13 @@ std::vector<Group> movedGroups(Database &db, const QueryConditions::Sql &conditi
                                const Grouping &grouping, const QVariantList &dateBounds) {
     const QString &extra = grouping.extra;
     const QString &groupBy = grouping.groupBy;
-    return groups(db,
-                  QStringLiteral("select 科目编码") + extra +
-                      QStringLiteral(", sum(借方金额), sum(贷方金额), sum(入库), sum(出库) from 凭证 "
-                                     "where (") +
-                      condition.text + QStringLiteral(") and 入账日期 between ? and ?") + groupBy,
-                  condition.values + dateBounds, grouping.fields);
+    return groups(
+        db,
+        QStringLiteral("select 科目编码") + extra +
+            QStringLiteral(", sum(借方金额), sum(贷方金额), sum(入库), sum(出库) from 凭证 "
+                           "where (") +
+            condition.text + QStringLiteral(") and 入账日期 between ? and ?") + groupBy,
+        condition.values + dateBounds, grouping.fields);
 }
 
 // The groups' period totals before the range, opening balances included. The conditions

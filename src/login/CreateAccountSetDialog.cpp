@@ -83,9 +83,8 @@ void CreateAccountSetDialog::create() {
     if (result == AccountSetCreator::Result::LeftoverFile) {
         if (!m_messages.question(AccountSetCreator::message(result), QStringLiteral("注意")))
             return;
-        if (!m_messages.guard([&] {
-                result = AccountSetCreator(m_directory, index).create(request, {}, true);
-            }))
+        if (!m_messages.guard(
+                [&] { result = AccountSetCreator(m_directory, index).create(request, {}, true); }))
             return;
     }
     if (result == AccountSetCreator::Result::Created) {

@@ -98,8 +98,8 @@ DatabaseBackup::Report DatabaseBackup::runFromServer(Database &books,
     return report;
 }
 
-std::vector<DatabaseBackup::FolderOutcome> DatabaseBackup::eachFolder(
-    const std::function<QString(const QString &folder)> &backUp) const {
+std::vector<DatabaseBackup::FolderOutcome>
+DatabaseBackup::eachFolder(const std::function<QString(const QString &folder)> &backUp) const {
     std::vector<FolderOutcome> outcomes;
     QStringList seen;
     for (const QString &folder : m_folders) {
@@ -132,8 +132,9 @@ QString DatabaseBackup::backUpInto(const QString &folder, const QString &databas
         return refused;
     const QString fileName = QFileInfo(m_directory.accountSetPath(databaseName)).fileName();
     QString error = onlineBackupReplacing(m_directory.accountSetPath(databaseName),
-                                  folder + QLatin1Char('/') + fileName);
+                                          folder + QLatin1Char('/') + fileName);
     if (error.isEmpty())
-        error = onlineBackupReplacing(m_directory.indexPath(), folder + QStringLiteral("/index.db"));
+        error =
+            onlineBackupReplacing(m_directory.indexPath(), folder + QStringLiteral("/index.db"));
     return error;
 }

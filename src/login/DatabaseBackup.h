@@ -45,8 +45,8 @@ public:
 
 private:
     QString checkFolder(const QString &folder, const QString &databaseName) const;
-    std::vector<FolderOutcome> eachFolder(
-        const std::function<QString(const QString &folder)> &backUp) const;
+    std::vector<FolderOutcome>
+    eachFolder(const std::function<QString(const QString &folder)> &backUp) const;
     QString backUpInto(const QString &folder, const QString &databaseName) const;
 
     const DataDirectory &m_directory;

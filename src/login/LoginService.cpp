@@ -52,8 +52,7 @@ QStringList LoginService::userNames(const QString &accountSetName, bool onServer
 }
 
 LoginService::Result LoginService::login(const QString &accountSetName, const QString &userName,
-                                         const QString &password, Session &session,
-                                         bool onServer) {
+                                         const QString &password, Session &session, bool onServer) {
     if (accountSetName.isEmpty())
         return Result::NoAccountSet;
     if (userName.isEmpty())

@@ -9,12 +9,12 @@
 #include "ui/PopupComboBox.h"
 
 #include <QGridLayout>
-#include <Qt>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <Qt>
 
 namespace {
 // The combo's items carry the set's own name and where it is; the text marks server sets.

@@ -28,8 +28,8 @@ ServerBooks::UploadResult ServerBooks::upload(const AccountSetInfo &info,
     const QString target = schema::serverSchemaOf(info.databaseName);
     auto books = Database::connectServer(m_uri, target);
     // The list lives beside the new schema; one connection writes both in one transaction.
-    books->exec(QStringLiteral("set search_path to %1, qorvan")
-                    .arg(Database::quotedIdentifier(target)));
+    books->exec(
+        QStringLiteral("set search_path to %1, qorvan").arg(Database::quotedIdentifier(target)));
     Transaction transaction(*books);
     // The list's own lock, as every change of the list takes it: names are checked and
     // added without another program listing the same name in between.
@@ -64,7 +64,8 @@ QString ServerBooks::message(UploadResult result) {
     case UploadResult::Uploaded:
         return QStringLiteral("账套已上传到数据库服务器");
     case UploadResult::Duplicate:
-        return QStringLiteral("数据库服务器上已有同名的账套或数据库名称, 未上传 (不会覆盖服务器上的账套)");
+        return QStringLiteral(
+            "数据库服务器上已有同名的账套或数据库名称, 未上传 (不会覆盖服务器上的账套)");
     }
     return {};
 }

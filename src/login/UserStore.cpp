@@ -64,8 +64,8 @@ UserStore::Result UserStore::remove(qint64 rowId, const Operator &by) {
         return Result::NotPermitted;
     if (rowId <= 0)
         return Result::NothingSelected;
-    QSqlQuery removed = m_db.exec(
-        QStringLiteral("select 编号, 用户, 权限 from 用户 where rowid=?"), {rowId});
+    QSqlQuery removed =
+        m_db.exec(QStringLiteral("select 编号, 用户, 权限 from 用户 where rowid=?"), {rowId});
     if (removed.next())
         OperationLog::append(m_db, by, QStringLiteral("删除用户"), removed.value(0).toString(),
                              removed.value(1).toString() + QLatin1Char(' ') +

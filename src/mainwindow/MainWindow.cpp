@@ -9,6 +9,7 @@
 #include "data/BackgroundDatabaseCheck.h"
 #include "data/BooksIntegrity.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 #include "ledgers/AccountSummaryWindow.h"
 #include "ledgers/BalanceTableWindow.h"
 #include "ledgers/CashFlowDetailWindow.h"
@@ -18,7 +19,6 @@
 #include "ledgers/SummaryTableWindow.h"
 #include "login/AccountSetIndex.h"
 #include "login/CompanyNameDialog.h"
-#include "data/Schema.h"
 #include "login/DatabaseBackup.h"
 #include "login/OperatingManual.h"
 #include "login/UsersDialog.h"
@@ -39,7 +39,6 @@
 #include "voucher/VoucherWindow.h"
 
 #include <QAction>
-#include <QTimer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -49,6 +48,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(Session &session, Database &accountSet, Database &index, Messages &messages,
@@ -109,12 +109,15 @@ void MainWindow::buildMenus() {
     addItem(master, QStringLiteral("期初"), [this] {
         OpeningBalancesWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec();
     });
-    addItem(master, QStringLiteral("科目"),
-            [this] { AccountsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec(); });
-    addItem(master, QStringLiteral("项目"),
-            [this] { ProjectsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec(); });
-    addItem(master, QStringLiteral("流量"),
-            [this] { CashFlowItemsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec(); });
+    addItem(master, QStringLiteral("科目"), [this] {
+        AccountsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec();
+    });
+    addItem(master, QStringLiteral("项目"), [this] {
+        ProjectsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec();
+    });
+    addItem(master, QStringLiteral("流量"), [this] {
+        CashFlowItemsWindow(m_accountSet, m_session.user, m_messages, m_fileDialogs, this).exec();
+    });
     addItem(master, QStringLiteral("资产"), [this] {
         FixedAssetsWindow(m_accountSet, m_session, m_messages, m_fileDialogs, this).exec();
     });
@@ -264,8 +267,8 @@ void MainWindow::refreshMainWindow() {
 void MainWindow::checkBooksInBackground() {
     if (m_session.onServer())
         return; // the server keeps its own files whole
-    auto *check = new BackgroundDatabaseCheck(m_session.databasePath,
-                                              m_session.accountSet.startYear, this);
+    auto *check =
+        new BackgroundDatabaseCheck(m_session.databasePath, m_session.accountSet.startYear, this);
     connect(check, &BackgroundDatabaseCheck::finished, this,
             [this](const DatabaseCheck::Result &result) {
                 if (!result.ok())

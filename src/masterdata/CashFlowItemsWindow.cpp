@@ -9,8 +9,8 @@ CashFlowItemsWindow::CashFlowItemsWindow(Database &db, const Operator &user, Mes
                                          FileDialogs &dialogs, QWidget *parent)
     : QDialog(parent) {
     const QSize desk = windowSizes::deskSize(parent);
-    m_grid = new MasterDataWidget(MasterDataDefinition::cashFlowItems(), db, user, messages, dialogs,
-                                  desk.height(), this);
+    m_grid = new MasterDataWidget(MasterDataDefinition::cashFlowItems(), db, user, messages,
+                                  dialogs, desk.height(), this);
     setObjectName(m_grid->definition().table);
     setWindowTitle(m_grid->definition().table);
     auto *layout = new QVBoxLayout(this);

@@ -12,8 +12,8 @@ class Messages;
 class CashFlowItemsWindow : public QDialog {
     Q_OBJECT
 public:
-    CashFlowItemsWindow(Database &db, const Operator &user, Messages &messages, FileDialogs &dialogs,
-                        QWidget *parent = nullptr);
+    CashFlowItemsWindow(Database &db, const Operator &user, Messages &messages,
+                        FileDialogs &dialogs, QWidget *parent = nullptr);
 
     MasterDataWidget *grid() const { return m_grid; }
     void reject() override;

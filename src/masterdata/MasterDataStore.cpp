@@ -161,10 +161,10 @@ MasterDataStore::SaveReport MasterDataStore::save(const QList<MasterDataRow> &ro
         }
     }
     if (!inserted.isEmpty() || !updated.isEmpty())
-        OperationLog::append(m_db, m_by, QStringLiteral("保存") + table, table,
-                             QStringLiteral("新增: %1; 修改: %2")
-                                 .arg(inserted.join(QLatin1Char(',')),
-                                      updated.join(QLatin1Char(','))));
+        OperationLog::append(
+            m_db, m_by, QStringLiteral("保存") + table, table,
+            QStringLiteral("新增: %1; 修改: %2")
+                .arg(inserted.join(QLatin1Char(',')), updated.join(QLatin1Char(','))));
     transaction.commit();
     return report;
 }

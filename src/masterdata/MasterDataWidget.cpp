@@ -156,8 +156,7 @@ void MasterDataWidget::search() {
             loadedKey = row.cells.mid(0, m_definition.keyColumns);
         shown.append(markedRow(row, loadedKey));
     }
-    m_grid->showRows(shown, MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size())),
-                     m_progress);
+    m_grid->showRows(shown, MarkedGrid::fillerRowCount(m_deskHeight, int(rows.size())), m_progress);
 }
 
 void MasterDataWidget::save() {
@@ -185,8 +184,9 @@ void MasterDataWidget::save() {
         return;
     case GridStore::SaveResult::BadNumber:
         m_grid->selectRow(report.failedRow);
-        m_messages.warning(QStringLiteral("第%1行%2,保存失败").arg(report.failedRow + 1).arg(report.reason),
-                           QStringLiteral("系统消息"));
+        m_messages.warning(
+            QStringLiteral("第%1行%2,保存失败").arg(report.failedRow + 1).arg(report.reason),
+            QStringLiteral("系统消息"));
         return;
     case GridStore::SaveResult::Saved:
         break;

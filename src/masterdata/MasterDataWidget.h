@@ -52,7 +52,6 @@ public:
     const MasterDataDefinition &definition() const { return m_definition; }
     GridStore &store() const { return *m_store; }
 
-
 private:
     void build();
     MasterDataRow rowAt(int row) const;

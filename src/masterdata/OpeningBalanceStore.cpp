@@ -1,9 +1,9 @@
 #include "masterdata/OpeningBalanceStore.h"
 
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/OperationLog.h"
 #include "data/Transaction.h"
-#include "data/Formatting.h"
 
 #include <QSqlQuery>
 
@@ -60,7 +60,8 @@ std::optional<QVariantList> OpeningBalanceStore::totalsOf(const MasterDataRow &r
         if (i < kKeyCount + 2) {
             const Money::Parsed amount = Money::parse(text);
             if (!amount) {
-                reason = QStringLiteral("的%1“%2”: %3").arg(field, text, Money::errorText(amount.error));
+                reason =
+                    QStringLiteral("的%1“%2”: %3").arg(field, text, Money::errorText(amount.error));
                 return std::nullopt;
             }
             totals << amount.value->cents();
@@ -215,9 +216,8 @@ GridStore::DeleteReport OpeningBalanceStore::removeRows(const QList<MasterDataRo
             continue;
         QVariantList values;
         const QString condition = keyCondition(key, Match::Exact, values);
-        const int deleted =
-            m_db.exec(QStringLiteral("delete from 结账 where ") + condition, values)
-                .numRowsAffected();
+        const int deleted = m_db.exec(QStringLiteral("delete from 结账 where ") + condition, values)
+                                .numRowsAffected();
         report.deleted += deleted;
         if (deleted > 0)
             removed << key.join(QLatin1Char('/'));

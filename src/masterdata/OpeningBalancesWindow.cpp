@@ -11,8 +11,8 @@ OpeningBalancesWindow::OpeningBalancesWindow(Database &db, const Operator &user,
     : QDialog(parent) {
     const QSize desk = windowSizes::deskSize(parent);
     m_grid = new MasterDataWidget(MasterDataDefinition::openingBalances(),
-                                  std::make_unique<OpeningBalanceStore>(db, user), messages, dialogs,
-                                  desk.height(), this);
+                                  std::make_unique<OpeningBalanceStore>(db, user), messages,
+                                  dialogs, desk.height(), this);
     setObjectName(m_grid->definition().table);
     setWindowTitle(m_grid->definition().table);
     auto *layout = new QVBoxLayout(this);

@@ -13,8 +13,8 @@ class Messages;
 class OpeningBalancesWindow : public QDialog {
     Q_OBJECT
 public:
-    OpeningBalancesWindow(Database &db, const Operator &user, Messages &messages, FileDialogs &dialogs,
-                          QWidget *parent = nullptr);
+    OpeningBalancesWindow(Database &db, const Operator &user, Messages &messages,
+                          FileDialogs &dialogs, QWidget *parent = nullptr);
 
     MasterDataWidget *grid() const { return m_grid; }
     void reject() override;

@@ -11,10 +11,10 @@ const QString kDefaultProfitAccount = QStringLiteral("3103");
 } // namespace
 
 CarriedEntries::CarriedEntries(Database &db) : m_db(db) {
-    QSqlQuery query = m_db.exec(
-        QStringLiteral("select distinct trim(t.科目编码) from 结转 t where trim(t.科目编码)<>'' and "
-                       "not exists (select 1 from 科目 k where k.科目编码=trim(t.科目编码) and "
-                       "k.科目类别 in ('收入', '损益')) order by 1"));
+    QSqlQuery query = m_db.exec(QStringLiteral(
+        "select distinct trim(t.科目编码) from 结转 t where trim(t.科目编码)<>'' and "
+        "not exists (select 1 from 科目 k where k.科目编码=trim(t.科目编码) and "
+        "k.科目类别 in ('收入', '损益')) order by 1"));
     while (query.next())
         m_profitAccounts << query.value(0).toString();
     if (m_profitAccounts.isEmpty())

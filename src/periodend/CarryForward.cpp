@@ -6,8 +6,8 @@
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 #include "ledgers/CodeFormula.h"
-#include "periodend/CurrentPeriod.h"
 #include "ledgers/PeriodBalances.h"
+#include "periodend/CurrentPeriod.h"
 
 #include <algorithm>
 
@@ -44,11 +44,12 @@ void CarryForward::save(const std::vector<CarryForwardLine> &lines) {
 
 QHash<QString, Money> CarryForward::movements() {
     QHash<QString, Money> net;
-    QSqlQuery sums = m_db.exec(
-        QStringLiteral("select v.科目编码, k.科目类别, sum(v.借方金额), sum(v.贷方金额) from 凭证 v "
-                       "join 科目 k on k.科目编码=v.科目编码 where v.入账日期 between ? and ? "
-                       "group by v.科目编码, k.科目类别"),
-        sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
+    QSqlQuery sums =
+        m_db.exec(QStringLiteral(
+                      "select v.科目编码, k.科目类别, sum(v.借方金额), sum(v.贷方金额) from 凭证 v "
+                      "join 科目 k on k.科目编码=v.科目编码 where v.入账日期 between ? and ? "
+                      "group by v.科目编码, k.科目类别"),
+                  sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
     while (sums.next()) {
         const Totals totals{Money::fromStored(sums.value(2)), Money::fromStored(sums.value(3))};
         const auto balance =
@@ -65,12 +66,11 @@ QStringList CarryForward::codesUnder(const QHash<QString, Money> &moved, const Q
     for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
         if (!it.key().startsWith(code))
             continue;
-        const bool taken = std::any_of(moreSpecific.cbegin(), moreSpecific.cend(),
-                                       [&](const QString &other) {
-                                           return other.size() > code.size() &&
-                                                  other.startsWith(code) &&
-                                                  it.key().startsWith(other);
-                                       });
+        const bool taken =
+            std::any_of(moreSpecific.cbegin(), moreSpecific.cend(), [&](const QString &other) {
+                return other.size() > code.size() && other.startsWith(code) &&
+                       it.key().startsWith(other);
+            });
         if (!taken)
             codes << it.key();
     }
@@ -121,9 +121,9 @@ std::vector<CarryForward::GeneratedLine> CarryForward::voucherLines() {
         const QString creditFormula = line.creditFormula.trimmed();
         // A line that empties its own account posts to each account below it that moved, so
         // the voucher reaches the accounts that hold the balances.
-        const bool emptiesItself = !account.isEmpty() &&
-                                   (debitFormula.isEmpty() != creditFormula.isEmpty()) &&
-                                   (debitFormula.isEmpty() ? creditFormula : debitFormula) == account;
+        const bool emptiesItself =
+            !account.isEmpty() && (debitFormula.isEmpty() != creditFormula.isEmpty()) &&
+            (debitFormula.isEmpty() ? creditFormula : debitFormula) == account;
         if (emptiesItself) {
             for (const QString &code : codesUnder(moved, account, templateAccounts)) {
                 const Money amount = moved.value(code);

@@ -1,9 +1,9 @@
 #include "periodend/YearEndTotals.h"
 
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "periodend/PeriodClosing.h"
-#include "data/Formatting.h"
 
 #include <cmath>
 
@@ -44,11 +44,12 @@ QList<YearEndTotals::Row> YearEndTotals::rows() const {
         values += sqlDates::monthBounds(m_year, 12);
     }
     QSqlQuery query = m_db.exec(
-        QStringLiteral("select coalesce(科目编码, '') as 科目, coalesce(主项目编码, '') as 主项目, "
-                       "coalesce(次项目编码, '') as 次项目, coalesce(资产编码, '') as 资产, "
-                       "sum(借方合计), sum(贷方合计), coalesce(sum(入库合计), 0), coalesce(sum(出库合计), 0) "
-                       "from (%1) 期末 group by 科目, 主项目, 次项目, 资产 "
-                       "order by 科目, 主项目, 次项目, 资产")
+        QStringLiteral(
+            "select coalesce(科目编码, '') as 科目, coalesce(主项目编码, '') as 主项目, "
+            "coalesce(次项目编码, '') as 次项目, coalesce(资产编码, '') as 资产, "
+            "sum(借方合计), sum(贷方合计), coalesce(sum(入库合计), 0), coalesce(sum(出库合计), 0) "
+            "from (%1) 期末 group by 科目, 主项目, 次项目, 资产 "
+            "order by 科目, 主项目, 次项目, 资产")
             .arg(source),
         values);
     QList<Row> rows;
@@ -58,8 +59,7 @@ QList<YearEndTotals::Row> YearEndTotals::rows() const {
         row.mainProject = query.value(1).toString();
         row.secondaryProject = query.value(2).toString();
         row.asset = query.value(3).toString();
-        const Money balance =
-            Money::fromStored(query.value(4)) - Money::fromStored(query.value(5));
+        const Money balance = Money::fromStored(query.value(4)) - Money::fromStored(query.value(5));
         (balance.isNegative() ? row.credit : row.debit) = balance.isNegative() ? -balance : balance;
         const double stock =
             formatting::roundToCents(query.value(6).toDouble() - query.value(7).toDouble());
@@ -78,6 +78,7 @@ QString YearEndTotals::coverage() const {
         m_db.scalar(QStringLiteral("select max(结账期间) from 结账 where 结账期间>0"));
     const QString months = closed.isNull() ? QStringLiteral("尚无月份结账")
                                            : QStringLiteral("已结账到 %1 月").arg(closed.toInt());
-    return QStringLiteral("期初余额, 1–11 月的结账数和 12 月的凭证 (%1; 12 月尚未结账, 其凭证记账与否都计入)")
+    return QStringLiteral(
+               "期初余额, 1–11 月的结账数和 12 月的凭证 (%1; 12 月尚未结账, 其凭证记账与否都计入)")
         .arg(months);
 }

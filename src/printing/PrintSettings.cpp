@@ -1,10 +1,10 @@
 #include "printing/PrintSettings.h"
 
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/Transaction.h"
 #include "printing/PaperSizes.h"
 #include "printing/PrintTable.h"
-#include "data/Formatting.h"
 
 #include <QStringList>
 #include <cmath>

@@ -2,11 +2,11 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeFormula.h"
 #include "ledgers/PeriodBalances.h"
 #include "periodend/CarriedEntries.h"
-#include "data/Formatting.h"
 
 #include <QHash>
 #include <algorithm>
@@ -114,7 +114,8 @@ std::vector<WorkingRow> accountRows(Database &db, int length, bool incomeOnly) {
         {length});
     std::vector<WorkingRow> rows;
     while (accounts.next())
-        rows.push_back({accounts.value(0).toString(), accounts.value(1).toString(),
+        rows.push_back({accounts.value(0).toString(),
+                        accounts.value(1).toString(),
                         accounts.value(2).toString(),
                         {}});
     return rows;
@@ -129,7 +130,8 @@ std::vector<WorkingRow> StatementEngine::balanceRows(int period) {
         PeriodBalances::byPrefix(balances.movements(period, period), length);
     const QHash<QString, Totals> before =
         PeriodBalances::byPrefix(balances.broughtForward(period), length);
-    const QHash<QString, Totals> opening = PeriodBalances::byPrefix(balances.broughtForward(1), length);
+    const QHash<QString, Totals> opening =
+        PeriodBalances::byPrefix(balances.broughtForward(1), length);
     std::vector<WorkingRow> rows = accountRows(m_db, length, false);
     for (WorkingRow &row : rows) {
         const Totals moved = movements.value(row.code);
@@ -211,8 +213,7 @@ std::vector<WorkingRow> StatementEngine::workingRows(StatementKind kind, int per
 void StatementEngine::computeBalanceSheet(Result &result, QSet<QString> &unknown) {
     // Working values: 0 期初余额, 1 借方合计, 2 贷方合计, 3 期末余额, 4 年初余额.
     for (QStringList &row : result.rows) {
-        const QString beginLeft = row[2], endLeft = row[3], beginRight = row[6],
-                      endRight = row[7];
+        const QString beginLeft = row[2], endLeft = row[3], beginRight = row[6], endRight = row[7];
         write(row[2], signedSum(beginLeft, result.working, 4, unknown));
         write(row[3], signedSum(endLeft, result.working, 3, unknown));
         write(row[6], signedSum(beginRight, result.working, 4, unknown));
@@ -256,8 +257,7 @@ void StatementEngine::computeIncomeStatement(Result &result, QSet<QString> &unkn
     result.message = QStringLiteral("计算完毕");
 }
 
-void StatementEngine::computeCashFlowStatement(Result &result, QSet<QString> &unknown,
-                                               int period) {
+void StatementEngine::computeCashFlowStatement(Result &result, QSet<QString> &unknown, int period) {
     for (QStringList &row : result.rows)
         write(row[2], signedSum(row[2], result.working, 0, unknown));
     result.message = QStringLiteral("计算完毕");

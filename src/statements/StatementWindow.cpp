@@ -1,10 +1,10 @@
 #include "statements/StatementWindow.h"
 
 #include "app/Session.h"
+#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "exchange/SheetExchange.h"
 #include "statements/StatementLayoutStore.h"
-#include "data/Formatting.h"
 #include "ui/Messages.h"
 #include "ui/ReadProgressDialog.h"
 #include "ui/WholeTextTipDelegate.h"
@@ -189,7 +189,8 @@ void StatementWindow::saveStatementLayout() {
     if (!m_save->isEnabled())
         return;
     const QList<QStringList> rows = reportRows();
-    if (!m_messages.guard([&] { StatementLayoutStore(m_db).save(m_format.kind, rows, m_session.user); }))
+    if (!m_messages.guard(
+            [&] { StatementLayoutStore(m_db).save(m_format.kind, rows, m_session.user); }))
         return;
     m_messages.info(QStringLiteral("原信息删除成功,请重新查询"), QStringLiteral("系统消息"));
     m_messages.info(QStringLiteral("报表保存成功"), QStringLiteral("系统消息"));

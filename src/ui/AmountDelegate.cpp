@@ -8,8 +8,7 @@ QWidget *AmountDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     auto *editor = new QLineEdit(parent);
     editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     editor->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(
-            QStringLiteral("^-?[0-9,]{0,17}(\\.[0-9]{0,%1})?$").arg(m_decimals)),
+        QRegularExpression(QStringLiteral("^-?[0-9,]{0,17}(\\.[0-9]{0,%1})?$").arg(m_decimals)),
         editor));
     return editor;
 }

@@ -1,8 +1,8 @@
 #include "voucher/QueryConditions.h"
 
+#include "data/Formatting.h"
 #include "data/SqlDates.h"
 #include "data/SqlText.h"
-#include "data/Formatting.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "app/Session.h"
 #include "data/Database.h"
-#include "data/SqlDates.h"
-#include "data/OperationLog.h"
-#include "data/Transaction.h"
 #include "data/Formatting.h"
+#include "data/OperationLog.h"
+#include "data/SqlDates.h"
+#include "data/Transaction.h"
 #include "voucher/CodeLookup.h"
 
 #include <QHash>
@@ -117,10 +117,10 @@ void addToState(QCryptographicHash &hash, const QSqlQuery &query) {
 } // namespace
 
 QByteArray VoucherStore::storedState(const VoucherKey &key) {
-    QSqlQuery query = m_db.exec(QStringLiteral("select %1 from 凭证 where 凭证编号=? and ")
-                                        .arg(kLineColumns) +
-                                    kMonth + QStringLiteral(" order by rowid"),
-                                keyValues(key));
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("select %1 from 凭证 where 凭证编号=? and ").arg(kLineColumns) +
+                      kMonth + QStringLiteral(" order by rowid"),
+                  keyValues(key));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     bool any = false;
     while (query.next()) {
@@ -131,10 +131,10 @@ QByteArray VoucherStore::storedState(const VoucherKey &key) {
 }
 
 std::optional<Voucher> VoucherStore::load(const VoucherKey &key) {
-    QSqlQuery query = m_db.exec(QStringLiteral("select %1 from 凭证 where 凭证编号=? and ")
-                                        .arg(kLineColumns) +
-                                    kMonth + QStringLiteral(" order by rowid"),
-                                keyValues(key));
+    QSqlQuery query =
+        m_db.exec(QStringLiteral("select %1 from 凭证 where 凭证编号=? and ").arg(kLineColumns) +
+                      kMonth + QStringLiteral(" order by rowid"),
+                  keyValues(key));
     QCryptographicHash state(QCryptographicHash::Sha256);
     CodeLookup lookup(m_db);
     QHash<QString, QString> userNames;
@@ -263,10 +263,10 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
         return {SaveResult::DuplicateNumber, -1}; // the transaction puts the old lines back
     insertLines(voucher);
     const QString after = linesText(voucher.key());
-    OperationLog::append(
-        m_db, m_session.user, replacing ? QStringLiteral("修改凭证") : QStringLiteral("保存凭证"),
-        OperationLog::voucherName(voucher.number, voucher.key().month),
-        replacing ? QStringLiteral("原: %1 | 新: %2").arg(before, after) : after);
+    OperationLog::append(m_db, m_session.user,
+                         replacing ? QStringLiteral("修改凭证") : QStringLiteral("保存凭证"),
+                         OperationLog::voucherName(voucher.number, voucher.key().month),
+                         replacing ? QStringLiteral("原: %1 | 新: %2").arg(before, after) : after);
     transaction.commit();
     return {};
 }
@@ -283,8 +283,8 @@ void VoucherStore::insertLines(const Voucher &voucher) {
                            "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,null,null)"),
             {voucher.number, date, line.summary.trimmed(), line.accountCode.trimmed(),
              line.debit.value_or(Money()).cents(), line.credit.value_or(Money()).cents(),
-             number(line.quantityIn),
-             number(line.quantityOut), Database::textOrNull(line.invoice.trimmed()),
+             number(line.quantityIn), number(line.quantityOut),
+             Database::textOrNull(line.invoice.trimmed()),
              Database::textOrNull(line.assetCode.trimmed()),
              Database::textOrNull(line.cashFlowCode.trimmed()),
              Database::textOrNull(line.mainProjectCode.trimmed()),

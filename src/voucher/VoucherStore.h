@@ -20,9 +20,9 @@ public:
         BadNumber,
         DateOutsideYear,
         DuplicateNumber,
-        MonthClosed, // the voucher's month (or the replaced one's) is closed
-        Posted,  // the voucher replaced is posted: its posting must be cancelled first
-        Audited, // the voucher replaced is audited: its audit must be cancelled first
+        MonthClosed,      // the voucher's month (or the replaced one's) is closed
+        Posted,           // the voucher replaced is posted: its posting must be cancelled first
+        Audited,          // the voucher replaced is audited: its audit must be cancelled first
         ChangedMeanwhile, // another operator changed or deleted the voucher since it was loaded
     };
     enum class RemoveResult { Removed, NotFound, Posted, Audited, MonthClosed };

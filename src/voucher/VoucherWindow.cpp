@@ -2,11 +2,11 @@
 #include "ui/NamedWidgets.h"
 
 #include "app/Session.h"
+#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "ui/AmountDelegate.h"
 #include "ui/ColumnFooterWidget.h"
 #include "ui/EntryTableView.h"
-#include "data/Formatting.h"
 #include "ui/LookupDelegate.h"
 #include "ui/Messages.h"
 #include "voucher/FuzzySearchDialog.h"

@@ -6,8 +6,8 @@ void AssetFixture::addAsset(const Card &card) {
                               "备注) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
                {card.code, card.name, QStringLiteral("台"), 1,
                 card.entryDate.isEmpty() ? QVariant() : QVariant(card.entryDate),
-                centsOf(card.openingCost), centsOf(card.openingDepreciation), card.openingUsed, card.total, card.rate, card.method,
-                QStringLiteral("卡片备注")});
+                centsOf(card.openingCost), centsOf(card.openingDepreciation), card.openingUsed,
+                card.total, card.rate, card.method, QStringLiteral("卡片备注")});
 }
 
 void AssetFixture::buy(const QString &code, const QString &amount, const QDate &date, int number) {

@@ -112,21 +112,20 @@ TEST(DepreciationLine, MonthsAmountFromCardAndEarlierMonths) {
         double remaining;
         bool fullyDepreciated;
     } cases[] = {
-        {"straight-line", card(1, 12000, 0.05, 1000, 100, 9), entries(140, 1), 2, 0, 114.0,
-         10146, false},
+        {"straight-line", card(1, 12000, 0.05, 1000, 100, 9), entries(140, 1), 2, 0, 114.0, 10146,
+         false},
         {"workload method", card(2, 0, 0.04, 0, 10000, 1500, {}),
          entries(0, 0, 500, 50000, "2012-01-10 00:00:00"), 2, 500, 3000.0, 45000, false},
-        {"fully depreciated keeps the stored amount",
-         card(1, 2400, 0, 2300, 24, 23, "2010-01-01"), storedZero(entries(100, 1)), 2, 0, 0.0, 0,
-         true},
+        {"fully depreciated keeps the stored amount", card(1, 2400, 0, 2300, 24, 23, "2010-01-01"),
+         storedZero(entries(100, 1)), 2, 0, 0.0, 0, true},
         {"residual rate", card(1, 10000, 0.035, 0, 100, 0), entries(0, 0), 2, 0, 96.5, 9553.5,
          false},
         {"a half cent rounds up", card(1, 1000.01, 0, 0, 2, 0), entries(0, 0), 2, 0, 500.01, 500,
          false},
         {"a negative half cent rounds down", card(1, 100, 0, 100.01, 2, 0), entries(0, 0), 2, 0,
          -0.01, 0, false},
-        {"entered in the period", card(1, 0, 0, 0, 10, 0, {}),
-         entries(0, 0, 0, 1000, "2012-03-05"), 3, 0, 0.0, 1000, false},
+        {"entered in the period", card(1, 0, 0, 0, 10, 0, {}), entries(0, 0, 0, 1000, "2012-03-05"),
+         3, 0, 0.0, 1000, false},
         {"entered the month before", card(1, 0, 0, 0, 10, 0, {}),
          entries(0, 0, 0, 1000, "2012-03-05"), 4, 0, 100.0, 900, false},
         {"stored entry date first", card(1, 1200, 0, 0, 12, 0, "2012-01-20"),
@@ -228,7 +227,7 @@ TEST_F(DepreciationTest, AssetEntersTheBooksWithItsFirstVoucher) {
     depreciation().compute(march, 3);
     EXPECT_EQ(*find(march, QStringLiteral("C01")).amount, money(0)); // month of purchase
     EXPECT_EQ(*find(march, QStringLiteral("D01")).amount, money(0)); // no cost
-    EXPECT_TRUE(Depreciation::voucherLines(march).empty()); // zero amounts book nothing
+    EXPECT_TRUE(Depreciation::voucherLines(march).empty());          // zero amounts book nothing
 
     // Bought in May, D01 is not depreciated in May.
     buy(QStringLiteral("D01"), QStringLiteral("600"), QDate(2012, 5, 10), 1);
@@ -294,10 +293,12 @@ TEST_F(DepreciationTest, SaveOnlyForTheCurrentPeriodAndStopsAtNegative) {
     lines[0].amount = money(99);
     EXPECT_EQ(depreciation().save(2, lines).result, Depreciation::SaveResult::Saved);
     EXPECT_EQ(count(QStringLiteral("折旧")), 3); // updated, not added again
-    EXPECT_EQ(m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F01'")).toLongLong(),
-              9900);
-    EXPECT_EQ(m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F03'")).toLongLong(),
-              0);
+    EXPECT_EQ(
+        m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F01'")).toLongLong(),
+        9900);
+    EXPECT_EQ(
+        m_db->scalar(QStringLiteral("select 月折旧 from 折旧 where 资产编码='F03'")).toLongLong(),
+        0);
 }
 
 TEST_F(DepreciationTest, VoucherLinesCreditAccumulatedDepreciationPerAsset) {

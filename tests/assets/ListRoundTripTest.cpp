@@ -59,12 +59,14 @@ protected:
     }
 
     template <typename W> Window masterData(const char *table, int columns) {
-        return {table, [this] { return std::make_unique<W>(*m_db, m_session.user, m_messages, m_dialogs); },
-                [](QDialog &w) { return w.findChild<MasterDataWidget *>()->gridRowCount(); },
-                [](QDialog &w, int r, int c) {
-                    return w.findChild<MasterDataWidget *>()->cellText(r, c);
-                },
-                columns};
+        return {
+            table,
+            [this] { return std::make_unique<W>(*m_db, m_session.user, m_messages, m_dialogs); },
+            [](QDialog &w) { return w.findChild<MasterDataWidget *>()->gridRowCount(); },
+            [](QDialog &w, int r, int c) {
+                return w.findChild<MasterDataWidget *>()->cellText(r, c);
+            },
+            columns};
     }
     template <typename W> Window assets(int columns) {
         return {"资产",

@@ -1,10 +1,11 @@
-#include "cli/CliFixture.h"
 #include "app/ProgramInfo.h"
 #include "assets/Depreciation.h"
+#include "cli/CliFixture.h"
 #include "cli/CsvReader.h"
 #include "cli/DemoBooks.h"
 #include "cli/VoucherImport.h"
 #include "data/Database.h"
+#include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "exchange/WorkbookReader.h"
 #include "exchange/XlsxWriter.h"
@@ -12,7 +13,6 @@
 #include "ledgers/CashFlowDetail.h"
 #include "ledgers/SummaryTable.h"
 #include "support/TestBooks.h"
-#include "data/Formatting.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -74,7 +74,8 @@ TEST_F(OlderBooksTest, OpensInCentsAfterABackupAndReportsTheSameFigures) {
         EXPECT_EQ(after->scalar(sql).toInt(), 0) << column;
     }
     // Every line is where it was, to the cent, in the same order.
-    const QString lines = QStringLiteral("select rowid, 凭证编号, 科目编码, %1 from 凭证 order by rowid");
+    const QString lines =
+        QStringLiteral("select rowid, 凭证编号, 科目编码, %1 from 凭证 order by rowid");
     QSqlQuery old = before.exec(lines.arg(QStringLiteral("借方金额 * 100, 贷方金额 * 100")));
     QSqlQuery converted = after->exec(lines.arg(QStringLiteral("借方金额, 贷方金额")));
     int compared = 0;
@@ -124,10 +125,10 @@ TEST_F(ExactMoneyCliTest, BillionsBalanceAndAddUpToTheCent) {
     const Run imported = admin({QStringLiteral("import-vouchers"), writeCsv(csv)});
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
 
-    const Run table = admin({QStringLiteral("--format"), QStringLiteral("csv"),
-                             QStringLiteral("report"), QStringLiteral("balance-table"),
-                             QStringLiteral("--from"), QStringLiteral("1"), QStringLiteral("--to"),
-                             QStringLiteral("1")});
+    const Run table =
+        admin({QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("report"),
+               QStringLiteral("balance-table"), QStringLiteral("--from"), QStringLiteral("1"),
+               QStringLiteral("--to"), QStringLiteral("1")});
     ASSERT_EQ(table.status, 0) << table.err.toStdString();
     // 3,703,703,670.36 + 1,000 × 1,000,000,000.01
     EXPECT_EQ(rowOf(table.out, QStringLiteral("1002")),
@@ -137,21 +138,22 @@ TEST_F(ExactMoneyCliTest, BillionsBalanceAndAddUpToTheCent) {
               QStringLiteral("3001,实收资本,0.00,0.00,\"1,000,000,000,010.00\","
                              "\"1,000,000,000,010.00\",权益"));
 
-    const Run sheet = admin({QStringLiteral("--format"), QStringLiteral("csv"),
-                             QStringLiteral("report"), QStringLiteral("balance-sheet"),
-                             QStringLiteral("--period"), QStringLiteral("1")});
+    const Run sheet =
+        admin({QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("report"),
+               QStringLiteral("balance-sheet"), QStringLiteral("--period"), QStringLiteral("1")});
     EXPECT_EQ(sheet.status, 0) << sheet.out.toStdString();
     EXPECT_TRUE(sheet.out.contains(QStringLiteral("\"1,003,703,703,680.36\"")));
     EXPECT_TRUE(sheet.out.contains(QStringLiteral("试算平衡")));
 
     // An amount below the cent or beyond the limit is refused with its row; nothing is stored.
     const int before = m_db->scalar(QStringLiteral("select count(*) from 凭证")).toInt();
-    const Run refused = admin({QStringLiteral("import-vouchers"),
-                               writeCsv(QStringLiteral("入账日期,凭证摘要,科目编码,借方金额,贷方金额\n"
-                                                       "2012-1-7,x,1002,1.005,\n"
-                                                       "2012-1-7,x,1001,,1.005\n"
-                                                       "2012-1-8,y,1002,10000000000000,\n"
-                                                       "2012-1-8,y,1001,,10000000000000\n"))});
+    const Run refused =
+        admin({QStringLiteral("import-vouchers"),
+               writeCsv(QStringLiteral("入账日期,凭证摘要,科目编码,借方金额,贷方金额\n"
+                                       "2012-1-7,x,1002,1.005,\n"
+                                       "2012-1-7,x,1001,,1.005\n"
+                                       "2012-1-8,y,1002,10000000000000,\n"
+                                       "2012-1-8,y,1001,,10000000000000\n"))});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("第2行"))) << refused.err.toStdString();
     EXPECT_TRUE(refused.err.contains(QStringLiteral("金额最多两位小数")));
@@ -195,8 +197,8 @@ TEST_F(YearEndCliTest, NextYearStartsFromBalancesNotFromLastYearsIncome) {
                                             "2012-1-5,销售,1002,550,\n2012-1-5,销售,5001,,550\n"))})
                   .status,
               0);
-    const Run carried = as(set, {QStringLiteral("--format"), QStringLiteral("csv"),
-                                 QStringLiteral("carry-forward")});
+    const Run carried = as(
+        set, {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("carry-forward")});
     ASSERT_EQ(carried.status, 0) << carried.err;
     EXPECT_TRUE(carried.out.startsWith(QStringLiteral("凭证生成成功: 2012-1-31 第 2 号")))
         << carried.out;

@@ -207,7 +207,8 @@ TEST_F(ImportFilesTest, VerifyNamesChangesMadeBehindTheProgram) {
     ASSERT_EQ(sound.status, 0) << sound.err;
 
     m_db->exec(QStringLiteral("update 凭证 set 借方金额=20000 where 科目编码='1002'"));
-    m_db->exec(QStringLiteral("delete from 操作日志 where rowid=(select min(rowid) from 操作日志)"));
+    m_db->exec(
+        QStringLiteral("delete from 操作日志 where rowid=(select min(rowid) from 操作日志)"));
     const Run changed = cli(verify);
     EXPECT_EQ(changed.status, 1);
     EXPECT_EQ(changed.err, QStringLiteral("操作日志在第 1 条前缺少记录\n"
@@ -219,11 +220,11 @@ TEST_F(ImportFilesTest, OperationLogReportFiltersEntries) {
     ASSERT_EQ(importVouchers(source).status, 0);
     ASSERT_EQ(cli(asUser(QStringLiteral("超级管理员"), {QStringLiteral("post-all")})).status, 0);
     const auto report = [&](const QStringList &options) {
-        const Run run = cli(asUser(QStringLiteral("超级管理员"),
-                                   QStringList{QStringLiteral("report"),
-                                               QStringLiteral("operation-log"),
-                                               QStringLiteral("--format"), QStringLiteral("csv")} +
-                                       options));
+        const Run run =
+            cli(asUser(QStringLiteral("超级管理员"),
+                       QStringList{QStringLiteral("report"), QStringLiteral("operation-log"),
+                                   QStringLiteral("--format"), QStringLiteral("csv")} +
+                           options));
         EXPECT_EQ(run.status, 0) << run.err;
         QStringList actions;
         for (const QString &line : run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))

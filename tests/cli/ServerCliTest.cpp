@@ -98,8 +98,8 @@ TEST_F(ServerCliTest, TwoImportsAtOnceStoreEveryVoucherOnceWithItsOwnNumber) {
     const QString path = writeTestFile(m_dir.path(), QStringLiteral("凭证.csv"), csv);
     Run first{};
     Run second{};
-    const QStringList words = asUser(QStringLiteral("超级管理员"),
-                                     {QStringLiteral("import-vouchers"), path}, m_name);
+    const QStringList words =
+        asUser(QStringLiteral("超级管理员"), {QStringLiteral("import-vouchers"), path}, m_name);
     std::thread one([&] { first = onServer(words); });
     std::thread two([&] { second = onServer(words); });
     one.join();

@@ -6,8 +6,8 @@
 #include "data/Transaction.h"
 #include "periodend/CurrentPeriod.h"
 #include "periodend/PeriodClosing.h"
-#include "voucher/VoucherStore.h"
 #include "support/TestBooks.h"
+#include "voucher/VoucherStore.h"
 
 #include <QDir>
 #include <mutex>
@@ -43,8 +43,8 @@ protected:
     }
     QString closedPeriods() {
         QStringList periods;
-        QSqlQuery q = m_db->exec(
-            QStringLiteral("select 结账期间, count(*) from 结账 group by 1 order by 1"));
+        QSqlQuery q =
+            m_db->exec(QStringLiteral("select 结账期间, count(*) from 结账 group by 1 order by 1"));
         while (q.next())
             periods << QStringLiteral("%1×%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
         return periods.join(QLatin1Char(' '));
@@ -93,7 +93,9 @@ protected:
                            "'2012-02-01' and '2012-02-29' group by 凭证编号 order by 凭证编号"));
         QStringList seen;
         while (numbers.next())
-            seen << QStringLiteral("%1×%2").arg(numbers.value(0).toInt()).arg(numbers.value(1).toInt());
+            seen << QStringLiteral("%1×%2")
+                        .arg(numbers.value(0).toInt())
+                        .arg(numbers.value(1).toInt());
         return seen.join(QLatin1Char(' '));
     }
 

@@ -2,8 +2,8 @@
 #include "data/BackgroundDatabaseCheck.h"
 #include "data/Transaction.h"
 #include "support/DamagedFile.h"
-#include "support/TestFiles.h"
 #include "support/TestBooks.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -31,8 +31,9 @@ TEST(Formatting, QuantitiesReadBackAndRefuseNonNumbers) {
 
 TEST(Formatting, QuantitiesRoundHalfAwayFromZeroAsWritten) {
     const std::pair<double, double> cases[] = {
-        {310523.225, 310523.23}, {1218310.005, 1218310.01}, {1.005, 1.01},
-        {-2.675, -2.68},         {0.004999, 0.0},           {123.454, 123.45},
+        {310523.225, 310523.23}, {1218310.005, 1218310.01},
+        {1.005, 1.01},           {-2.675, -2.68},
+        {0.004999, 0.0},         {123.454, 123.45},
         {-0.005, -0.01},         {99999999.995, 100000000.0},
     };
     for (const auto &[value, rounded] : cases)

@@ -150,8 +150,8 @@ TEST_F(MoneyInTheBooks, AmountsStoredAndSummedInSqlStayExact) {
         "insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额) values (?,?,?,?,0)"));
     const Money amount = parsed("1,000,000,000.01");
     for (int i = 1; i <= 1000; ++i)
-        Database::run(insert, {i, QStringLiteral("2012-01-05"), QStringLiteral("1002"),
-                               amount.cents()});
+        Database::run(insert,
+                      {i, QStringLiteral("2012-01-05"), QStringLiteral("1002"), amount.cents()});
     const QVariant sum = m_db->scalar(QStringLiteral("select sum(借方金额) from 凭证"));
     EXPECT_EQ(Money::fromStored(sum).groupedText(), QStringLiteral("1,000,000,000,010.00"));
     EXPECT_EQ(m_db->scalar(QStringLiteral("select typeof(sum(借方金额)) from 凭证")).toString(),

@@ -168,8 +168,8 @@ TEST_F(SchemaTest, BooksWithoutLogStartItWithWhatTheyHold) {
         Database db(m_template, Database::OpenMode::Existing);
         db.exec(QStringLiteral("drop table 操作日志"));
         db.setUserVersion(6);
-        for (const char *row : {"1, '2012-01-05', 150, 0", "1, '2012-01-05', 0, 150",
-                                "1, '2012-02-05', 25, 0"})
+        for (const char *row :
+             {"1, '2012-01-05', 150, 0", "1, '2012-01-05', 0, 150", "1, '2012-02-05', 25, 0"})
             db.exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 借方金额, 贷方金额) "
                                    "values (%1)")
                         .arg(QString::fromUtf8(row)));

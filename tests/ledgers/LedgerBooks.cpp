@@ -26,8 +26,8 @@ void LedgerBooks::addLine(int number, const QString &date, const QString &accoun
                               "贷方金额, 入库, 出库, 资产编码, 主项目编码, 次项目编码, 流量编码, "
                               "附件, 制单编号, 记账编号, 审核编号) "
                               "values (?,?,?,?,?,?,?,?,?,?,?,?,1,'001',?,?)"),
-               {number, date, extra.summary, account, centsOf(debit), centsOf(credit), extra.quantityIn,
-                extra.quantityOut, Database::textOrNull(extra.asset),
+               {number, date, extra.summary, account, centsOf(debit), centsOf(credit),
+                extra.quantityIn, extra.quantityOut, Database::textOrNull(extra.asset),
                 Database::textOrNull(extra.mainProject), Database::textOrNull(extra.subProject),
                 Database::textOrNull(extra.cashFlow), Database::textOrNull(extra.poster),
                 Database::textOrNull(extra.auditor)});

@@ -165,8 +165,7 @@ TEST_F(LedgerWindowsTest, ModelFetchesMoreRowsAsTheViewAsks) {
     std::vector<int> rows;
     int next = 0;
     ReportTableModel model({QStringLiteral("序号"), QStringLiteral("值")});
-    QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     std::vector<int> staged;
     model.setRows(0, [&](int row, int column) {
         return column == 0 ? QString::number(row + 1) : QString::number(rows.at(row));
@@ -352,8 +351,7 @@ TEST_F(LedgerWindowsTest, RowsReadOnDemandEndWhereTheLinesEnd) {
     std::vector<int> lines;
     std::vector<int> staged;
     ReportTableModel model({QStringLiteral("序号"), QStringLiteral("值")});
-    QAbstractItemModelTester tester(&model,
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRowsReadOnDemand(
         10, [&](int row, int column) { return QString::number(lines.at(row) * 10 + column); },
         {[&] {

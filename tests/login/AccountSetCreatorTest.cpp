@@ -1,8 +1,8 @@
 #include "login/AccountSetCreator.h"
 #include "data/Database.h"
+#include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "login/AccountSetIndex.h"
-#include "data/PasswordHash.h"
 #include "support/TestBooks.h"
 
 #include <QDir>
@@ -36,7 +36,8 @@ TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate) {
     EXPECT_EQ(info->startPeriod, 7);
     EXPECT_EQ(info->level1CodeLength, 5);
     // The template's books, with a password salt of its own.
-    Database copy(m_directory->accountSetPath(QStringLiteral("zhangsan")), Database::OpenMode::Existing);
+    Database copy(m_directory->accountSetPath(QStringLiteral("zhangsan")),
+                  Database::OpenMode::Existing);
     Database original(m_directory->templatePath(), Database::OpenMode::Existing);
     const QString accounts = QStringLiteral("select group_concat(科目编码) from 科目");
     EXPECT_EQ(copy.scalar(accounts), original.scalar(accounts));
@@ -133,7 +134,7 @@ TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying) {
 
 AccountSetCreator::Request newSet(const char *name = "新账套", const char *database = "new") {
     return {QString::fromUtf8(name), QString::fromUtf8(database), QStringLiteral("公司"),
-            QStringLiteral("2012"), QStringLiteral("1"), QStringLiteral("4")};
+            QStringLiteral("2012"),  QStringLiteral("1"),         QStringLiteral("4")};
 }
 
 // Files of the data folder other than the index, the template and the fixture's books.

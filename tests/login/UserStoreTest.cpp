@@ -39,7 +39,8 @@ TEST_F(UserStoreTest, ProposedNumberIsLargestNumericPlusOne) {
 
 TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
     UserStore store(*m_db);
-    const Operator auditor{QStringLiteral("001"), QStringLiteral("超级管理员"), Permission::Auditor};
+    const Operator auditor{QStringLiteral("001"), QStringLiteral("超级管理员"),
+                           Permission::Auditor};
     const Operator poster{QStringLiteral("2"), QStringLiteral("记账员"), Permission::Poster};
     EXPECT_EQ(
         store.add(QStringLiteral(" "), QStringLiteral("甲"), {}, QStringLiteral("制单"), auditor),
@@ -52,9 +53,9 @@ TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
     EXPECT_EQ(store.add(QStringLiteral(" 001 "), QStringLiteral("甲"), {}, QStringLiteral("制单"),
                         auditor),
               Result::DuplicateNumber);
-    EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QStringLiteral("审核"),
-                        poster),
-              Result::NotPermitted);
+    EXPECT_EQ(
+        store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QStringLiteral("审核"), poster),
+        Result::NotPermitted);
     EXPECT_EQ(store.add(QStringLiteral(" 5 "), QStringLiteral(" 甲's "), QStringLiteral("pw"),
                         QStringLiteral("记账"), poster),
               Result::Done);

@@ -55,11 +55,13 @@ TEST_F(MasterDataStoreTest, LoadsInCodeOrderAndSearchesCodeOrNameLiterally) {
         const char *search;
         QStringList codes;
     } cases[] = {
-        {"  工程 ", {"P'2"}},                       // name, typed with blanks
-        {"'", {"P'2"}},       {"P", {"P'2", "P1"}}, // letters match in their own case only
+        {"  工程 ", {"P'2"}}, // name, typed with blanks
+        {"'", {"P'2"}},
+        {"P", {"P'2", "P1"}}, // letters match in their own case only
         {"p", {}},
-        {"%", {"P1"}},                              // a wildcard typed is searched for itself
-        {"_", {"P1"}},        {"没有", {}},
+        {"%", {"P1"}}, // a wildcard typed is searched for itself
+        {"_", {"P1"}},
+        {"没有", {}},
     };
     for (const auto &c : cases) {
         QStringList codes;
@@ -68,8 +70,9 @@ TEST_F(MasterDataStoreTest, LoadsInCodeOrderAndSearchesCodeOrNameLiterally) {
         EXPECT_EQ(codes, c.codes) << c.search;
     }
 
-    const MasterDataRow cash =
-        MasterDataStore(*m_db, m_accounts, m_session.user).load(QStringLiteral("库存现金")).value(0);
+    const MasterDataRow cash = MasterDataStore(*m_db, m_accounts, m_session.user)
+                                   .load(QStringLiteral("库存现金"))
+                                   .value(0);
     EXPECT_EQ(cash.cells,
               (QStringList{"1001", "库存现金", "资产", "1", "0", "0", "0", "0", "0", ""}));
 }
@@ -133,7 +136,8 @@ TEST_F(MasterDataStoreTest, DuplicateCodeStopsTheSaveAndKeepsTheRowsBefore) {
 TEST_F(MasterDataStoreTest, CodesInUseAreNotDeleted) {
     MasterDataStore(*m_db, m_projects, m_session.user)
         .save({row("*", {"P1", "甲"}), row("*", {"P2", "乙"}), row("*", {"P3", "丙"})});
-    MasterDataStore(*m_db, m_items, m_session.user).save({row("*", {"F1", "流入"}), row("*", {"F2", "流出"})});
+    MasterDataStore(*m_db, m_items, m_session.user)
+        .save({row("*", {"F1", "流入"}), row("*", {"F2", "流出"})});
     m_db->exec(QStringLiteral("insert into 科目 (科目编码, 科目名称, 科目类别) values "
                               "('9001', '空科目', '资产'), ('9002', '有期初', '资产'), "
                               "('9003', '有凭证', '资产')"));
@@ -153,8 +157,8 @@ TEST_F(MasterDataStoreTest, CodesInUseAreNotDeleted) {
         {&m_items, "F1", false},      {&m_items, "F2", true},
     };
     for (const auto &c : cases) {
-        const auto report =
-            MasterDataStore(*m_db, *c.definition, m_session.user).remove({QString::fromUtf8(c.code)});
+        const auto report = MasterDataStore(*m_db, *c.definition, m_session.user)
+                                .remove({QString::fromUtf8(c.code)});
         EXPECT_EQ(report.result == MasterDataStore::DeleteResult::InUse, c.inUse) << c.code;
         EXPECT_EQ(m_db->exists(QStringLiteral("select 1 from %1 where %2=?")
                                    .arg(c.definition->table, c.definition->codeField()),
@@ -169,7 +173,8 @@ TEST_F(MasterDataStoreTest, DeleteStopsAtTheFirstCodeInUseAndKeepsEarlierDeletio
                               "('A''1', '引号', '资产'), ('9002', '有期初', '资产'), "
                               "('9003', '空', '资产')"));
     addOpening(QStringLiteral("科目编码"), QStringLiteral("9002"));
-    const auto report = MasterDataStore(*m_db, m_accounts, m_session.user).remove({"A'1", "", "9002", "9003"});
+    const auto report =
+        MasterDataStore(*m_db, m_accounts, m_session.user).remove({"A'1", "", "9002", "9003"});
     EXPECT_EQ(report.result, MasterDataStore::DeleteResult::InUse);
     EXPECT_EQ(report.failedIndex, 2);
     EXPECT_EQ(report.deleted, 1);

@@ -1,13 +1,13 @@
 #include "data/Schema.h"
-#include "ui/MarkedGrid.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XlsxWriter.h"
 #include "masterdata/AccountsWindow.h"
 #include "masterdata/CashFlowItemsWindow.h"
 #include "masterdata/MasterDataWidget.h"
 #include "masterdata/ProjectsWindow.h"
-#include "support/WindowFixture.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
+#include "ui/MarkedGrid.h"
 
 #include <QAction>
 #include <QFile>
@@ -34,7 +34,8 @@ protected:
         case Kind::Projects:
             return std::make_unique<ProjectsWindow>(*m_db, m_session.user, m_messages, m_dialogs);
         case Kind::CashFlowItems:
-            return std::make_unique<CashFlowItemsWindow>(*m_db, m_session.user, m_messages, m_dialogs);
+            return std::make_unique<CashFlowItemsWindow>(*m_db, m_session.user, m_messages,
+                                                         m_dialogs);
         }
         return nullptr;
     }

@@ -24,10 +24,10 @@ protected:
     // Every period-0 row as "account|asset|main|secondary|debit|credit", NULL shown as "-".
     QStringList rows() {
         QStringList out;
-        QSqlQuery q = m_db->exec(
-            QStringLiteral("select coalesce(科目编码,'-'), coalesce(资产编码,'-'), "
-                           "coalesce(主项目编码,'-'), coalesce(次项目编码,'-'), 借方合计, 贷方合计, "
-                           "入库合计, 出库合计 from 结账 where 结账期间=0 order by rowid"));
+        QSqlQuery q = m_db->exec(QStringLiteral(
+            "select coalesce(科目编码,'-'), coalesce(资产编码,'-'), "
+            "coalesce(主项目编码,'-'), coalesce(次项目编码,'-'), 借方合计, 贷方合计, "
+            "入库合计, 出库合计 from 结账 where 结账期间=0 order by rowid"));
         while (q.next()) {
             QStringList cells;
             for (int c = 0; c < 8; ++c)

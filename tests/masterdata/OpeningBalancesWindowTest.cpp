@@ -1,10 +1,10 @@
 #include "masterdata/OpeningBalancesWindow.h"
-#include "masterdata/MasterDataWidget.h"
-#include "ui/MarkedGrid.h"
 #include "exchange/XlsxReader.h"
 #include "exchange/XlsxWriter.h"
-#include "support/WindowFixture.h"
+#include "masterdata/MasterDataWidget.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
+#include "ui/MarkedGrid.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -43,8 +43,8 @@ protected:
         return texts;
     }
     double debitOf(const QString &where) {
-        return yuanOf(
-            m_db->scalar(QStringLiteral("select 借方合计 from 结账 where 结账期间=0 and ") + where));
+        return yuanOf(m_db->scalar(
+            QStringLiteral("select 借方合计 from 结账 where 结账期间=0 and ") + where));
     }
     int openingCount() {
         return m_db->scalar(QStringLiteral("select count(*) from 结账 where 结账期间=0")).toInt();
@@ -120,8 +120,9 @@ TEST_F(OpeningBalancesWindowTest, SaveMessagesAndRefill) {
 }
 
 TEST_F(OpeningBalancesWindowTest, DeleteRemovesTheRowShownAndRefills) {
-    m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计) values "
-                              "(0, '1001', null, 100), (0, '1001', 'P1', 200), (0, '1002', null, 300)"));
+    m_db->exec(
+        QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计) values "
+                       "(0, '1001', null, 100), (0, '1001', 'P1', 200), (0, '1002', null, 300)"));
     OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     QTableWidget *t = table(window);
     t->setRangeSelected(QTableWidgetSelectionRange(0, 1, 0, 2), true);

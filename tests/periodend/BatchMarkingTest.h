@@ -32,8 +32,8 @@ protected:
     }
     QString marks() {
         QStringList all;
-        QSqlQuery q = m_db->exec(QStringLiteral(
-            "select coalesce(记账编号,'-') || '/' || coalesce(审核编号,'-') from 凭证 order by rowid"));
+        QSqlQuery q = m_db->exec(QStringLiteral("select coalesce(记账编号,'-') || '/' || "
+                                                "coalesce(审核编号,'-') from 凭证 order by rowid"));
         while (q.next())
             all << q.value(0).toString();
         return all.join(QLatin1Char(' '));

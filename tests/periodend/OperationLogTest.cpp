@@ -1,8 +1,8 @@
 #include "data/OperationLog.h"
+#include "../voucher/VoucherFixture.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/PeriodClosing.h"
 #include "voucher/VoucherMarks.h"
-#include "../voucher/VoucherFixture.h"
 
 #include <functional>
 
@@ -104,8 +104,8 @@ TEST_F(OperationLogTest, ChangedOrRemovedEntryIsNamed) {
     for (int number = 1; number <= 4; ++number)
         saveSimple(number, january);
     ASSERT_EQ(OperationLog::chainProblems(*m_db), QStringList());
-    const QVariant second = m_db->scalar(
-        QStringLiteral("select rowid from 操作日志 order by rowid limit 1 offset 1"));
+    const QVariant second =
+        m_db->scalar(QStringLiteral("select rowid from 操作日志 order by rowid limit 1 offset 1"));
     m_db->exec(QStringLiteral("update 操作日志 set 内容='x' where rowid=?"), {second});
     EXPECT_EQ(OperationLog::chainProblems(*m_db), QStringList{"第 2 条操作日志被改动"});
     m_db->exec(QStringLiteral("delete from 操作日志 where rowid=?"), {second});

@@ -21,9 +21,8 @@ protected:
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
                            "入库, 出库, 资产编码, 主项目编码, 次项目编码, 记账编号, 审核编号) "
                            "values (1,?,?,?,?,?,0,?,?,?,'001',?)"),
-            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit), in,
-             code(asset),
-             code(main), code(secondary),
+            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit),
+             in, code(asset), code(main), code(secondary),
              audited ? QVariant(QStringLiteral("001")) : Database::textOrNull(QString())});
     }
     QStringList totals(int period) {

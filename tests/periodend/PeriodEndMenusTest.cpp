@@ -1,6 +1,6 @@
+#include "mainwindow/MainWindow.h"
 #include "periodend/BatchMarkingTest.h"
 #include "periodend/PeriodClosingTest.h"
-#include "mainwindow/MainWindow.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>

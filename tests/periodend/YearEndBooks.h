@@ -16,8 +16,8 @@ protected:
         m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
                                   "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) "
                                   "values (?,?,?,?,?,?,?,?,?)"),
-                   {period, code(account), code(asset), code(main), code(secondary),
-                    centsOf(debit), centsOf(credit), in, out});
+                   {period, code(account), code(asset), code(main), code(secondary), centsOf(debit),
+                    centsOf(credit), in, out});
     }
     void line(const char *date, const char *account, double debit, double credit,
               const char *asset = nullptr, const char *main = nullptr,
@@ -26,9 +26,8 @@ protected:
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 科目编码, 借方金额, 贷方金额, "
                            "入库, 出库, 资产编码, 主项目编码, 次项目编码) "
                            "values (1,?,?,?,?,?,0,?,?,?)"),
-            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit), in,
-             code(asset),
-             code(main), code(secondary)});
+            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit),
+             in, code(asset), code(main), code(secondary)});
     }
     QStringList totals() {
         QStringList out;

@@ -1,3 +1,4 @@
+#include "data/Formatting.h"
 #include "data/Schema.h"
 #include "exchange/XlsxReader.h"
 #include "mainwindow/MainWindow.h"
@@ -6,7 +7,6 @@
 #include "periodend/YearEndBooks.h"
 #include "periodend/YearEndExportWindow.h"
 #include "support/WindowFixture.h"
-#include "data/Formatting.h"
 
 #include <QAction>
 #include <QDialog>

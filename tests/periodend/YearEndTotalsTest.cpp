@@ -23,8 +23,8 @@ TEST_F(YearEndTotalsTest, PeriodsZeroToElevenPlusTheVouchersOfDecember) {
 
 TEST_F(YearEndTotalsTest, SettledGroupsAndCarriedForwardIncomeDropOut) {
     total(0, "1001", nullptr, nullptr, nullptr, 500, 0);
-    total(1, "5001", nullptr, nullptr, nullptr, 550, 550); // income carried forward
-    total(1, "1001", nullptr, nullptr, nullptr, 0, 500);   // cash spent to nothing
+    total(1, "5001", nullptr, nullptr, nullptr, 550, 550);   // income carried forward
+    total(1, "1001", nullptr, nullptr, nullptr, 0, 500);     // cash spent to nothing
     total(1, "1405", nullptr, nullptr, nullptr, 0, 0, 5, 2); // stock left, no value
     total(1, "2202", nullptr, nullptr, nullptr, 80, 30);     // a debit balance on a liability
     EXPECT_EQ(totals(), (QStringList{"1405||||0.00|0.00|3|0", "2202||||50.00|0.00|0|0"}));
@@ -53,11 +53,12 @@ TEST_F(YearEndTotalsTest, DecemberMatchesWhatClosingWouldWrite) {
     yearOfBooks();
     const QStringList before = totals();
     // Closing refuses period 12; write its rows as closing groups them, through the same select.
-    m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
-                              "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) select 12, 合计.* "
-                              "from (") +
-                   PeriodClosing::groupedVoucherTotalsSql() + QStringLiteral(") 合计"),
-               {QStringLiteral("2012-12-01"), QStringLiteral("2012-12-31")});
+    m_db->exec(
+        QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 主项目编码, "
+                       "次项目编码, 借方合计, 贷方合计, 入库合计, 出库合计) select 12, 合计.* "
+                       "from (") +
+            PeriodClosing::groupedVoucherTotalsSql() + QStringLiteral(") 合计"),
+        {QStringLiteral("2012-12-01"), QStringLiteral("2012-12-31")});
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 结账 where 结账期间=12")).toInt(),
               4);
     EXPECT_EQ(totals(), before);

@@ -177,8 +177,8 @@ TEST_F(PresetStatementsTest, CarryForwardReachesSubAccounts) {
                               "('560201', '办公费', '损益'), ('560202', '差旅费', '损益')"));
     m_session.currentPeriod = 1;
     voucher(QDate(2012, 1, 5), {{"560201", 300, 0, nullptr}, {"1001", 0, 300, "106"}});
-    voucher(QDate(2012, 1, 6), {{"560202", 40, 0, nullptr}, {"5602", 10, 0, nullptr},
-                                {"1001", 0, 50, "106"}});
+    voucher(QDate(2012, 1, 6),
+            {{"560202", 40, 0, nullptr}, {"5602", 10, 0, nullptr}, {"1001", 0, 50, "106"}});
     CarryForward carry(*m_db, m_session);
     std::vector<CarryForward::GeneratedLine> lines = carry.voucherLines();
     QStringList credited;

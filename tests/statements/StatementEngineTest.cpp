@@ -61,7 +61,7 @@ TEST_F(StatementEngineTest, BalanceSheetWorkingFiguresAndFormulaRules) {
     EXPECT_EQ(result.rows[0][7], QStringLiteral("800.00"));
     EXPECT_EQ(result.rows[1][3], QStringLiteral("1,480.00")); // blanks around codes go
     EXPECT_EQ(result.rows[1][7], QStringLiteral("0.00"));     // a plain number becomes 0
-    EXPECT_TRUE(result.rows[2][3].isEmpty());               // empty stays empty
+    EXPECT_TRUE(result.rows[2][3].isEmpty());                 // empty stays empty
     EXPECT_EQ(result.rows[2][7], QStringLiteral("0.00"));
     EXPECT_EQ(result.message, QStringLiteral("试算平衡")); // last row: empty and 0.00 are both 0
     // Codes that match no account are named, not silently counted as 0.
@@ -138,7 +138,8 @@ TEST_F(StatementEngineTest, IncomeStatementLengthAndCategoryRules) {
 
 TEST_F(StatementEngineTest, CashFlowGrandTotalLeavesSubtotalsOut) {
     m_db->exec(QStringLiteral("delete from 流量"));
-    m_db->exec(QStringLiteral("insert into 流量 (流量编码, 流量名称) values ('01', '收款'), ('02', '付款')"));
+    m_db->exec(QStringLiteral(
+        "insert into 流量 (流量编码, 流量名称) values ('01', '收款'), ('02', '付款')"));
     voucherLine("2012-02-03", "1002", 5000, 0, "01");
     voucherLine("2012-02-04", "1002", 0, 1200, "01");
     voucherLine("2012-02-05", "1001", 0, 2000, "02");

@@ -1,6 +1,6 @@
 #include "statements/StatementWindow.h"
-#include "support/WindowFixture.h"
 #include "support/TestBooks.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>

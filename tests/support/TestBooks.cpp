@@ -4,10 +4,10 @@
 #include "data/AccountSetTemplate.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
+#include "data/Transaction.h"
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
 #include "login/ServerBooks.h"
-#include "data/Transaction.h"
 
 #include <QUuid>
 
@@ -48,8 +48,7 @@ void TestBooks::moveToServerWhenAsked() {
     const QString uri = qEnvironmentVariable("QORVAN_TEST_SERVER");
     if (uri.isEmpty())
         return;
-    const QString schemaName =
-        QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString schemaName = QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128);
     auto books = Database::connectServer(uri, schemaName);
     {
         Transaction transaction(*books);

@@ -40,7 +40,8 @@ TEST_F(CodeLookupTest, SearchRespectsCase) {
 TEST_F(CodeLookupTest, EachTargetReadsItsOwnTable) {
     m_db->exec(QStringLiteral(
         "insert into 资产 (资产编码, 资产名称) values ('Z2', '货车'), ('Z1', '车床')"));
-    m_db->exec(QStringLiteral("insert into 流量 (流量编码, 流量名称) values ('L1', '销售收到的现金')"));
+    m_db->exec(
+        QStringLiteral("insert into 流量 (流量编码, 流量名称) values ('L1', '销售收到的现金')"));
     m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('P1', '甲')"));
     CodeLookup lookup(*m_db);
     EXPECT_EQ(codes(LookupTarget::Asset, QString()), (QStringList{"Z1", "Z2"}));

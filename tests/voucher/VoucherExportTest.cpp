@@ -1,7 +1,7 @@
 #include "exchange/XlsxReader.h"
+#include "support/WindowFixture.h"
 #include "voucher/VoucherFixture.h"
 #include "voucher/VoucherWindow.h"
-#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QTableView>

@@ -1,8 +1,8 @@
 #include "data/Database.h"
+#include "support/WindowFixture.h"
 #include "voucher/QueryDialog.h"
 #include "voucher/VoucherFixture.h"
 #include "voucher/VoucherWindow.h"
-#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>

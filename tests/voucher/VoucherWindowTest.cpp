@@ -1,8 +1,8 @@
 #include "voucher/VoucherWindow.h"
 #include "data/Database.h"
+#include "support/WindowFixture.h"
 #include "voucher/FuzzySearchDialog.h"
 #include "voucher/VoucherFixture.h"
-#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,7 +209,8 @@ TEST_F(VoucherWindowTest, ToolbarFollowsTheMonthOfTheDate) {
 }
 
 TEST_F(VoucherWindowTest, DetailFieldsFollowTheAccountAndF3FillsTheProject) {
-    m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('P2', '乙公司'), ('P1', '甲''s 公司')"));
+    m_db->exec(QStringLiteral(
+        "insert into 项目 (项目编码, 项目名称) values ('P2', '乙公司'), ('P1', '甲''s 公司')"));
     open();
     auto *projectEdit = child<QLineEdit>("主项目编辑框");
     EXPECT_TRUE(projectEdit->isHidden());
