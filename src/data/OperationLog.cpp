@@ -63,9 +63,13 @@ void OperationLog::start(Database &db) {
                                 .arg(lines.value(0).toLongLong())
                                 .arg(Money::fromStored(lines.value(1)).fixedText(),
                                      Money::fromStored(lines.value(2)).fixedText());
+    append(db, programOperator(), QStringLiteral("启用操作日志"), QStringLiteral("账套"), content);
+}
+
+Operator OperationLog::programOperator() {
     Operator program;
     program.name = QStringLiteral("程序");
-    append(db, program, QStringLiteral("启用操作日志"), QStringLiteral("账套"), content);
+    return program;
 }
 
 std::vector<OperationLogEntry> OperationLog::entries(Database &db) {

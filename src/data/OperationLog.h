@@ -39,6 +39,8 @@ class OperationLog {
 public:
     static void append(Database &db, const Operator &by, const QString &action,
                        const QString &object, const QString &content);
+    // The program itself, for the entries it writes when it brings older books up to date.
+    static Operator programOperator();
     // The first entry of books that had no log: what they held when the log began.
     static void start(Database &db);
 

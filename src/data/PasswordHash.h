@@ -6,6 +6,11 @@
 // account-set deletion password.
 namespace passwordHash {
 
+// The work each new hash costs. Tests make thousands of throwaway books and lower it; the
+// programs never do. A stored hash carries its own cost, so verifying follows it either way.
+enum class Cost { Interactive, Minimal };
+void setCost(Cost cost);
+
 QString hash(const QString &password);
 // An empty stored value counts as the empty password.
 bool verify(const QString &password, const QString &stored);

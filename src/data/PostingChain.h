@@ -7,8 +7,9 @@
 class Database;
 
 // The lines of each voucher as they were when it was posted, kept as a hash in 记账哈希 and
-// chained to the posting before: a posted line changed afterwards, or a posting row removed,
-// shows. Cancelling a posting marks its row, which stays so the chain stays whole.
+// chained to the row before: a posted line changed afterwards, a posting row removed or a
+// voucher marked posted behind the program's back shows. Cancelling a posting appends a row
+// of its own (已取消 = 1), chained like the others, so the chain only ever grows.
 class PostingChain {
     static constexpr qint64 kMonthStep = 10'000'000;
 
@@ -20,9 +21,12 @@ public:
 
     // Records the vouchers of the month whose keys are given, just posted.
     static void record(Database &db, int year, int month, const QSet<qint64> &keys);
-    // Marks the postings of these vouchers of the month (all of them when keys is empty) as
-    // cancelled.
-    static void cancel(Database &db, int month, const QSet<qint64> &keys = {});
+    // Records that the postings of these vouchers were cancelled.
+    static void cancel(Database &db, const QSet<qint64> &keys);
+    // Brings a chain of older books up to date: cancellations that only flagged their posting
+    // row get rows of their own, and vouchers posted before the chain began are recorded as
+    // they are found. Returns how many vouchers were recorded.
+    static int adopt(Database &db);
 
     // The breaks of the chain and the posted vouchers changed since, one text each.
     static QStringList problems(Database &db, int year);

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
 #include "data/OperationLog.h"
+#include "data/PostingChain.h"
 #include "data/Transaction.h"
 
 #include <QCryptographicHash>
@@ -238,6 +239,17 @@ void prepareIndex(Database &db) {
         createIndex(db);
 }
 
+namespace {
+// Vouchers posted before their postings were chained join the chain as they are found.
+void adoptPostings(Database &db) {
+    const int recorded = PostingChain::adopt(db);
+    if (recorded > 0)
+        OperationLog::append(db, OperationLog::programOperator(), QStringLiteral("登记已记账凭证"),
+                             QStringLiteral("记账哈希"),
+                             QStringLiteral("启用记账哈希前已记账的凭证 %1 张").arg(recorded));
+}
+} // namespace
+
 void prepareAccountSet(Database &db) {
     if (db.userVersion() > kAccountSetVersion)
         throw DatabaseError(
@@ -261,6 +273,8 @@ void prepareAccountSet(Database &db) {
         accountSetTemplate::addMissingPresets(db, version);
         if (version < 7)
             OperationLog::start(db);
+        if (version < 8)
+            adoptPostings(db);
         transaction.commit();
     }
 }

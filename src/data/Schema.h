@@ -18,7 +18,8 @@ constexpr int kIndexVersion = 1;
 // 5: index of the voucher lines that carry an asset.
 // 6: amounts as INTEGER cents (借方金额, 贷方金额, 借方合计, 贷方合计, 年初原值, 年初折旧, 月折旧).
 // 7: 操作日志, the chained log of changes, and 记账哈希, the chained hashes of posted vouchers.
-constexpr int kAccountSetVersion = 7;
+// 8: cancellations are rows of the posting chain; earlier posted vouchers join it.
+constexpr int kAccountSetVersion = 8;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);

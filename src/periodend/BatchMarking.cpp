@@ -110,8 +110,12 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
             return Result::AuditedRowsExist;
         if (!poster)
             return Result::NotPermitted;
-        marked = stamp(Mark::Poster, Database::textOrNull(QString()), Rows::Unaudited, progress);
-        PostingChain::cancel(m_db, m_session.currentPeriod);
+        {
+            const QSet<qint64> cancelling = vouchersWith(Rows::PostedUnaudited);
+            marked =
+                stamp(Mark::Poster, Database::textOrNull(QString()), Rows::Unaudited, progress);
+            PostingChain::cancel(m_db, cancelling);
+        }
         break;
     case Command::Audit:
         if (count(Rows::Unposted) > 0)

@@ -65,7 +65,7 @@ VoucherMarks::Result VoucherMarks::cancelPosting(const VoucherKey &key) {
         return Result::AuditedCannotUnpost;
     setMark(key, QStringLiteral("记账编号"), Database::textOrNull(QString()),
             QStringLiteral("取消记账"));
-    PostingChain::cancel(m_db, key.month, {PostingChain::keyOf(key.month, key.number)});
+    PostingChain::cancel(m_db, {PostingChain::keyOf(key.month, key.number)});
     transaction.commit();
     return Result::Done;
 }

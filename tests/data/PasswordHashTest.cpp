@@ -18,3 +18,13 @@ TEST(PasswordHash, EmptyPasswordWorksHashedAndAsEmptyStoredValue) {
     EXPECT_TRUE(passwordHash::verify(QString(), QString()));
     EXPECT_FALSE(passwordHash::verify(QStringLiteral("x"), QString()));
 }
+
+TEST(PasswordHash, ProgramsHashAtTheInteractiveCostAndVerifyEitherCost) {
+    passwordHash::setCost(passwordHash::Cost::Interactive);
+    const QString stored = passwordHash::hash(QStringLiteral("p"));
+    passwordHash::setCost(passwordHash::Cost::Minimal);
+    // libsodium's encoding names the memory (KiB) and passes: 64 MiB, two passes.
+    EXPECT_TRUE(stored.contains(QStringLiteral("$m=65536,t=2,"))) << stored.toStdString();
+    EXPECT_TRUE(passwordHash::verify(QStringLiteral("p"), stored));
+    EXPECT_FALSE(passwordHash::verify(QStringLiteral("q"), stored));
+}

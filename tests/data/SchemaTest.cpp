@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/PasswordHash.h"
+#include "data/PostingChain.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -184,6 +185,35 @@ TEST_F(SchemaTest, BooksWithoutLogStartItWithWhatTheyHold) {
     db.reset();
     EXPECT_EQ(OperationLog::entries(*schema::openAccountSet(m_template)).size(), 1u)
         << "the log starts once";
+}
+
+TEST_F(SchemaTest, OlderPostingChainIsBroughtUpToDateOnce) {
+    {
+        Database db(m_template, Database::OpenMode::Existing);
+        for (const char *row : {"1, '2012-01-05', 150, 0, '1'", "1, '2012-01-05', 0, 150, '1'",
+                                "2, '2012-01-06', 70, 0, null", "2, '2012-01-06', 0, 70, null"})
+            db.exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 借方金额, 贷方金额, "
+                                   "记账编号) values (%1)")
+                        .arg(QString::fromUtf8(row)));
+        // Voucher 2 was posted and cancelled the older way, by flagging its posting row;
+        // voucher 1 was posted before there was a chain.
+        PostingChain::record(db, 2012, 1, {PostingChain::keyOf(1, 2)});
+        db.exec(QStringLiteral("update 记账哈希 set 已取消=1"));
+        db.setUserVersion(7);
+    }
+    auto db = schema::openAccountSet(m_template);
+    EXPECT_EQ(PostingChain::problems(*db, 2012), QStringList());
+    QStringList rows;
+    QSqlQuery chain =
+        db->exec(QStringLiteral("select 凭证编号, 已取消 from 记账哈希 order by 序号"));
+    while (chain.next())
+        rows << chain.value(0).toString() + QLatin1Char('/') + chain.value(1).toString();
+    EXPECT_EQ(rows, (QStringList{"2/0", "2/1", "1/0"}));
+    EXPECT_EQ(OperationLog::entries(*db).back().content,
+              QStringLiteral("启用记账哈希前已记账的凭证 1 张"));
+    const size_t entries = OperationLog::entries(*db).size();
+    db.reset();
+    EXPECT_EQ(OperationLog::entries(*schema::openAccountSet(m_template)).size(), entries);
 }
 
 TEST_F(SchemaTest, OutdatedTemplateIsRebuiltAndCurrentOneKept) {

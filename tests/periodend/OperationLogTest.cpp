@@ -1,5 +1,7 @@
 #include "data/OperationLog.h"
 #include "../voucher/VoucherFixture.h"
+#include "data/PostingChain.h"
+#include "data/Transaction.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/PeriodClosing.h"
 #include "voucher/VoucherMarks.h"
@@ -110,6 +112,60 @@ TEST_F(OperationLogTest, ChangedOrRemovedEntryIsNamed) {
     EXPECT_EQ(OperationLog::chainProblems(*m_db), QStringList{"第 2 条操作日志被改动"});
     m_db->exec(QStringLiteral("delete from 操作日志 where rowid=?"), {second});
     EXPECT_EQ(OperationLog::chainProblems(*m_db), QStringList{"操作日志在第 1 条后缺少记录"});
+}
+
+TEST_F(OperationLogTest, PostingChainFollowsCancellationsAndNamesEachTampering) {
+    for (int number = 1; number <= 3; ++number)
+        saveSimple(number, january);
+    const VoucherKey second{2, 1};
+    // Posted, cancelled, changed while unposted and posted again: nothing to report.
+    ASSERT_EQ(marks().post(first), VoucherMarks::Result::Done);
+    ASSERT_EQ(marks().cancelPosting(first), VoucherMarks::Result::Done);
+    Voucher changed = *store().load(first);
+    changed.lines[0].summary = changed.lines[1].summary = QStringLiteral("改过");
+    ASSERT_EQ(store().save(changed, first).result, VoucherStore::SaveResult::Saved);
+    ASSERT_EQ(marks().post(first), VoucherMarks::Result::Done);
+    ASSERT_EQ(marks().post(second), VoucherMarks::Result::Done);
+    ASSERT_EQ(marks().cancelPosting(second), VoucherMarks::Result::Done);
+    const int year = m_session.accountSet.startYear;
+    ASSERT_EQ(PostingChain::problems(*m_db, year), QStringList());
+
+    struct Case {
+        const char *name;
+        const char *sql;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"posted line changed",
+         "update 凭证 set 借方金额=1 where 凭证编号=1 and 借方金额<>0",
+         {"凭证 1 月 1 号记账后被改动"}},
+        {"posted voucher deleted",
+         "delete from 凭证 where 凭证编号=1",
+         {"凭证 1 月 1 号记账后被改动"}},
+        {"posting row marked cancelled",
+         "update 记账哈希 set 已取消=1 where 序号=(select max(序号) from 记账哈希 where "
+         "凭证编号=1 and 已取消=0)",
+         {"凭证 1 月 1 号的记账记录被改动", "凭证 1 月 1 号已记账, 但没有记账记录"}},
+        {"row inside the chain removed",
+         "delete from 记账哈希 where 凭证编号=1 and 已取消=1",
+         {"凭证 1 月 1 号的记账记录被改动"}},
+        {"last cancellation cut off",
+         "delete from 记账哈希 where 凭证编号=2 and 已取消=1",
+         {"凭证 1 月 2 号有记账记录, 但未记账"}},
+        {"posting mark taken away",
+         "update 凭证 set 记账编号=null where 凭证编号=1",
+         {"凭证 1 月 1 号有记账记录, 但未记账"}},
+        {"voucher marked posted outside the program",
+         "update 凭证 set 记账编号='9' where 凭证编号=3",
+         {"凭证 1 月 3 号已记账, 但没有记账记录"}},
+    };
+    for (const Case &c : cases) {
+        // Each tampering is rolled back before the next.
+        Transaction tampering(*m_db);
+        m_db->exec(QString::fromUtf8(c.sql));
+        EXPECT_EQ(PostingChain::problems(*m_db, year), c.expected) << c.name;
+    }
+    EXPECT_EQ(PostingChain::problems(*m_db, year), QStringList());
 }
 
 } // namespace
