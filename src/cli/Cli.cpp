@@ -12,9 +12,11 @@
 #include "cli/VoucherImport.h"
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/Schema.h"
 #include "login/AccountSetCreator.h"
 #include "login/AccountSetIndex.h"
+#include "login/CompanyName.h"
 #include "login/LoginService.h"
 #include "login/ServerBooks.h"
 #include "periodend/BatchMarking.h"
@@ -43,7 +45,8 @@ const char *const kHelp =
     "                       (report overview: .png 或 .pdf 为图表)\n"
     "  --version            显示版本号\n"
     "命令:\n"
-    "  sets                                   列出账套 (有 --server 时也列出服务器上的)\n"
+    "  sets [--log]                           列出账套 (有 --server 时也列出服务器上的);\n"
+    "                       --log: 账套列表的操作日志 (创建、删除账套)\n"
     "  upload --set NAME --server URI         把本地账套复制到服务器 (不覆盖服务器上已有的)\n"
     "  create --name N --database DB --company C --year Y --period P [--code-length L]\n"
     "         [--replace-leftover]       替换上次创建中断留下的同名账套文件\n"
@@ -66,6 +69,7 @@ const char *const kHelp =
     "                       本年费用最大的科目; --output 把图表写入 PNG 或 PDF 文件\n"
     "  report operation-log [--from-date D --to-date D] [--operator NAME] [--action TEXT]\n"
     "                       [--voucher N]  操作日志: 该操作员的、操作含 TEXT 的、凭证号 N 的记录\n"
+    "  company NAME                           修改单位名称\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
     "  carry-forward [--day D]                按结转模版生成当前期间的结转凭证 (默认月末)\n"
     "  year-end-export                        年末数据 (各科目及项目、资产的年末余额)\n"
@@ -177,7 +181,7 @@ int Cli::run(const QStringList &arguments) {
             m_server = std::make_unique<ServerBooks>(m_serverUri);
 
         if (command == QStringLiteral("sets"))
-            return sets();
+            return sets(args);
         if (command == QStringLiteral("create"))
             return create(args);
         if (command == QStringLiteral("demo"))
@@ -192,7 +196,7 @@ int Cli::run(const QStringList &arguments) {
             command == QStringLiteral("report") || command == QStringLiteral("import-vouchers") ||
             command == QStringLiteral("carry-forward") ||
             command == QStringLiteral("year-end-export") ||
-            command == QStringLiteral("import-opening");
+            command == QStringLiteral("import-opening") || command == QStringLiteral("company");
         if (!known)
             return usage(QStringLiteral("未知命令: %1").arg(command));
         if (m_setName.isEmpty() || m_userName.isEmpty())
@@ -203,6 +207,8 @@ int Cli::run(const QStringList &arguments) {
             return report(args);
         if (command == QStringLiteral("import-vouchers"))
             return importVouchers(args);
+        if (command == QStringLiteral("company"))
+            return company(args);
         if (command == QStringLiteral("carry-forward") ||
             command == QStringLiteral("year-end-export") ||
             command == QStringLiteral("import-opening"))
@@ -259,7 +265,12 @@ int Cli::printTable(const QString &title, const QStringList &headers,
     return 0;
 }
 
-int Cli::sets() {
+int Cli::sets(ArgList &args) {
+    const bool log = args.flag(QStringLiteral("--log"));
+    if (!args.leftover().isEmpty())
+        return usage(args.leftover());
+    if (log)
+        return setsLog();
     QList<QStringList> rows;
     const auto add = [&](Database &index, const QString &place) {
         for (const AccountSetInfo &info : AccountSetIndex(index).list()) {
@@ -278,6 +289,25 @@ int Cli::sets() {
     if (m_server)
         headers << QStringLiteral("位置");
     return printTable(QStringLiteral("账套"), headers, rows);
+}
+
+int Cli::setsLog() {
+    QList<QStringList> rows;
+    const auto add = [&](Database &index, const QString &place) {
+        for (const OperationLogEntry &entry : OperationLog::entries(index)) {
+            QStringList row = OperationLog::cells(entry);
+            if (m_server)
+                row << place;
+            rows << row;
+        }
+    };
+    add(*m_index, QStringLiteral("本地"));
+    if (m_server)
+        add(m_server->index(), QStringLiteral("服务器"));
+    QStringList headers = OperationLog::titles();
+    if (m_server)
+        headers << QStringLiteral("位置");
+    return printTable(QStringLiteral("账套列表的操作日志"), headers, rows);
 }
 
 int Cli::upload(ArgList &args) {
@@ -370,6 +400,21 @@ int Cli::periodEndWork(const QString &command, ArgList &args) {
     return work.importOpening(args);
 }
 
+int Cli::company(ArgList &args) {
+    const auto name = args.takePositional();
+    if (!name || !args.leftover().isEmpty())
+        return usage(name ? args.leftover() : QStringLiteral("缺少单位名称"));
+    Database &list = m_session.onServer() ? m_server->index() : *m_index;
+    const CompanyName::Result result =
+        CompanyName(list, *m_db, m_session.user).change(m_setName, *name);
+    if (result != CompanyName::Result::Changed) {
+        m_err << CompanyName::message(result) << '\n';
+        return 1;
+    }
+    m_out << CompanyName::message(result) << '\n';
+    return 0;
+}
+
 int Cli::importVouchers(ArgList &args) {
     const auto path = args.takePositional();
     if (!path || !args.leftover().isEmpty())
@@ -406,9 +451,9 @@ int Cli::verify(ArgList &args) {
         // The server keeps its files whole itself; what is checked is that the set is there
         // with this program's tables (opening throws a clear text when not), and its records.
         const auto books = m_server->open(*info);
-        return CliVerify(m_out, m_err).run(*books, info->startYear);
+        return CliVerify(m_out, m_err, m_server->index()).run(*books, info->startYear);
     }
-    return CliVerify(m_out, m_err)
+    return CliVerify(m_out, m_err, *m_index)
         .run(m_directory->accountSetPath(info->databaseName), info->startYear);
 }
 

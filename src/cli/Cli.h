@@ -33,10 +33,12 @@ private:
     // Takes the global options written after the command; a problem, or empty.
     QString takeGlobals(ArgList &args);
     bool login();
-    int sets();
+    int sets(ArgList &args);
+    int setsLog();
     int create(ArgList &args);
     int periodEnd(const QString &command);
     int report(ArgList &args);
+    int company(ArgList &args);
     int importVouchers(ArgList &args);
     int periodEndWork(const QString &command, ArgList &args);
     int demo(ArgList &args);

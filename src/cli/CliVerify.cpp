@@ -3,15 +3,25 @@
 #include "data/BooksIntegrity.h"
 #include "data/Database.h"
 #include "data/DatabaseCheck.h"
+#include "data/OperationLog.h"
 
 #include <QTextStream>
 
 int CliVerify::run(const QString &databasePath, int year) {
-    return report(problems(databasePath, year));
+    return report(problems(databasePath, year) + listProblems());
 }
 
 int CliVerify::run(Database &books, int year) {
-    return report(booksIntegrity::problems(books, year));
+    return report(booksIntegrity::problems(books, year) + listProblems());
+}
+
+QStringList CliVerify::listProblems() {
+    QStringList found;
+    if (!m_index.hasTable(QStringLiteral("操作日志")))
+        return found;
+    for (const QString &problem : OperationLog::chainProblems(m_index))
+        found << QStringLiteral("账套列表: ") + problem;
+    return found;
 }
 
 int CliVerify::report(const QStringList &found) {

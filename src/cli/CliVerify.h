@@ -8,10 +8,12 @@ class QTextStream;
 
 // qorvan-cli verify: checks an account set's file without changing it or logging in. Each
 // check returns what it found wrong; the books are sound when none finds anything. Checks of
-// the books' contents join the list in problems().
+// the books' contents join the list in problems(); the log of the list of account sets is
+// checked with them.
 class CliVerify {
 public:
-    CliVerify(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
+    CliVerify(QTextStream &out, QTextStream &err, Database &index)
+        : m_out(out), m_err(err), m_index(index) {}
 
     // 0 and "账套完好" when every check passes, otherwise 1 and the problems.
     int run(const QString &databasePath, int year);
@@ -22,6 +24,9 @@ private:
     int report(const QStringList &found);
     static QStringList problems(const QString &databasePath, int year);
 
+    QStringList listProblems();
+
     QTextStream &m_out;
     QTextStream &m_err;
+    Database &m_index;
 };

@@ -8,6 +8,15 @@
 BackgroundDatabaseCheck::BackgroundDatabaseCheck(const QString &path, int year, QObject *parent)
     : QObject(parent), m_check(path), m_year(year) {}
 
+BackgroundDatabaseCheck *BackgroundDatabaseCheck::forServer(const QString &uri,
+                                                            const QString &schema, int year,
+                                                            QObject *parent) {
+    auto *check = new BackgroundDatabaseCheck(QString(), year, parent);
+    check->m_serverUri = uri;
+    check->m_serverSchema = schema;
+    return check;
+}
+
 BackgroundDatabaseCheck::~BackgroundDatabaseCheck() {
     if (m_thread) {
         m_check.cancel();
@@ -21,6 +30,11 @@ void BackgroundDatabaseCheck::start() {
     m_thread.reset(QThread::create([this] {
         // Nothing may escape a thread: an exception there would end the program.
         try {
+            if (!m_serverUri.isEmpty()) {
+                auto books = Database::connectServer(m_serverUri, m_serverSchema);
+                m_recordProblems = booksIntegrity::problems(*books, m_year);
+                return;
+            }
             m_result = m_check.run();
             if (m_result.ok() && m_year > 0) {
                 Database books(m_result.path, Database::OpenMode::Existing);

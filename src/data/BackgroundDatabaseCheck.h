@@ -16,6 +16,10 @@ class BackgroundDatabaseCheck : public QObject {
     Q_OBJECT
 public:
     explicit BackgroundDatabaseCheck(const QString &path, int year = 0, QObject *parent = nullptr);
+    // Books on a server: the server keeps its files whole, so only their records are checked,
+    // on a connection of the worker's own. Destroyed meanwhile, it waits for that check.
+    static BackgroundDatabaseCheck *forServer(const QString &uri, const QString &schema, int year,
+                                              QObject *parent);
     ~BackgroundDatabaseCheck() override;
 
     void start();
@@ -29,6 +33,8 @@ signals:
 private:
     DatabaseCheck m_check;
     int m_year;
+    QString m_serverUri; // with its schema, for books on a server
+    QString m_serverSchema;
     DatabaseCheck::Result m_result; // written by the worker, read once it has finished
     QStringList m_recordProblems;   // likewise
     std::unique_ptr<QThread> m_thread;

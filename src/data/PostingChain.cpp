@@ -158,7 +158,9 @@ struct ChainWalk {
     QStringList broken;
 };
 
-ChainWalk walkChain(Database &db) {
+// Books not yet brought up to date (verify reads them as they are) flag a cancelled posting
+// on its own row, which was hashed before the flag was set.
+ChainWalk walkChain(Database &db, bool olderChain = false) {
     ChainWalk walk;
     QString previous;
     RowReader chain(db,
@@ -171,8 +173,9 @@ ChainWalk walkChain(Database &db) {
         const QString stated = chain.text(4);
         const QString hash = chain.text(5);
         const bool cancelled = chain.integer(6) != 0;
+        const bool hashedCancelled = cancelled && !olderChain;
         if (stated != previous ||
-            chainHash(stated, key, chain.integer(2), lines, cancelled) != hash)
+            chainHash(stated, key, chain.integer(2), lines, hashedCancelled) != hash)
             walk.broken << QStringLiteral("%1的记账记录被改动").arg(voucherText(key));
         if (cancelled)
             walk.posted.remove(key);
@@ -236,7 +239,9 @@ int PostingChain::adopt(Database &db) {
 }
 
 QStringList PostingChain::problems(Database &db, int year) {
-    ChainWalk walk = walkChain(db);
+    // Before version 8 vouchers posted earlier than the chain had no rows of it.
+    const bool olderChain = db.userVersion() < 8;
+    ChainWalk walk = walkChain(db, olderChain);
     QStringList problems = walk.broken;
     QHash<qint64, QString> unseen = walk.posted;
     const std::vector<VoucherRead> vouchers = readVouchers(
@@ -245,7 +250,7 @@ QStringList PostingChain::problems(Database &db, int year) {
     for (const VoucherRead &voucher : vouchers) {
         const auto found = walk.posted.constFind(voucher.key);
         if (found == walk.posted.cend()) {
-            if (voucher.markedPosted)
+            if (voucher.markedPosted && !olderChain)
                 problems
                     << QStringLiteral("%1已记账, 但没有记账记录").arg(voucherText(voucher.key));
             continue;

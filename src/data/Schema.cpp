@@ -26,6 +26,8 @@ struct TableDefinition {
 const TableDefinition kIndexTables[] = {
     {"账套", "账套名称 TEXT, 数据库名称 TEXT, 单位名称 TEXT, 启用年份 INTEGER, 启用期间 INTEGER, "
              "科目长度 INTEGER, 删除密码 TEXT"},
+    {"操作日志", "时间 TEXT, 操作员编号 TEXT, 操作员 TEXT, 操作 TEXT, 对象 TEXT, 内容 TEXT, "
+                 "前哈希 TEXT, 哈希 TEXT"},
 };
 
 const TableDefinition kAccountSetTables[] = {
@@ -231,7 +233,9 @@ void prepareIndex(Database &db) {
     if (db.userVersion() > kIndexVersion)
         throw DatabaseError(
             QStringLiteral("账套列表 %1 由更新版本的程序创建, 请升级本程序.").arg(db.path()));
-    const QStringList missing = missingTables(db, kIndexTables);
+    // The table every version has had; later ones are added below.
+    static const TableDefinition kCoreTables[] = {{"账套", ""}};
+    const QStringList missing = missingTables(db, kCoreTables);
     if (!missing.isEmpty())
         throw DatabaseError(QStringLiteral("文件 %1 不是本软件的账套列表 (缺少表: %2).")
                                 .arg(db.path(), missing.join(", ")));

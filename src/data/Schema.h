@@ -11,7 +11,8 @@ class Session;
 // account set. Each file records its schema version in PRAGMA user_version.
 namespace schema {
 
-constexpr int kIndexVersion = 1;
+// Index versions: 2 adds 操作日志, the log of account sets created, uploaded and deleted.
+constexpr int kIndexVersion = 2;
 // 2: index for loading one voucher by number and month.
 // 3: preset carry-forward template.
 // 4: preset statement layouts and cash-flow items (new account sets only).

@@ -2,10 +2,12 @@
 
 #include "app/Clock.h"
 #include "app/Session.h"
+#include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ui/Messages.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,8 @@ OperationLogWindow::OperationLogWindow(Session &session, Database &db, Messages 
 
     addExportTool();
     setColumns({{0, 40}, {1, 130}, {5, 300}}, {}, {}, {0});
+    // The content is the long column: it takes the room the window has.
+    grid()->horizontalHeader()->setStretchLastSection(true);
     layOut({label(QStringLiteral("日期")), m_from, label(QStringLiteral("->")), m_to,
             label(QStringLiteral("操作员")), m_operator, label(QStringLiteral("操作")), m_action,
             label(QStringLiteral("凭证号")), m_voucher, searchButton, toolBar()});

@@ -78,5 +78,8 @@ QDateEdit *ReportWindow::dateBox(const QString &name, const QDate &date) {
     box->setObjectName(name);
     box->setDisplayFormat(QStringLiteral("yyyy-M-d"));
     box->setCalendarPopup(true);
+    // Wide enough for the longest date beside the calendar button, whatever the style.
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("2000-12-31")) +
+                         box->sizeHint().height() + 16);
     return box;
 }

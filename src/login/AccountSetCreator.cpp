@@ -2,6 +2,7 @@
 
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "login/AccountSetIndex.h"
@@ -104,6 +105,7 @@ AccountSetCreator::Result AccountSetCreator::create(const Request &request, cons
                                     .arg(target, QString::fromLocal8Bit(failure.message())));
         try {
             m_index.add(info);
+            m_index.log(QStringLiteral("创建账套"), info);
             transaction.commit();
         } catch (const DatabaseError &) {
             QFile::remove(target);
@@ -143,6 +145,9 @@ QString AccountSetCreator::buildFile(const QString &target, const AccountSetInfo
     try {
         auto books = schema::openAccountSet(built);
         accountSetTemplate::personalise(*books);
+        // The books' own log begins with their creation.
+        OperationLog::append(*books, OperationLog::programOperator(), QStringLiteral("创建账套"),
+                             info.name, AccountSetIndex::describe(info));
         if (fill)
             fill(*books, info);
     } catch (...) {

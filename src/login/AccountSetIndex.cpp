@@ -1,6 +1,7 @@
 #include "login/AccountSetIndex.h"
 
 #include "data/Database.h"
+#include "data/OperationLog.h"
 
 namespace {
 
@@ -75,4 +76,16 @@ std::optional<QString> AccountSetIndex::deletionPassword(const QString &name) {
 
 void AccountSetIndex::setDeletionPassword(const QString &name, const QString &hash) {
     m_db.exec(QStringLiteral("update 账套 set 删除密码=? where 账套名称=?"), {hash, name});
+}
+
+void AccountSetIndex::log(const QString &action, const AccountSetInfo &info) {
+    OperationLog::append(m_db, OperationLog::programOperator(), action, info.name, describe(info));
+}
+
+QString AccountSetIndex::describe(const AccountSetInfo &info) {
+    return QStringLiteral("数据库名称 %1, 单位名称 %2, 启用 %3 年 %4 期, 科目长度 %5")
+        .arg(info.databaseName, info.companyName)
+        .arg(info.startYear)
+        .arg(info.startPeriod)
+        .arg(info.level1CodeLength);
 }

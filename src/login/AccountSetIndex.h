@@ -31,6 +31,12 @@ public:
     std::optional<QString> deletionPassword(const QString &name);
     void setDeletionPassword(const QString &name, const QString &hash);
 
+    // The list's own operation log (creations and deletions), written in the caller's
+    // transaction.
+    void log(const QString &action, const AccountSetInfo &info);
+    // "数据库名称 demo, 单位名称 某公司, 启用 2012 年 1 期, 科目长度 4"
+    static QString describe(const AccountSetInfo &info);
+
 private:
     Database &m_db;
 };

@@ -29,6 +29,7 @@ AccountSetRemover::Result AccountSetRemover::remove(const QString &accountSetNam
         return Result::NotOwnFile;
 
     index.remove(accountSetName);
+    index.log(QStringLiteral("删除账套"), *info);
     const QString path = m_directory.accountSetPath(info->databaseName);
     // A journal left beside a deleted file would be replayed into a later file of that name.
     for (const char *suffix : {"-journal", "-wal", "-shm"})

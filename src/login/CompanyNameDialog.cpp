@@ -1,6 +1,5 @@
 #include "login/CompanyNameDialog.h"
 
-#include "login/CompanyName.h"
 #include "ui/Messages.h"
 
 #include <QHBoxLayout>
@@ -8,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-CompanyNameDialog::CompanyNameDialog(Database &index, QString accountSetName, Messages &messages,
+CompanyNameDialog::CompanyNameDialog(CompanyName names, QString accountSetName, Messages &messages,
                                      QWidget *parent)
-    : QDialog(parent), m_index(index), m_accountSetName(std::move(accountSetName)),
+    : QDialog(parent), m_names(names), m_accountSetName(std::move(accountSetName)),
       m_messages(messages), m_company(new QLineEdit(this)) {
     setObjectName(QStringLiteral("修改单位"));
     setWindowTitle(QStringLiteral("修改单位"));
@@ -33,8 +32,7 @@ CompanyNameDialog::CompanyNameDialog(Database &index, QString accountSetName, Me
 
 void CompanyNameDialog::change() {
     CompanyName::Result result = CompanyName::Result::NotFound;
-    if (!m_messages.guard(
-            [&] { result = CompanyName(m_index).change(m_accountSetName, m_company->text()); }))
+    if (!m_messages.guard([&] { result = m_names.change(m_accountSetName, m_company->text()); }))
         return;
     if (result != CompanyName::Result::Changed) {
         m_messages.info(CompanyName::message(result), QStringLiteral("系统消息"));

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "login/CompanyName.h"
+
 #include <QDialog>
 
-class Database;
 class Messages;
 class QLineEdit;
 
@@ -11,13 +12,13 @@ class QLineEdit;
 class CompanyNameDialog : public QDialog {
     Q_OBJECT
 public:
-    CompanyNameDialog(Database &index, QString accountSetName, Messages &messages,
+    CompanyNameDialog(CompanyName names, QString accountSetName, Messages &messages,
                       QWidget *parent = nullptr);
 
     void change();
 
 private:
-    Database &m_index;
+    CompanyName m_names;
     QString m_accountSetName;
     Messages &m_messages;
     QLineEdit *m_company;

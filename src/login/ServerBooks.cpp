@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
+#include "data/OperationLog.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "login/AccountSetIndex.h"
@@ -40,6 +41,9 @@ ServerBooks::UploadResult ServerBooks::upload(const AccountSetInfo &info,
         schema::serverSchemaExists(*books, target))
         return UploadResult::Duplicate;
     copyIntoNewSchema(local, *books, progress);
+    // The search path puts the new schema first: the entry continues the books' own log.
+    OperationLog::append(*books, OperationLog::programOperator(), QStringLiteral("上传到服务器"),
+                         info.name, AccountSetIndex::describe(info));
     list.add(info);
     list.setDeletionPassword(info.name, deletionPasswordHash);
     transaction.commit();

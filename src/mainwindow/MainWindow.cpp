@@ -265,10 +265,11 @@ void MainWindow::refreshMainWindow() {
 }
 
 void MainWindow::checkBooksInBackground() {
-    if (m_session.onServer())
-        return; // the server keeps its own files whole
-    auto *check =
-        new BackgroundDatabaseCheck(m_session.databasePath, m_session.accountSet.startYear, this);
+    const int year = m_session.accountSet.startYear;
+    auto *check = m_session.onServer()
+                      ? BackgroundDatabaseCheck::forServer(m_session.serverUri,
+                                                           m_session.serverSchema, year, this)
+                      : new BackgroundDatabaseCheck(m_session.databasePath, year, this);
     connect(check, &BackgroundDatabaseCheck::finished, this,
             [this](const DatabaseCheck::Result &result) {
                 if (!result.ok())
@@ -345,7 +346,8 @@ void MainWindow::setBackupFolders(QStringList folders) {
 }
 
 void MainWindow::openCompanyName() {
-    CompanyNameDialog dialog(m_index, m_session.accountSet.name, m_messages, this);
+    CompanyNameDialog dialog(CompanyName(m_index, m_accountSet, m_session.user),
+                             m_session.accountSet.name, m_messages, this);
     if (dialog.exec() == QDialog::Accepted)
         refreshMainWindow();
 }

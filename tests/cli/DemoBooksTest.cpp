@@ -32,7 +32,7 @@ protected:
 
 TEST_F(DemoBooksTest, LogAndPostingsVerifyAndAChangedPostedLineIsNamed) {
     EXPECT_EQ(booksIntegrity::problems(*m_db, m_session.accountSet.startYear), QStringList());
-    EXPECT_EQ(OperationLog::entries(*m_db).front().action, QStringLiteral("生成演示账套"));
+    EXPECT_EQ(OperationLog::entries(*m_db).at(1).action, QStringLiteral("生成演示账套"));
     EXPECT_GT(m_db->scalar(QStringLiteral("select count(*) from 记账哈希")).toInt(), 100);
     const QVariant line = m_db->scalar(QStringLiteral(
         "select rowid from 凭证 where 凭证编号=3 and 入账日期 between '2012-02-01' and "

@@ -209,10 +209,12 @@ TEST_F(ImportFilesTest, VerifyNamesChangesMadeBehindTheProgram) {
     m_db->exec(QStringLiteral("update 凭证 set 借方金额=20000 where 科目编码='1002'"));
     m_db->exec(
         QStringLiteral("delete from 操作日志 where rowid=(select min(rowid) from 操作日志)"));
+    m_index->exec(QStringLiteral("update 操作日志 set 对象='别的账套'"));
     const Run changed = cli(verify);
     EXPECT_EQ(changed.status, 1);
     EXPECT_EQ(changed.err, QStringLiteral("操作日志在第 1 条前缺少记录\n"
-                                          "凭证 1 月 1 号记账后被改动\n"));
+                                          "凭证 1 月 1 号记账后被改动\n"
+                                          "账套列表: 第 1 条操作日志被改动\n"));
 }
 
 TEST_F(ImportFilesTest, OperationLogReportFiltersEntries) {
@@ -232,7 +234,7 @@ TEST_F(ImportFilesTest, OperationLogReportFiltersEntries) {
         return actions;
     };
     // Each imported voucher is saved as the voucher window saves it, then the import noted.
-    EXPECT_EQ(report({}), (QStringList{"保存凭证", "导入凭证", "批量记账"}));
+    EXPECT_EQ(report({}), (QStringList{"创建账套", "保存凭证", "导入凭证", "批量记账"}));
     EXPECT_EQ(report({QStringLiteral("--voucher"), QStringLiteral("1")}),
               (QStringList{"保存凭证"}));
     EXPECT_EQ(report({QStringLiteral("--action"), QStringLiteral("记账")}),
@@ -241,6 +243,22 @@ TEST_F(ImportFilesTest, OperationLogReportFiltersEntries) {
     EXPECT_EQ(report({QStringLiteral("--from-date"), QStringLiteral("2000-1-1"),
                       QStringLiteral("--to-date"), QStringLiteral("2000-1-2")}),
               QStringList());
+
+    // The company name lives in the list of account sets; its change is logged in the books.
+    const Run renamed = cli(asUser(QStringLiteral("超级管理员"),
+                                   {QStringLiteral("company"), QStringLiteral("新名称")}));
+    EXPECT_EQ(renamed.out, QStringLiteral("单位名称更新成功\n"));
+    EXPECT_EQ(report({QStringLiteral("--action"), QStringLiteral("单位")}),
+              QStringList{"修改单位名称"});
+    // The list's own log: the creation of the books.
+    const Run listLog = cli({QStringLiteral("--format"), QStringLiteral("csv"),
+                             QStringLiteral("sets"), QStringLiteral("--log")});
+    EXPECT_EQ(listLog.status, 0) << listLog.err;
+    const QStringList lines = listLog.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << listLog.out.toStdString();
+    EXPECT_TRUE(lines[1].contains(
+        QStringLiteral(",创建账套,测试账套,\"数据库名称 test, 单位名称 测试公司")))
+        << lines[1].toStdString();
 }
 
 } // namespace

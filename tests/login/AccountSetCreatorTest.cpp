@@ -1,5 +1,6 @@
 #include "login/AccountSetCreator.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "login/AccountSetIndex.h"
@@ -44,6 +45,16 @@ TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate) {
     const QString password = QStringLiteral("select 密码 from 用户 order by 编号 limit 1");
     EXPECT_NE(copy.scalar(password), original.scalar(password));
     EXPECT_TRUE(passwordHash::verify(QString(), copy.scalar(password).toString()));
+    // The creation begins the books' log and is written to the list's.
+    const QString described =
+        QStringLiteral("数据库名称 zhangsan, 单位名称 张三's 公司, 启用 2013 年 7 期, 科目长度 5");
+    const auto books = OperationLog::entries(copy);
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0].action + books[0].object + books[0].content,
+              QStringLiteral("创建账套张三's 公司") + described);
+    const OperationLogEntry listed = OperationLog::entries(*m_index).back();
+    EXPECT_EQ(listed.action + listed.object + listed.content,
+              QStringLiteral("创建账套张三's 公司") + described);
 }
 
 struct RefusedCase {

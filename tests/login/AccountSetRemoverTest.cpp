@@ -1,5 +1,6 @@
 #include "login/AccountSetRemover.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 #include "login/AccountSetIndex.h"
 #include "login/DeletionPassword.h"
 #include "support/TestBooks.h"
@@ -47,8 +48,14 @@ TEST_F(AccountSetRemoverTest, NewAccountSetGoesWithTheEmptyPasswordAndOnlyItself
     EXPECT_TRUE(listed(QStringLiteral("第二账套")));
     EXPECT_TRUE(QFileInfo::exists(m_secondPath));
 
+    const size_t logged = OperationLog::entries(*m_index).size();
     EXPECT_EQ(remove(QStringLiteral("第二账套")), Result::Removed);
     EXPECT_FALSE(listed(QStringLiteral("第二账套")));
+    const auto entries = OperationLog::entries(*m_index);
+    ASSERT_EQ(entries.size(), logged + 1) << "only the deletion, not the refused attempt";
+    EXPECT_EQ(entries.back().action + QLatin1Char('|') + entries.back().object,
+              QStringLiteral("删除账套|第二账套"));
+    EXPECT_EQ(OperationLog::chainProblems(*m_index), QStringList());
     EXPECT_FALSE(QFileInfo::exists(m_secondPath));
     // A journal of the deleted file would be replayed into a later file of the same name.
     EXPECT_FALSE(QFileInfo::exists(m_secondPath + QStringLiteral("-journal")));

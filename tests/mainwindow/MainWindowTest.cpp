@@ -191,4 +191,19 @@ TEST_F(MainWindowTest, DamageFoundInTheBackgroundIsShown) {
     }
 }
 
+// Records changed behind the program are named when the books open, on a file or a server.
+TEST_F(MainWindowTest, RecordsChangedBehindTheProgramAreShownOnOpening) {
+    m_db->exec(QStringLiteral("update 操作日志 set 内容='改过'"));
+    auto w = open();
+    w->checkBooksInBackground();
+    auto *check = w->findChild<BackgroundDatabaseCheck *>();
+    ASSERT_NE(check, nullptr);
+    QSignalSpy changed(check, &BackgroundDatabaseCheck::recordsChanged);
+    ASSERT_TRUE(changed.wait(30000));
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().first().kind, QStringLiteral("warning"));
+    EXPECT_TRUE(m_messages.lastText().contains(QStringLiteral("第 1 条操作日志被改动")))
+        << m_messages.lastText();
+}
+
 } // namespace
