@@ -263,6 +263,16 @@ void Database::run(QSqlQuery &prepared, const QVariantList &values) {
     }
 }
 
+std::unique_ptr<Database> Database::connectAgain() const {
+    if (onServer())
+        return connectServer(m_serverUri, m_schema);
+    auto again = std::make_unique<Database>(m_path, OpenMode::Existing);
+    // Long reads go through the index, scattered over the table: mapped pages spare a system
+    // call each.
+    again->exec(QStringLiteral("pragma mmap_size = 536870912"));
+    return again;
+}
+
 QVariant Database::scalar(const QString &sql, const QVariantList &values) {
     QSqlQuery query = exec(sql, values);
     return query.next() ? query.value(0) : QVariant();

@@ -42,6 +42,10 @@ public:
     const QString &serverUri() const { return m_serverUri; }
     // How long this connection waits for another's write lock (kBusyTimeoutMs by default).
     void setBusyTimeout(int milliseconds);
+    // Another connection to the same books, for a read on another thread (create and use it
+    // there). It sees what is committed, not this connection's open transaction.
+    std::unique_ptr<Database> connectAgain() const;
+    bool inTransaction() const { return m_savepointDepth > 0; }
 
     // Runs a statement with '?' placeholders (QSQLITE rejects Chinese placeholder names).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});

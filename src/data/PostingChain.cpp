@@ -7,7 +7,10 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <future>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,24 +30,27 @@ void addLine(QByteArray &bytes, const RowReader &row) {
     // Texts, dates and integers read alike on both engines; the quantities (REAL) are
     // written as numbers, as engines spell them differently.
     for (int column = 1; column <= kHashedColumns; ++column) {
-        if (column == 6 || column == 7)
-            bytes += QByteArray::number(row.number(column));
-        else
+        if (column == 6 || column == 7) {
+            // Most lines carry no quantity; formatting a double is the costly part of a line.
+            const double quantity = row.number(column);
+            bytes += quantity == 0 && !std::signbit(quantity) ? QByteArray("0")
+                                                              : QByteArray::number(quantity);
+        } else
             bytes += row.utf8(column);
         bytes += '\x1f';
     }
     bytes += '\x1e';
 }
 
-QString sha256Hex(const QByteArray &bytes) {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+QByteArray sha256Hex(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 // A voucher as read from 凭证: the hash of its lines (only for the vouchers asked for) and
 // whether any of its lines carries a poster.
 struct VoucherRead {
     qint64 key = 0;
-    QString linesHash;
+    QByteArray linesHash;
     bool markedPosted = false;
 };
 
@@ -60,83 +66,127 @@ std::vector<VoucherRead> readVouchers(Database &db, const QVariantList &bounds, 
     std::vector<VoucherRead> read;
     QHash<qint64, Gathered> month;
     int monthRead = 0;
+    // A voucher's lines mostly follow one another: the last one found is looked at first.
+    qint64 lastKey = -1;
+    Gathered *last = nullptr;
     auto finishMonth = [&] {
         QList<qint64> keys = month.keys();
         std::sort(keys.begin(), keys.end());
         for (const qint64 key : keys) {
-            const Gathered &voucher = month[key];
-            read.push_back(
-                {key, voucher.wanted ? sha256Hex(voucher.lines) : QString(), voucher.markedPosted});
+            const Gathered &voucher = *month.constFind(key);
+            read.push_back({key, voucher.wanted ? sha256Hex(voucher.lines) : QByteArray(),
+                            voucher.markedPosted});
         }
         month.clear();
+        lastKey = -1;
+        last = nullptr;
     };
     RowReader row(db, kLines.arg(number > 0 ? QStringLiteral("and 凭证编号=?") : QString()),
                   number > 0 ? bounds + QVariantList{number} : bounds);
     while (row.next()) {
         // 'YYYY-MM-DD': the month without a date parse per line.
-        const int lineMonth = row.utf8(1).mid(5, 2).toInt();
+        const QByteArray date = row.utf8(1);
+        const int lineMonth = date.size() >= 7 ? (date[5] - '0') * 10 + (date[6] - '0') : 0;
         if (lineMonth != monthRead) {
             finishMonth();
             monthRead = lineMonth;
         }
         const qint64 key = PostingChain::keyOf(lineMonth, row.integer(0));
-        auto found = month.find(key);
-        if (found == month.end()) {
-            found = month.insert(key, {});
-            found->wanted = wanted(key);
+        if (key != lastKey) {
+            auto found = month.find(key);
+            if (found == month.end()) {
+                found = month.insert(key, {});
+                found->wanted = wanted(key);
+            }
+            lastKey = key;
+            last = &*found;
         }
-        if (found->wanted)
-            addLine(found->lines, row);
-        if (!row.utf8(kPosterColumn).isEmpty())
-            found->markedPosted = true;
+        if (last->wanted)
+            addLine(last->lines, row);
+        if (!last->markedPosted && !row.utf8(kPosterColumn).isEmpty())
+            last->markedPosted = true;
     }
     finishMonth();
     return read;
 }
 
-QString chainHash(const QString &previous, qint64 key, qint64 sequence, const QString &lines,
-                  bool cancelled) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(previous.toLatin1());
-    QList<QByteArray> parts{QByteArray::number(key), QByteArray::number(sequence),
-                            lines.toLatin1()};
+QByteArray chainHash(QByteArrayView previous, qint64 key, qint64 sequence, QByteArrayView lines,
+                     bool cancelled) {
+    QByteArray input;
+    input.reserve(previous.size() + lines.size() + 48);
+    input += previous;
+    input += '\x1f';
+    input += QByteArray::number(key);
+    input += '\x1f';
+    input += QByteArray::number(sequence);
+    input += '\x1f';
+    input += lines;
     // A posting row hashes as it always has; a cancellation adds its mark.
-    if (cancelled)
-        parts << QStringLiteral("已取消").toUtf8();
-    for (const QByteArray &part : parts) {
-        hash.addData(QByteArrayView("\x1f", 1));
-        hash.addData(part);
+    if (cancelled) {
+        input += '\x1f';
+        input += QByteArrayView("已取消");
     }
-    return QString::fromLatin1(hash.result().toHex());
+    return sha256Hex(input);
 }
 
-// Appends rows to the end of the chain.
+// Appends rows to the end of the chain, a hundred to a statement: a month's batch posting
+// writes tens of thousands, and a statement per row costs more than its hash.
 class ChainWriter {
 public:
-    explicit ChainWriter(Database &db)
-        : m_insert(db.prepare(QStringLiteral(
-              "insert into 记账哈希 (凭证编号, 入账日期月份, 序号, 分录哈希, 前哈希, 哈希, 已取消) "
-              "values (?,?,?,?,?,?,?)"))) {
+    explicit ChainWriter(Database &db) : m_db(db) {
         QSqlQuery last =
             db.exec(QStringLiteral("select 序号, 哈希 from 记账哈希 order by 序号 desc limit 1"));
         if (last.next()) {
             m_sequence = last.value(0).toLongLong();
-            m_previous = last.value(1).toString();
+            m_previous = last.value(1).toString().toLatin1();
         }
     }
 
-    void append(qint64 key, const QString &lines, bool cancelled) {
+    void append(qint64 key, const QByteArray &lines, bool cancelled) {
         ++m_sequence;
-        const QString hash = chainHash(m_previous, key, m_sequence, lines, cancelled);
-        Database::run(m_insert, {PostingChain::numberOf(key), PostingChain::monthOf(key),
-                                 m_sequence, lines, m_previous, hash, cancelled ? 1 : 0});
+        const QByteArray hash = chainHash(m_previous, key, m_sequence, lines, cancelled);
+        m_pending << PostingChain::numberOf(key) << PostingChain::monthOf(key) << m_sequence
+                  << QString::fromLatin1(lines) << QString::fromLatin1(m_previous)
+                  << QString::fromLatin1(hash) << (cancelled ? 1 : 0);
         m_previous = hash;
+        if (m_pending.size() == kRowsPerStatement * kColumns)
+            finish();
+    }
+
+    // Writes what is pending; called once the rows are all appended.
+    void finish() {
+        const int rows = int(m_pending.size() / kColumns);
+        if (rows == 0)
+            return;
+        if (rows == kRowsPerStatement) {
+            if (!m_full)
+                m_full = m_db.prepare(insertOf(rows));
+            Database::run(*m_full, m_pending);
+        } else {
+            m_db.exec(insertOf(rows), m_pending);
+        }
+        m_pending.clear();
     }
 
 private:
-    QSqlQuery m_insert;
+    static constexpr int kRowsPerStatement = 100;
+    static constexpr int kColumns = 7;
+
+    static QString insertOf(int rows) {
+        QStringList values;
+        for (int row = 0; row < rows; ++row)
+            values << QStringLiteral("(?,?,?,?,?,?,?)");
+        return QStringLiteral(
+                   "insert into 记账哈希 (凭证编号, 入账日期月份, 序号, 分录哈希, 前哈希, "
+                   "哈希, 已取消) values ") +
+               values.join(QLatin1Char(','));
+    }
+
+    Database &m_db;
+    std::optional<QSqlQuery> m_full;
+    QVariantList m_pending;
     qint64 m_sequence = 0;
-    QString m_previous;
+    QByteArray m_previous;
 };
 
 QString voucherText(qint64 key) {
@@ -151,10 +201,16 @@ QList<qint64> sorted(const QSet<qint64> &keys) {
     return list;
 }
 
+// A file's reader hands out views of the row that the next step overwrites.
+QByteArray ownCopy(QByteArray view) {
+    view.detach();
+    return view;
+}
+
 // Walks the chain from its start: the hashes of the vouchers whose last row is a posting, and
 // the rows that do not hash to what they state.
 struct ChainWalk {
-    QHash<qint64, QString> posted;
+    QHash<qint64, QByteArray> posted;
     QStringList broken;
 };
 
@@ -162,16 +218,16 @@ struct ChainWalk {
 // on its own row, which was hashed before the flag was set.
 ChainWalk walkChain(Database &db, bool olderChain = false) {
     ChainWalk walk;
-    QString previous;
+    QByteArray previous;
     RowReader chain(db,
                     QStringLiteral("select 凭证编号, 入账日期月份, 序号, 分录哈希, 前哈希, 哈希, "
                                    "已取消 from 记账哈希 order by 序号"),
                     {});
     while (chain.next()) {
         const qint64 key = PostingChain::keyOf(chain.integer(1), chain.integer(0));
-        const QString lines = chain.text(3);
-        const QString stated = chain.text(4);
-        const QString hash = chain.text(5);
+        const QByteArray lines = ownCopy(chain.utf8(3));
+        const QByteArray stated = chain.utf8(4);
+        const QByteArray hash = ownCopy(chain.utf8(5));
         const bool cancelled = chain.integer(6) != 0;
         const bool hashedCancelled = cancelled && !olderChain;
         if (stated != previous ||
@@ -204,27 +260,32 @@ void PostingChain::record(Database &db, int year, int month, const QSet<qint64> 
         if (!voucher.linesHash.isEmpty())
             chain.append(voucher.key, voucher.linesHash, false);
     }
+    chain.finish();
 }
 
 void PostingChain::cancel(Database &db, const QSet<qint64> &keys) {
     ChainWriter chain(db);
     for (const qint64 key : sorted(keys))
-        chain.append(key, QString(), true);
+        chain.append(key, QByteArray(), true);
+    chain.finish();
 }
 
 int PostingChain::adopt(Database &db) {
-    // Cancellations used to flag the posting row itself; where that row is still a voucher's
-    // last, the voucher stays cancelled through a row of its own.
-    QSqlQuery flagged = db.exec(QStringLiteral(
-        "select 凭证编号, 入账日期月份 from 记账哈希 as h where 已取消=1 and 序号=(select "
-        "max(序号) from 记账哈希 where 凭证编号=h.凭证编号 and 入账日期月份=h.入账日期月份)"));
+    // Cancellations used to flag the posting row itself. Walked that way, the chain tells
+    // which vouchers are posted now; the flagged others stay cancelled through rows of their
+    // own.
+    const QHash<qint64, QByteArray> posted = walkChain(db, true).posted;
+    QSqlQuery flagged = db.exec(
+        QStringLiteral("select distinct 凭证编号, 入账日期月份 from 记账哈希 where 已取消=1"));
     QSet<qint64> cancelled;
-    while (flagged.next())
-        cancelled.insert(keyOf(flagged.value(1).toInt(), flagged.value(0).toInt()));
+    while (flagged.next()) {
+        const qint64 key = keyOf(flagged.value(1).toInt(), flagged.value(0).toInt());
+        if (!posted.contains(key))
+            cancelled.insert(key);
+    }
     db.exec(QStringLiteral("update 记账哈希 set 已取消=0 where 已取消=1"));
     cancel(db, cancelled);
 
-    const QHash<qint64, QString> posted = walkChain(db).posted;
     const std::vector<VoucherRead> vouchers =
         readVouchers(db, kAnyDate, 0, [&](qint64 key) { return !posted.contains(key); });
     ChainWriter chain(db);
@@ -235,18 +296,30 @@ int PostingChain::adopt(Database &db) {
             ++recorded;
         }
     }
+    chain.finish();
     return recorded;
 }
 
 QStringList PostingChain::problems(Database &db, int year) {
     // Before version 8 vouchers posted earlier than the chain had no rows of it.
     const bool olderChain = db.userVersion() < 8;
+    const QVariantList yearBounds{sqlDates::toText(QDate(year, 1, 1)),
+                                  sqlDates::toText(QDate(year, 12, 31))};
+    // The lines are read and hashed on a second connection while this one walks the chain.
+    // Inside a transaction another connection would not see its changes: all is read here.
+    std::future<std::vector<VoucherRead>> hashing;
+    if (!db.inTransaction())
+        hashing = std::async(std::launch::async, [&db, &yearBounds] {
+            const std::unique_ptr<Database> own = db.connectAgain();
+            return readVouchers(*own, yearBounds, 0, [](qint64) { return true; });
+        });
     ChainWalk walk = walkChain(db, olderChain);
     QStringList problems = walk.broken;
-    QHash<qint64, QString> unseen = walk.posted;
-    const std::vector<VoucherRead> vouchers = readVouchers(
-        db, {sqlDates::toText(QDate(year, 1, 1)), sqlDates::toText(QDate(year, 12, 31))}, 0,
-        [&](qint64 key) { return walk.posted.contains(key); });
+    const std::vector<VoucherRead> vouchers =
+        hashing.valid() ? hashing.get() : readVouchers(db, yearBounds, 0, [&](qint64 key) {
+            return walk.posted.contains(key);
+        });
+    qsizetype seen = 0;
     for (const VoucherRead &voucher : vouchers) {
         const auto found = walk.posted.constFind(voucher.key);
         if (found == walk.posted.cend()) {
@@ -255,7 +328,7 @@ QStringList PostingChain::problems(Database &db, int year) {
                     << QStringLiteral("%1已记账, 但没有记账记录").arg(voucherText(voucher.key));
             continue;
         }
-        unseen.remove(voucher.key);
+        ++seen;
         if (*found != voucher.linesHash)
             problems << QStringLiteral("%1记账后被改动").arg(voucherText(voucher.key));
         // The program cancels a posting with a row of the chain; a mark taken away without
@@ -263,7 +336,17 @@ QStringList PostingChain::problems(Database &db, int year) {
         else if (!voucher.markedPosted)
             problems << QStringLiteral("%1有记账记录, 但未记账").arg(voucherText(voucher.key));
     }
-    QList<qint64> missing = unseen.keys();
+    if (seen == walk.posted.size())
+        return problems;
+    // Posted vouchers whose lines are gone altogether.
+    QSet<qint64> read;
+    for (const VoucherRead &voucher : vouchers)
+        read.insert(voucher.key);
+    QList<qint64> missing;
+    for (auto it = walk.posted.cbegin(); it != walk.posted.cend(); ++it) {
+        if (!read.contains(it.key()))
+            missing << it.key();
+    }
     std::sort(missing.begin(), missing.end());
     for (const qint64 key : missing)
         problems << QStringLiteral("%1记账后被改动").arg(voucherText(key));

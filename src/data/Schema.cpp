@@ -83,7 +83,8 @@ const char *const kAccountSetIndexes[] = {
     "折旧_资产期间 ON 折旧(资产编码, 折旧期间)",
     "工作量_资产期间 ON 工作量(资产编码, 折旧期间)",
     "用户_编号 ON 用户(编号)",
-    "记账哈希_凭证 ON 记账哈希(凭证编号, 入账日期月份)",
+    // The chain is appended to and walked in order.
+    "记账哈希_序号 ON 记账哈希(序号)",
 };
 
 // The program's own files carry this mark (PRAGMA application_id), "QRVN".
@@ -277,8 +278,10 @@ void prepareAccountSet(Database &db) {
         accountSetTemplate::addMissingPresets(db, version);
         if (version < 7)
             OperationLog::start(db);
-        if (version < 8)
+        if (version < 8) {
+            db.exec(QStringLiteral("drop index if exists 记账哈希_凭证"));
             adoptPostings(db);
+        }
         transaction.commit();
     }
 }
