@@ -270,44 +270,43 @@ int Cli::sets(ArgList &args) {
     if (!args.leftover().isEmpty())
         return usage(args.leftover());
     if (log)
-        return setsLog();
-    QList<QStringList> rows;
-    const auto add = [&](Database &index, const QString &place) {
-        for (const AccountSetInfo &info : AccountSetIndex(index).list()) {
-            QStringList row{info.name, info.databaseName, info.companyName,
-                            QString::number(info.startYear), QString::number(info.startPeriod)};
-            if (m_server)
-                row << place;
-            rows << row;
-        }
-    };
-    add(*m_index, QStringLiteral("本地"));
-    if (m_server)
-        add(m_server->index(), QStringLiteral("服务器"));
-    QStringList headers{QStringLiteral("账套"), QStringLiteral("数据库"), QStringLiteral("单位"),
-                        QStringLiteral("启用年份"), QStringLiteral("启用期间")};
-    if (m_server)
-        headers << QStringLiteral("位置");
-    return printTable(QStringLiteral("账套"), headers, rows);
+        return printLists(QStringLiteral("账套列表的操作日志"), OperationLog::titles(),
+                          [](Database &index) {
+                              QList<QStringList> rows;
+                              for (const OperationLogEntry &entry : OperationLog::entries(index))
+                                  rows << OperationLog::cells(entry);
+                              return rows;
+                          });
+    return printLists(QStringLiteral("账套"),
+                      {QStringLiteral("账套"), QStringLiteral("数据库"), QStringLiteral("单位"),
+                       QStringLiteral("启用年份"), QStringLiteral("启用期间")},
+                      [](Database &index) {
+                          QList<QStringList> rows;
+                          for (const AccountSetInfo &info : AccountSetIndex(index).list())
+                              rows << QStringList{info.name, info.databaseName, info.companyName,
+                                                  QString::number(info.startYear),
+                                                  QString::number(info.startPeriod)};
+                          return rows;
+                      });
 }
 
-int Cli::setsLog() {
+int Cli::printLists(const QString &title, QStringList headers,
+                    const std::function<QList<QStringList>(Database &)> &rowsOf) {
     QList<QStringList> rows;
+    // With a server its list follows the local one, each row marked with its place.
     const auto add = [&](Database &index, const QString &place) {
-        for (const OperationLogEntry &entry : OperationLog::entries(index)) {
-            QStringList row = OperationLog::cells(entry);
+        for (QStringList row : rowsOf(index)) {
             if (m_server)
                 row << place;
             rows << row;
         }
     };
     add(*m_index, QStringLiteral("本地"));
-    if (m_server)
+    if (m_server) {
         add(m_server->index(), QStringLiteral("服务器"));
-    QStringList headers = OperationLog::titles();
-    if (m_server)
         headers << QStringLiteral("位置");
-    return printTable(QStringLiteral("账套列表的操作日志"), headers, rows);
+    }
+    return printTable(title, headers, rows);
 }
 
 int Cli::upload(ArgList &args) {

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,7 +35,9 @@ private:
     QString takeGlobals(ArgList &args);
     bool login();
     int sets(ArgList &args);
-    int setsLog();
+    // The rows of the local list of account sets and, with --server, the server's.
+    int printLists(const QString &title, QStringList headers,
+                   const std::function<QList<QStringList>(Database &)> &rowsOf);
     int create(ArgList &args);
     int periodEnd(const QString &command);
     int report(ArgList &args);
