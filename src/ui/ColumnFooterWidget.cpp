@@ -16,7 +16,8 @@ ColumnFooterWidget::ColumnFooterWidget(QTableView *view, QWidget *parent)
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &ColumnFooterWidget::arrange);
     // The viewport moves when the row header widens (row 10 after row 9).
-    view->viewport()->installEventFilter(this);
+    m_viewport = view->viewport();
+    m_viewport->installEventFilter(this);
 }
 
 void ColumnFooterWidget::placeUnder(int column, QLabel *label) {
@@ -44,8 +45,8 @@ QSize ColumnFooterWidget::minimumSizeHint() const {
 }
 
 bool ColumnFooterWidget::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_view->viewport() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    // The viewport also hears of its view's destruction: the view is not asked then.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_viewport)
         arrange();
     return QWidget::eventFilter(watched, event);
 }

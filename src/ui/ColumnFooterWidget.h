@@ -30,6 +30,7 @@ private:
     void arrange();
 
     QTableView *m_view;
+    QWidget *m_viewport; // compared only: it may be on its way out
     QLabel *m_caption = nullptr;
     QHash<int, QLabel *> m_labels;
 };

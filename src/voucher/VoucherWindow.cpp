@@ -593,14 +593,23 @@ bool VoucherWindow::eventFilter(QObject *watched, QEvent *event) {
 
 // --- the in-place account lookup ---------------------------------------------------------------
 
+VoucherWindow::~VoucherWindow() {
+    // The children outlive this part of the window: an editor committing its text on the way
+    // out, or a delegate closing it, must not call into a window being taken apart.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
+
 void VoucherWindow::onLookupOpened(QLineEdit *editor, const QModelIndex &index) {
     m_lookupEditor = editor;
     m_lookupRow = index.row();
     m_lookupStepped = false;
     connect(editor, &QLineEdit::textChanged, this, &VoucherWindow::fillLookupList);
-    // Editors are deleted later; by then the lookup may be open on another cell.
-    connect(editor, &QObject::destroyed, this, [this] {
-        if (!m_lookupEditor)
+    // Editors are deleted later; by then the lookup may be open on another cell. A widget
+    // tells of its end before pointers to it clear, so the opening is what is compared.
+    const int opening = ++m_lookupOpenings;
+    connect(editor, &QObject::destroyed, this, [this, opening] {
+        if (opening == m_lookupOpenings)
             hideLookup();
     });
     const QRect cell = m_grid->visualRect(index);

@@ -29,6 +29,7 @@ class VoucherWindow : public QDialog {
 public:
     VoucherWindow(Session &session, Database &db, Messages &messages, FileDialogs &dialogs,
                   QWidget *parent = nullptr);
+    ~VoucherWindow() override;
 
     // Opens on a stored voucher (from a ledger line).
     void showVoucher(const QDate &date, int number);
@@ -128,6 +129,7 @@ private:
     QPointer<QLineEdit> m_lookupEditor;
     int m_lookupRow = -1;
     bool m_lookupStepped = false;
+    int m_lookupOpenings = 0; // tells the editor of the last opening from earlier ones
 
     QHash<QString, QAction *> m_actions;
     QLineEdit *m_number = nullptr;
