@@ -13,7 +13,9 @@
 #include "app/Session.h"
 #include "cli/DemoBooks.h"
 #include "data/AccountSetTemplate.h"
+#include "data/BooksIntegrity.h"
 #include "data/Database.h"
+#include "data/DatabaseCheck.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
 #include "data/Schema.h"
@@ -130,6 +132,7 @@ const Figure kFigures[] = {
     {"incomeStatement", "income statement", "ms", 300},
     {"overviewWindow", "open the overview window, charts drawn", "ms", 1000},
     {"overviewFigures", "  of which the figures", "ms", 0},
+    {"verify", "verify: the file, the operation log and the posted vouchers", "ms", 5000},
     {"peak", "peak memory of the measuring process (VmHWM)", "MB", 600},
 };
 
@@ -583,6 +586,23 @@ void measureOverview(const Bench &bench, const StatementEngine::Result &income) 
 }
 
 // The second child: every measurement on the books the first one built.
+// What `qorvan-cli verify` does: the file's quick check (a file only), then the records.
+void measureVerify(const Bench &bench) {
+    QStringList problems;
+    const double ms = medianMs(
+        [&] {
+            if (!bench.db.onServer()) {
+                const DatabaseCheck::Result file = DatabaseCheck::quickCheck(bench.db.path());
+                check(file.ok(), file.message());
+            }
+            problems = booksIntegrity::problems(bench.db, bench.session.accountSet.startYear);
+        },
+        bench.slowRuns);
+    check(problems.isEmpty(), booksIntegrity::message(problems));
+    print("verify: the file, the operation log and the posted vouchers", ms);
+    record(bench.results, "verify", ms);
+}
+
 int measure(const QString &root, const Options &options, const QString &results) {
     DataDirectory directory(root);
     auto index = schema::openIndex(directory.indexPath());
@@ -616,6 +636,7 @@ int measure(const QString &root, const Options &options, const QString &results)
     const auto income = measureStatement(bench, "incomeStatement", "income statement",
                                          StatementKind::IncomeStatement);
     measureOverview(bench, income);
+    measureVerify(bench);
 
     const double peak = memoryMb().peak;
     std::printf("  peak memory of the measuring process (VmHWM): %.0f MB\n", peak);
