@@ -219,14 +219,14 @@ void Database::setBusyTimeout(int milliseconds) {
 // statement runs meanwhile; the program reads lines while it looks names up, so on a server
 // each result comes whole unless the caller asks for a stream.
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values) {
-    return run(sql, values, !onServer());
+    return execute(sql, values, !onServer());
 }
 
 QSqlQuery Database::stream(const QString &sql, const QVariantList &values) {
-    return run(sql, values, true);
+    return execute(sql, values, true);
 }
 
-QSqlQuery Database::run(const QString &sql, const QVariantList &values, bool forwardOnly) {
+QSqlQuery Database::execute(const QString &sql, const QVariantList &values, bool forwardOnly) {
     QSqlQuery query(m_db);
     query.setForwardOnly(forwardOnly);
     // The server prepares only queries and changes of rows; statements without values (set,

@@ -83,7 +83,7 @@ public:
 
 private:
     Database() = default;
-    QSqlQuery run(const QString &sql, const QVariantList &values, bool forwardOnly);
+    QSqlQuery execute(const QString &sql, const QVariantList &values, bool forwardOnly);
     void openServer(const QString &uri, const QString &schema);
 
     friend class Transaction;
