@@ -8,10 +8,8 @@ namespace booksIntegrity {
 
 QStringList problems(Database &db, int year) {
     QStringList found;
-    // The posted lines are read in date order, scattered over the table: mapped reads spare
-    // a system call per page.
-    if (!db.onServer())
-        db.exec(QStringLiteral("pragma mmap_size = 536870912"));
+    // The posted lines are read in date order, scattered over the table.
+    db.mapForReading();
     if (db.hasTable(QStringLiteral("操作日志")))
         found << OperationLog::chainProblems(db);
     if (db.hasTable(QStringLiteral("记账哈希")))

@@ -267,10 +267,13 @@ std::unique_ptr<Database> Database::connectAgain() const {
     if (onServer())
         return connectServer(m_serverUri, m_schema);
     auto again = std::make_unique<Database>(m_path, OpenMode::Existing);
-    // Long reads go through the index, scattered over the table: mapped pages spare a system
-    // call each.
-    again->exec(QStringLiteral("pragma mmap_size = 536870912"));
+    again->mapForReading();
     return again;
+}
+
+void Database::mapForReading() {
+    if (!onServer())
+        exec(QStringLiteral("pragma mmap_size = 536870912"));
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &values) {

@@ -46,6 +46,9 @@ public:
     // there). It sees what is committed, not this connection's open transaction.
     std::unique_ptr<Database> connectAgain() const;
     bool inTransaction() const { return m_savepointDepth > 0; }
+    // Long reads that follow an index jump about the table: mapped pages spare a system call
+    // and a copy each. Nothing on a server.
+    void mapForReading();
 
     // Runs a statement with '?' placeholders (QSQLITE rejects Chinese placeholder names).
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});

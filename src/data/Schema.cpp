@@ -306,11 +306,9 @@ std::unique_ptr<Database> openIndex(const QString &path) {
 std::unique_ptr<Database> openAccountSet(const QString &path) {
     auto db = std::make_unique<Database>(path, Database::OpenMode::Existing);
     prepareAccountSet(*db);
-    if (db->onServer())
-        return db;
-    // The ledgers read voucher rows in index order, scattered over the table: mapped reads
-    // spare a system call and a copy per page. Writes still go through the journal.
-    db->exec(QStringLiteral("pragma mmap_size = 536870912"));
+    // The ledgers read voucher rows in index order, scattered over the table. Writes still go
+    // through the journal.
+    db->mapForReading();
     return db;
 }
 
