@@ -96,6 +96,11 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
+    case Qt::ToolTipRole: {
+        // A long text may be cut at the column's edge; its tooltip shows it whole.
+        const QString shown = text(index.row(), index.column());
+        return shown.size() > kWholeInTooltipFrom ? QVariant(shown) : QVariant();
+    }
     case Qt::TextAlignmentRole:
         if (m_rightAligned.contains(index.column()))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -52,6 +52,8 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
+    static constexpr int kWholeInTooltipFrom = 30; // characters
+
     // Reads batches until `row` is among the lines read; false when the lines end before it.
     bool readUpTo(int row) const;
     void dropRowsAfter(int count);

@@ -1,3 +1,4 @@
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
 #include "exchange/WorkbookReader.h"
 #include "ledgers/AccountSummaryWindow.h"
@@ -6,6 +7,7 @@
 #include "ledgers/DetailLedgerWindow.h"
 #include "ledgers/JournalWindow.h"
 #include "ledgers/LedgerBooks.h"
+#include "ledgers/OperationLogWindow.h"
 #include "ledgers/PeriodRangeWidget.h"
 #include "ledgers/ReportTableModel.h"
 #include "ledgers/SummaryTableWindow.h"
@@ -369,6 +371,27 @@ TEST_F(LedgerWindowsTest, RowsReadOnDemandEndWhereTheLinesEnd) {
     QCoreApplication::processEvents();
     EXPECT_EQ(model.rowCount(), 7);
     EXPECT_EQ(model.toSheet(QStringLiteral("测试"), 0).rowCount(), 8);
+}
+
+// The log window filters as the command line does, and a long content reads whole in its tooltip.
+TEST_F(LedgerWindowsTest, OperationLogWindowFiltersAndShowsLongContentWhole) {
+    buildSampleBooks();
+    const QString longContent = QStringLiteral("很长的内容, ").repeated(10);
+    OperationLog::append(*m_db, m_session.user, QStringLiteral("测试操作"),
+                         QStringLiteral("1 月 7 号"), longContent);
+    OperationLogWindow window(m_session, *m_db, m_messages, m_dialogs);
+    ReportTableModel *model = window.model();
+    const int all = model->rowCount();
+    ASSERT_GT(all, 1);
+    window.findChild<QLineEdit *>(QStringLiteral("凭证号"))->setText(QStringLiteral("7"));
+    window.findChild<QPushButton *>(QStringLiteral("搜索操作日志"))->click();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(model->index(0, 3).data().toString(), QStringLiteral("测试操作"));
+    EXPECT_EQ(model->index(0, 5).data(Qt::ToolTipRole).toString(), longContent);
+    EXPECT_FALSE(model->index(0, 3).data(Qt::ToolTipRole).isValid()) << "short texts need none";
+    window.findChild<QLineEdit *>(QStringLiteral("凭证号"))->clear();
+    window.findChild<QPushButton *>(QStringLiteral("搜索操作日志"))->click();
+    EXPECT_EQ(model->rowCount(), all);
 }
 
 } // namespace
