@@ -55,6 +55,15 @@ function(qorvan_batched target)
   endif()
 endfunction()
 
+# A test program compiles as one file: its test files share the same gtest and Qt template
+# instantiations and the precompiled header is loaded once, which halves the program's
+# compile time. Names in the files' anonymous namespaces must therefore differ.
+function(qorvan_batched_tests target)
+  if(QORVAN_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  endif()
+endfunction()
+
 # Running moc and compiling its output costs seconds a target; only targets with a Q_OBJECT
 # class need it.
 function(qorvan_automoc_where_needed target)

@@ -11,11 +11,11 @@
 
 namespace {
 
-using Result = AccountSetCreator::Result;
+using CreateResult = AccountSetCreator::Result;
 
 class AccountSetCreatorTest : public TestBooks {
 protected:
-    Result create(const AccountSetCreator::Request &request) {
+    CreateResult create(const AccountSetCreator::Request &request) {
         AccountSetIndex index(*m_index);
         return AccountSetCreator(*m_directory, index).create(request);
     }
@@ -28,7 +28,7 @@ TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate) {
     ASSERT_EQ(create({QStringLiteral("  张三's 公司 "), QStringLiteral(" zhangsan "),
                       QStringLiteral(" 张三's 公司 "), QStringLiteral("2013"), QStringLiteral("7"),
                       QStringLiteral("5")}),
-              Result::Created);
+              CreateResult::Created);
     const auto info = AccountSetIndex(*m_index).find(QStringLiteral("张三's 公司"));
     ASSERT_TRUE(info);
     EXPECT_EQ(info->databaseName, QStringLiteral("zhangsan"));
@@ -60,7 +60,7 @@ TEST_F(AccountSetCreatorTest, CreatesTrimmedRowAndACopyOfTheTemplate) {
 struct RefusedCase {
     const char *label;
     AccountSetCreator::Request request;
-    Result expected;
+    CreateResult expected;
 };
 
 TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
@@ -72,49 +72,65 @@ TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
 
     auto q = [](const char *s) { return QString::fromUtf8(s); };
     const std::vector<RefusedCase> cases = {
-        {"no name", {q("  "), q("a"), q("c"), q("2012"), q("1"), q("4")}, Result::Incomplete},
-        {"no database", {q("n"), q(""), q("c"), q("2012"), q("1"), q("4")}, Result::Incomplete},
-        {"no company", {q("n"), q("a"), q(" "), q("2012"), q("1"), q("4")}, Result::Incomplete},
-        {"no period", {q("n"), q("a"), q("c"), q("2012"), q(""), q("4")}, Result::Incomplete},
-        {"no year", {q("n"), q("a"), q("c"), q(""), q("1"), q("4")}, Result::Incomplete},
-        {"no code length", {q("n"), q("a"), q("c"), q("2012"), q("1"), q("")}, Result::Incomplete},
-        {"letters in year", {q("n"), q("a"), q("c"), q("20x2"), q("1"), q("4")}, Result::BadYear},
-        {"short year", {q("n"), q("a"), q("c"), q("212"), q("1"), q("4")}, Result::BadYear},
-        {"long year", {q("n"), q("a"), q("c"), q("20121"), q("1"), q("4")}, Result::BadYear},
-        {"slash", {q("n"), q("a/b"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+        {"no name", {q("  "), q("a"), q("c"), q("2012"), q("1"), q("4")}, CreateResult::Incomplete},
+        {"no database",
+         {q("n"), q(""), q("c"), q("2012"), q("1"), q("4")},
+         CreateResult::Incomplete},
+        {"no company",
+         {q("n"), q("a"), q(" "), q("2012"), q("1"), q("4")},
+         CreateResult::Incomplete},
+        {"no period", {q("n"), q("a"), q("c"), q("2012"), q(""), q("4")}, CreateResult::Incomplete},
+        {"no year", {q("n"), q("a"), q("c"), q(""), q("1"), q("4")}, CreateResult::Incomplete},
+        {"no code length",
+         {q("n"), q("a"), q("c"), q("2012"), q("1"), q("")},
+         CreateResult::Incomplete},
+        {"letters in year",
+         {q("n"), q("a"), q("c"), q("20x2"), q("1"), q("4")},
+         CreateResult::BadYear},
+        {"short year", {q("n"), q("a"), q("c"), q("212"), q("1"), q("4")}, CreateResult::BadYear},
+        {"long year", {q("n"), q("a"), q("c"), q("20121"), q("1"), q("4")}, CreateResult::BadYear},
+        {"slash",
+         {q("n"), q("a/b"), q("c"), q("2012"), q("1"), q("4")},
+         CreateResult::BadDatabaseName},
         {"backslash",
          {q("n"), q("a\\b"), q("c"), q("2012"), q("1"), q("4")},
-         Result::BadDatabaseName},
-        {"dot dot", {q("n"), q(".."), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
-        {"star", {q("n"), q("a*"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
-        {"colon", {q("n"), q("c:a"), q("c"), q("2012"), q("1"), q("4")}, Result::BadDatabaseName},
+         CreateResult::BadDatabaseName},
+        {"dot dot",
+         {q("n"), q(".."), q("c"), q("2012"), q("1"), q("4")},
+         CreateResult::BadDatabaseName},
+        {"star",
+         {q("n"), q("a*"), q("c"), q("2012"), q("1"), q("4")},
+         CreateResult::BadDatabaseName},
+        {"colon",
+         {q("n"), q("c:a"), q("c"), q("2012"), q("1"), q("4")},
+         CreateResult::BadDatabaseName},
         {"Windows device",
          {q("n"), q("CON"), q("c"), q("2012"), q("1"), q("4")},
-         Result::BadDatabaseName},
+         CreateResult::BadDatabaseName},
         {"device in lower case",
          {q("n"), q("nul"), q("c"), q("2012"), q("1"), q("4")},
-         Result::BadDatabaseName},
+         CreateResult::BadDatabaseName},
         {"device with extension",
          {q("n"), q("Aux.db"), q("c"), q("2012"), q("1"), q("4")},
-         Result::BadDatabaseName},
+         CreateResult::BadDatabaseName},
         {"serial port",
          {q("n"), q("com1"), q("c"), q("2012"), q("1"), q("4")},
-         Result::BadDatabaseName},
+         CreateResult::BadDatabaseName},
         {"printer port",
          {q("n"), q("LPT9.txt"), q("c"), q("2012"), q("1"), q("4")},
-         Result::BadDatabaseName},
+         CreateResult::BadDatabaseName},
         {"same name after trim",
          {q(" 测试账套 "), q("b"), q("c"), q("2012"), q("1"), q("4")},
-         Result::Duplicate},
+         CreateResult::Duplicate},
         {"same database",
          {q("另一个"), q(" test"), q("c"), q("2012"), q("1"), q("4")},
-         Result::Duplicate},
+         CreateResult::Duplicate},
         {"unlisted file",
          {q("另一个"), q("stray"), q("c"), q("2012"), q("1"), q("4")},
-         Result::FileExists},
+         CreateResult::FileExists},
         {"the index itself",
          {q("另一个"), q("index"), q("c"), q("2012"), q("1"), q("4")},
-         Result::FileExists},
+         CreateResult::FileExists},
     };
     for (const RefusedCase &c : cases) {
         EXPECT_EQ(create(c.request), c.expected) << c.label;
@@ -138,7 +154,7 @@ TEST_F(AccountSetCreatorTest, MissingTemplateIsBuiltBeforeCopying) {
     QFile::remove(m_directory->templatePath());
     ASSERT_EQ(create({QStringLiteral("新账套"), QStringLiteral("new"), QStringLiteral("公司"),
                       QStringLiteral("2012"), QStringLiteral("1"), QStringLiteral("4")}),
-              Result::Created);
+              CreateResult::Created);
     auto db = schema::openAccountSet(m_directory->accountSetPath(QStringLiteral("new")));
     EXPECT_EQ(db->scalar(QStringLiteral("select count(*) from 用户")).toInt(), 1);
 }
@@ -169,7 +185,7 @@ TEST_F(AccountSetCreatorTest, FailureWhileFillingLeavesNothingBehind) {
     EXPECT_THROW(creator.create(newSet(), failing), DatabaseError);
     EXPECT_EQ(accountSets(), 1);
     EXPECT_EQ(filesBeside(*m_directory), QStringList());
-    EXPECT_EQ(creator.create(newSet()), Result::Created);
+    EXPECT_EQ(creator.create(newSet()), CreateResult::Created);
 }
 
 // An unlisted file of this program under the name, as a creation killed between naming and
@@ -179,9 +195,9 @@ TEST_F(AccountSetCreatorTest, LeftoverOfAnEarlierCreationIsReplacedOnlyWhenAsked
                             m_directory->accountSetPath(QStringLiteral("new"))));
     AccountSetIndex index(*m_index);
     AccountSetCreator creator(*m_directory, index);
-    EXPECT_EQ(creator.create(newSet()), Result::LeftoverFile);
+    EXPECT_EQ(creator.create(newSet()), CreateResult::LeftoverFile);
     EXPECT_EQ(accountSets(), 1);
-    EXPECT_EQ(creator.create(newSet(), {}, true), Result::Created);
+    EXPECT_EQ(creator.create(newSet(), {}, true), CreateResult::Created);
     EXPECT_EQ(accountSets(), 2);
     EXPECT_EQ(filesBeside(*m_directory), QStringList{QStringLiteral("new.db")});
 }
@@ -192,13 +208,13 @@ TEST_F(AccountSetCreatorTest, TwoCreationsOfOneNameListItOnce) {
     AccountSetIndex index(*m_index);
     Database otherIndex(m_index->path(), Database::OpenMode::Existing);
     AccountSetIndex secondIndex(otherIndex);
-    Result second{};
+    CreateResult second{};
     const auto meanwhile = [&](Database &, const AccountSetInfo &) {
         second = AccountSetCreator(*m_directory, secondIndex).create(newSet());
     };
     EXPECT_EQ(AccountSetCreator(*m_directory, index).create(newSet(), meanwhile),
-              Result::Duplicate);
-    EXPECT_EQ(second, Result::Created);
+              CreateResult::Duplicate);
+    EXPECT_EQ(second, CreateResult::Created);
     EXPECT_EQ(m_index->scalar(QStringLiteral("select count(*) from 账套 where 账套名称=?"),
                               {QStringLiteral("新账套")}),
               1);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Result = AccountSetRemover::Result;
+using RemoveResult = AccountSetRemover::Result;
 using PasswordResult = DeletionPassword::Result;
 
 class AccountSetRemoverTest : public TestBooks {
@@ -20,7 +20,7 @@ protected:
         TestBooks::SetUp();
         m_secondPath = createAccountSet(QStringLiteral("第二账套"), QStringLiteral("second"));
     }
-    Result remove(const QString &name, const QString &password = {}) {
+    RemoveResult remove(const QString &name, const QString &password = {}) {
         return AccountSetRemover(*m_directory, *m_index).remove(name, password);
     }
     PasswordResult change(const QString &name, const QString &oldPassword,
@@ -44,12 +44,13 @@ protected:
 
 TEST_F(AccountSetRemoverTest, NewAccountSetGoesWithTheEmptyPasswordAndOnlyItself) {
     write(m_secondPath + QStringLiteral("-journal"));
-    EXPECT_EQ(remove(QStringLiteral("第二账套"), QStringLiteral("猜的")), Result::WrongPassword);
+    EXPECT_EQ(remove(QStringLiteral("第二账套"), QStringLiteral("猜的")),
+              RemoveResult::WrongPassword);
     EXPECT_TRUE(listed(QStringLiteral("第二账套")));
     EXPECT_TRUE(QFileInfo::exists(m_secondPath));
 
     const size_t logged = OperationLog::entries(*m_index).size();
-    EXPECT_EQ(remove(QStringLiteral("第二账套")), Result::Removed);
+    EXPECT_EQ(remove(QStringLiteral("第二账套")), RemoveResult::Removed);
     EXPECT_FALSE(listed(QStringLiteral("第二账套")));
     const auto entries = OperationLog::entries(*m_index);
     ASSERT_EQ(entries.size(), logged + 1) << "only the deletion, not the refused attempt";
@@ -79,20 +80,20 @@ TEST_F(AccountSetRemoverTest, ChangedPasswordGuardsDeletionUntilSetBackToEmpty) 
     EXPECT_EQ(DeletionPassword(*m_index).check(QStringLiteral("测试账套"), {}),
               PasswordResult::Done);
 
-    EXPECT_EQ(remove(QStringLiteral("第二账套")), Result::WrongPassword);
+    EXPECT_EQ(remove(QStringLiteral("第二账套")), RemoveResult::WrongPassword);
     EXPECT_TRUE(QFileInfo::exists(m_secondPath));
     EXPECT_EQ(change(QStringLiteral("第二账套"), {}, QStringLiteral("别的")),
               PasswordResult::WrongPassword);
 
     ASSERT_EQ(change(QStringLiteral("第二账套"), QStringLiteral("新密码"), {}),
               PasswordResult::Done);
-    EXPECT_EQ(remove(QStringLiteral("第二账套")), Result::Removed);
+    EXPECT_EQ(remove(QStringLiteral("第二账套")), RemoveResult::Removed);
     EXPECT_FALSE(QFileInfo::exists(m_secondPath));
 }
 
 TEST_F(AccountSetRemoverTest, NothingChosenOrUnknownChangesNothing) {
-    EXPECT_EQ(remove({}), Result::NotChosen);
-    EXPECT_EQ(remove(QStringLiteral("没有这个账套")), Result::NotFound);
+    EXPECT_EQ(remove({}), RemoveResult::NotChosen);
+    EXPECT_EQ(remove(QStringLiteral("没有这个账套")), RemoveResult::NotFound);
     EXPECT_EQ(change({}, {}, QStringLiteral("x")), PasswordResult::NotChosen);
     EXPECT_EQ(change(QStringLiteral("没有这个账套"), {}, QStringLiteral("x")),
               PasswordResult::NotFound);
@@ -102,7 +103,7 @@ TEST_F(AccountSetRemoverTest, NothingChosenOrUnknownChangesNothing) {
 
 TEST_F(AccountSetRemoverTest, MissingDatabaseFileStillRemovesTheRow) {
     ASSERT_TRUE(QFile::remove(m_secondPath));
-    EXPECT_EQ(remove(QStringLiteral("第二账套")), Result::Removed);
+    EXPECT_EQ(remove(QStringLiteral("第二账套")), RemoveResult::Removed);
     EXPECT_FALSE(listed(QStringLiteral("第二账套")));
 }
 
@@ -135,7 +136,7 @@ TEST_F(AccountSetRemoverTest, CraftedDatabaseNameNeverDeletesAnything) {
     for (const auto &[label, databaseName] : cases) {
         SCOPED_TRACE(label);
         addRow(QStringLiteral("伪造"), databaseName);
-        EXPECT_EQ(remove(QStringLiteral("伪造")), Result::NotOwnFile);
+        EXPECT_EQ(remove(QStringLiteral("伪造")), RemoveResult::NotOwnFile);
         EXPECT_TRUE(listed(QStringLiteral("伪造")));
         m_index->exec(QStringLiteral("delete from 账套 where 账套名称='伪造'"));
     }
@@ -152,7 +153,7 @@ TEST_F(AccountSetRemoverTest, LinkInTheDataDirectoryGoesButNotWhatItPointsTo) {
     if (!QFile::link(outside, link))
         GTEST_SKIP() << "no symbolic links here";
     addRow(QStringLiteral("链接"), QStringLiteral("linked"));
-    EXPECT_EQ(remove(QStringLiteral("链接")), Result::Removed);
+    EXPECT_EQ(remove(QStringLiteral("链接")), RemoveResult::Removed);
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(outside));
 }

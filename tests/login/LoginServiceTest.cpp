@@ -6,11 +6,11 @@
 
 namespace {
 
-using Result = LoginService::Result;
+using LoginResult = LoginService::Result;
 
 class LoginServiceTest : public TestBooks {
 protected:
-    Result login(const QString &accountSet, const QString &user, const QString &password) {
+    LoginResult login(const QString &accountSet, const QString &user, const QString &password) {
         return LoginService(*m_directory, *m_index).login(accountSet, user, password, m_fresh);
     }
     Session m_fresh;
@@ -24,32 +24,32 @@ TEST_F(LoginServiceTest, OutcomesOfALogin) {
     struct Case {
         const char *label;
         QString accountSet, user, password;
-        Result expected;
+        LoginResult expected;
     } cases[] = {
-        {"no account set", {}, QStringLiteral("超级管理员"), {}, Result::NoAccountSet},
-        {"no user", books, {}, {}, Result::NoUser},
-        {"empty password", books, QStringLiteral("超级管理员"), {}, Result::LoggedIn},
+        {"no account set", {}, QStringLiteral("超级管理员"), {}, LoginResult::NoAccountSet},
+        {"no user", books, {}, {}, LoginResult::NoUser},
+        {"empty password", books, QStringLiteral("超级管理员"), {}, LoginResult::LoggedIn},
         {"text for empty password", books, QStringLiteral("超级管理员"), QStringLiteral("x"),
-         Result::WrongPassword},
+         LoginResult::WrongPassword},
         {"right password", books, QStringLiteral("李四's"), QStringLiteral("秘密 1"),
-         Result::LoggedIn},
+         LoginResult::LoggedIn},
         {"password with other blanks", books, QStringLiteral("李四's"), QStringLiteral("秘密1"),
-         Result::WrongPassword},
+         LoginResult::WrongPassword},
         {"name differs in case only", books, QStringLiteral("李四'S"), QStringLiteral("秘密 1"),
-         Result::UnknownUser},
+         LoginResult::UnknownUser},
         {"user of another account set", QStringLiteral("别的账套"), QStringLiteral("李四's"),
-         QStringLiteral("秘密 1"), Result::UnknownUser},
+         QStringLiteral("秘密 1"), LoginResult::UnknownUser},
         {"account set gone",
          QStringLiteral("没有"),
          QStringLiteral("超级管理员"),
          {},
-         Result::NoAccountSet},
+         LoginResult::NoAccountSet},
     };
     for (const Case &c : cases)
         EXPECT_EQ(login(c.accountSet, c.user, c.password), c.expected) << c.label;
-    EXPECT_EQ(LoginService::message(Result::WrongPassword), QStringLiteral("密码错误"));
-    EXPECT_EQ(LoginService::message(Result::NoUser), QStringLiteral("请选择用户"));
-    EXPECT_EQ(LoginService::message(Result::NoAccountSet), QStringLiteral("请选择账套"));
+    EXPECT_EQ(LoginService::message(LoginResult::WrongPassword), QStringLiteral("密码错误"));
+    EXPECT_EQ(LoginService::message(LoginResult::NoUser), QStringLiteral("请选择用户"));
+    EXPECT_EQ(LoginService::message(LoginResult::NoAccountSet), QStringLiteral("请选择账套"));
 }
 
 TEST_F(LoginServiceTest, SuccessFillsTheSessionFromTheFirstUserOfThatName) {
@@ -59,14 +59,14 @@ TEST_F(LoginServiceTest, SuccessFillsTheSessionFromTheFirstUserOfThatName) {
     createAccountSet(QStringLiteral("张三's 公司"), QStringLiteral("zs"), 2015, 6);
 
     ASSERT_EQ(login(QStringLiteral("测试账套"), QStringLiteral("王五"), QString()),
-              Result::LoggedIn);
+              LoginResult::LoggedIn);
     EXPECT_EQ(m_fresh.user.number, QStringLiteral("2"));
     EXPECT_EQ(m_fresh.user.permission, Permission::Preparer);
     EXPECT_EQ(login(QStringLiteral("测试账套"), QStringLiteral("王五"), QStringLiteral("b")),
-              Result::WrongPassword);
+              LoginResult::WrongPassword);
 
     ASSERT_EQ(login(QStringLiteral("张三's 公司"), QStringLiteral("超级管理员"), QString()),
-              Result::LoggedIn);
+              LoginResult::LoggedIn);
     EXPECT_EQ(m_fresh.accountSet.name, QStringLiteral("张三's 公司"));
     EXPECT_EQ(m_fresh.accountSet.startYear, 2015);
     EXPECT_EQ(m_fresh.accountSet.startPeriod, 6);

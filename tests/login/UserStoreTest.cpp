@@ -5,7 +5,7 @@
 
 namespace {
 
-using Result = UserStore::Result;
+using UserResult = UserStore::Result;
 
 class UserStoreTest : public TestBooks {
 protected:
@@ -44,21 +44,21 @@ TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
     const Operator poster{QStringLiteral("2"), QStringLiteral("记账员"), Permission::Poster};
     EXPECT_EQ(
         store.add(QStringLiteral(" "), QStringLiteral("甲"), {}, QStringLiteral("制单"), auditor),
-        Result::Incomplete);
+        UserResult::Incomplete);
     EXPECT_EQ(
         store.add(QStringLiteral("5"), QStringLiteral(""), {}, QStringLiteral("制单"), auditor),
-        Result::Incomplete);
+        UserResult::Incomplete);
     EXPECT_EQ(store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QString(), auditor),
-              Result::Incomplete);
+              UserResult::Incomplete);
     EXPECT_EQ(store.add(QStringLiteral(" 001 "), QStringLiteral("甲"), {}, QStringLiteral("制单"),
                         auditor),
-              Result::DuplicateNumber);
+              UserResult::DuplicateNumber);
     EXPECT_EQ(
         store.add(QStringLiteral("5"), QStringLiteral("甲"), {}, QStringLiteral("审核"), poster),
-        Result::NotPermitted);
+        UserResult::NotPermitted);
     EXPECT_EQ(store.add(QStringLiteral(" 5 "), QStringLiteral(" 甲's "), QStringLiteral("pw"),
                         QStringLiteral("记账"), poster),
-              Result::Done);
+              UserResult::Done);
 
     QSqlQuery row =
         m_db->exec(QStringLiteral("select 编号, 用户, 密码, 权限 from 用户 where 编号='5'"));
@@ -67,8 +67,8 @@ TEST_F(UserStoreTest, AddChecksInputAndStoresAHash) {
     EXPECT_NE(row.value(2).toString(), QStringLiteral("pw"));
     EXPECT_TRUE(passwordHash::verify(QStringLiteral("pw"), row.value(2).toString()));
     EXPECT_EQ(row.value(3).toString(), QStringLiteral("记账"));
-    EXPECT_EQ(UserStore::message(Result::Incomplete), QStringLiteral("未添全，保存失败"));
-    EXPECT_EQ(UserStore::message(Result::DuplicateNumber), QStringLiteral("编号重复,保存失败"));
+    EXPECT_EQ(UserStore::message(UserResult::Incomplete), QStringLiteral("未添全，保存失败"));
+    EXPECT_EQ(UserStore::message(UserResult::DuplicateNumber), QStringLiteral("编号重复,保存失败"));
 }
 
 // An operator claiming to be an auditor: the stored permission of the number decides.
@@ -83,17 +83,17 @@ TEST_F(UserStoreTest, OnlyAStoredAuditorDeletesAndMayDeleteHimself) {
     const auto users = store.list();
     ASSERT_EQ(users.size(), 3u);
 
-    EXPECT_EQ(store.remove(users[0].rowId, by("2")), Result::NotPermitted);
+    EXPECT_EQ(store.remove(users[0].rowId, by("2")), UserResult::NotPermitted);
     // Same name as the administrator but only 制单: the number decides, not the name.
-    EXPECT_EQ(store.remove(users[0].rowId, by("3")), Result::NotPermitted);
-    EXPECT_EQ(store.remove(0, by("001")), Result::NothingSelected);
+    EXPECT_EQ(store.remove(users[0].rowId, by("3")), UserResult::NotPermitted);
+    EXPECT_EQ(store.remove(0, by("001")), UserResult::NothingSelected);
     EXPECT_EQ(numbers(),
               (QStringList{QStringLiteral("001"), QStringLiteral("2"), QStringLiteral("3")}));
 
-    EXPECT_EQ(store.remove(users[1].rowId, by("001")), Result::Done);
-    EXPECT_EQ(store.remove(users[0].rowId, by("001")), Result::Done);
+    EXPECT_EQ(store.remove(users[1].rowId, by("001")), UserResult::Done);
+    EXPECT_EQ(store.remove(users[0].rowId, by("001")), UserResult::Done);
     EXPECT_EQ(numbers(), QStringList{QStringLiteral("3")});
-    EXPECT_EQ(UserStore::message(Result::NotPermitted), QStringLiteral("权限不够"));
+    EXPECT_EQ(UserStore::message(UserResult::NotPermitted), QStringLiteral("权限不够"));
 }
 
 } // namespace

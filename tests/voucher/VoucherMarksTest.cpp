@@ -4,7 +4,7 @@
 
 namespace {
 
-using Result = VoucherMarks::Result;
+using MarkResult = VoucherMarks::Result;
 
 class VoucherMarksTest : public VoucherFixture {
 protected:
@@ -22,24 +22,24 @@ TEST_F(VoucherMarksTest, PostAuditAndTheirReversalsFollowTheOrder) {
     saveSimple(1, QDate(2012, 1, 4));
     saveSimple(1, QDate(2012, 2, 4)); // same number, other month: never touched
     const VoucherKey key{1, 1};
-    EXPECT_EQ(marks().audit(key), Result::NotPostedCannotAudit);
-    EXPECT_EQ(marks().post(key), Result::Done);
+    EXPECT_EQ(marks().audit(key), MarkResult::NotPostedCannotAudit);
+    EXPECT_EQ(marks().post(key), MarkResult::Done);
     EXPECT_EQ(mark("记账编号"), QStringLiteral("001"));
-    EXPECT_EQ(marks().post(key), Result::Unchanged);
-    EXPECT_EQ(marks().audit(key), Result::Done);
-    EXPECT_EQ(marks().audit(key), Result::Unchanged);
-    EXPECT_EQ(marks().cancelPosting(key), Result::AuditedCannotUnpost);
+    EXPECT_EQ(marks().post(key), MarkResult::Unchanged);
+    EXPECT_EQ(marks().audit(key), MarkResult::Done);
+    EXPECT_EQ(marks().audit(key), MarkResult::Unchanged);
+    EXPECT_EQ(marks().cancelPosting(key), MarkResult::AuditedCannotUnpost);
     EXPECT_EQ(mark("记账编号"), QStringLiteral("001"));
-    EXPECT_EQ(marks().cancelAudit(key), Result::Done);
-    EXPECT_EQ(marks().cancelPosting(key), Result::Done);
+    EXPECT_EQ(marks().cancelAudit(key), MarkResult::Done);
+    EXPECT_EQ(marks().cancelPosting(key), MarkResult::Done);
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 凭证 where 记账编号 is null and "
                                           "审核编号 is null"))
                   .toInt(),
               4);
-    EXPECT_EQ(marks().post({7, 1}), Result::NoVoucher);
-    EXPECT_EQ(VoucherMarks::message(Result::AuditedCannotUnpost),
+    EXPECT_EQ(marks().post({7, 1}), MarkResult::NoVoucher);
+    EXPECT_EQ(VoucherMarks::message(MarkResult::AuditedCannotUnpost),
               QStringLiteral("凭证已审核,取消记账失败,请先取消审核"));
-    EXPECT_EQ(VoucherMarks::message(Result::NotPostedCannotAudit),
+    EXPECT_EQ(VoucherMarks::message(MarkResult::NotPostedCannotAudit),
               QStringLiteral("凭证未记账,审核失败,请先记账"));
 }
 
@@ -47,13 +47,13 @@ TEST_F(VoucherMarksTest, RightsByPermission) {
     saveSimple(1, QDate(2012, 1, 4));
     const VoucherKey key{1, 1};
     actAs(QStringLiteral("5"), QStringLiteral("制单员"), Permission::Preparer);
-    EXPECT_EQ(marks().post(key), Result::NotPermitted);
+    EXPECT_EQ(marks().post(key), MarkResult::NotPermitted);
     actAs(QStringLiteral("6"), QStringLiteral("记账员"), Permission::Poster);
-    EXPECT_EQ(marks().post(key), Result::Done);
+    EXPECT_EQ(marks().post(key), MarkResult::Done);
     EXPECT_EQ(mark("记账编号"), QStringLiteral("6"));
-    EXPECT_EQ(marks().audit(key), Result::NotPermitted);
-    EXPECT_EQ(marks().cancelAudit(key), Result::NotPermitted);
-    EXPECT_EQ(marks().cancelPosting(key), Result::Done);
+    EXPECT_EQ(marks().audit(key), MarkResult::NotPermitted);
+    EXPECT_EQ(marks().cancelAudit(key), MarkResult::NotPermitted);
+    EXPECT_EQ(marks().cancelPosting(key), MarkResult::Done);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 namespace {
 
-using Result = VoucherStore::SaveResult;
+using SaveResult = VoucherStore::SaveResult;
 
 class VoucherStoreTest : public VoucherFixture {};
 
@@ -21,41 +21,47 @@ TEST_F(VoucherStoreTest, ValidationStopsAtTheFirstFaultyLine) {
     struct Case {
         const char *label;
         std::vector<VoucherLine> lines;
-        Result expected;
+        SaveResult expected;
         int line;
     } cases[] = {
         {"balanced with a gap",
          {debitLine("1002", "1,234.5"), empty, creditLine("5001", "1234.50")},
-         Result::Saved,
+         SaveResult::Saved,
          -1},
         {"binary rounding still balances",
          {debitLine("1002", "0.1"), debitLine("1002", "0.2"), creditLine("5001", "0.3")},
-         Result::Saved,
+         SaveResult::Saved,
          -1},
-        {"summary without amount", {debitLine("1002", "5"), summaryOnly}, Result::MissingAmount, 1},
-        {"both amounts", {both, creditLine("5001", "5")}, Result::BothAmounts, 0},
-        {"missing account", {noAccount, creditLine("5001", "5")}, Result::MissingAccount, 0},
-        {"quantity not a number", {badQuantity, creditLine("5001", "5")}, Result::BadAmount, 0},
-        {"amount beyond the limit", {beyondLimit, creditLine("5001", "5")}, Result::BadAmount, 0},
+        {"summary without amount",
+         {debitLine("1002", "5"), summaryOnly},
+         SaveResult::MissingAmount,
+         1},
+        {"both amounts", {both, creditLine("5001", "5")}, SaveResult::BothAmounts, 0},
+        {"missing account", {noAccount, creditLine("5001", "5")}, SaveResult::MissingAccount, 0},
+        {"quantity not a number", {badQuantity, creditLine("5001", "5")}, SaveResult::BadAmount, 0},
+        {"amount beyond the limit",
+         {beyondLimit, creditLine("5001", "5")},
+         SaveResult::BadAmount,
+         0},
         {"billions balance to the cent",
          {debitLine("1002", "1,234,567,890.12"), debitLine("1002", "1,234,567,890.12"),
           debitLine("1002", "1,234,567,890.12"), creditLine("2001", "3,703,703,670.36")},
-         Result::Saved,
+         SaveResult::Saved,
          -1},
         {"the largest amounts balance",
          {debitLine("1002", "9,999,999,999,999.99"), creditLine("2001", "9999999999999.99")},
-         Result::Saved,
+         SaveResult::Saved,
          -1},
         {"red-ink reversal",
          {debitLine("1002", "-5"), creditLine("5001", "-5")},
-         Result::Saved,
+         SaveResult::Saved,
          -1},
         {"unbalanced by a cent",
          {debitLine("1002", "10.01"), creditLine("5001", "10")},
-         Result::Unbalanced,
+         SaveResult::Unbalanced,
          -1},
-        {"first fault wins", {noAccount, both}, Result::MissingAccount, 0},
-        {"nothing filled", {empty, empty}, Result::Saved, -1},
+        {"first fault wins", {noAccount, both}, SaveResult::MissingAccount, 0},
+        {"nothing filled", {empty, empty}, SaveResult::Saved, -1},
     };
     for (const Case &c : cases) {
         const auto outcome = VoucherStore::validate(c.lines);
@@ -69,13 +75,13 @@ TEST_F(VoucherStoreTest, RefusedSaveStoresNothing) {
     voucher.number = 1;
     voucher.date = QDate(2012, 1, 5);
     voucher.lines = {debitLine("1002", "10"), creditLine("5001", "9")};
-    EXPECT_EQ(store().save(voucher).result, Result::Unbalanced);
+    EXPECT_EQ(store().save(voucher).result, SaveResult::Unbalanced);
     voucher.lines[1].credit = Money::fromCents(1000);
     voucher.date = QDate(2013, 1, 5);
-    EXPECT_EQ(store().save(voucher).result, Result::DateOutsideYear);
+    EXPECT_EQ(store().save(voucher).result, SaveResult::DateOutsideYear);
     voucher.date = QDate(2012, 1, 5);
     voucher.number = 0;
-    EXPECT_EQ(store().save(voucher).result, Result::BadNumber);
+    EXPECT_EQ(store().save(voucher).result, SaveResult::BadNumber);
     EXPECT_EQ(lineCount(), 0);
 }
 
@@ -90,7 +96,7 @@ TEST_F(VoucherStoreTest, StoresLinesInOrderWithNullForAbsentCodes) {
     project.invoice = QStringLiteral("有");
     voucher.lines = {project, VoucherLine{},
                      creditLine(QStringLiteral("5001"), QStringLiteral("1000.25"))};
-    ASSERT_EQ(store().save(voucher).result, Result::Saved);
+    ASSERT_EQ(store().save(voucher).result, SaveResult::Saved);
 
     QSqlQuery rows = m_db->exec(QStringLiteral(
         "select 凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, 贷方金额, 发票, 主项目编码, "
@@ -127,7 +133,7 @@ TEST_F(VoucherStoreTest, NumbersRestartEveryMonthAndFollowTheLargest) {
     duplicate.number = 2;
     duplicate.date = QDate(2012, 1, 10);
     duplicate.lines = {debitLine("1002", "1"), creditLine("5001", "1")};
-    EXPECT_EQ(store().save(duplicate).result, Result::DuplicateNumber);
+    EXPECT_EQ(store().save(duplicate).result, SaveResult::DuplicateNumber);
 
     store().remove({2, 1});
     EXPECT_EQ(store().nextNumber(1), 2); // the largest was deleted
@@ -164,12 +170,12 @@ TEST_F(VoucherStoreTest, PostedOrAuditedVouchersAreNeitherChangedNorDeleted) {
     using Remove = VoucherStore::RemoveResult;
     const struct {
         const char *marks;
-        Result save;
+        SaveResult save;
         Remove remove;
     } cases[] = {
-        {"记账编号='001', 审核编号=null", Result::Posted, Remove::Posted},
-        {"记账编号='001', 审核编号='001'", Result::Audited, Remove::Audited},
-        {"记账编号=null, 审核编号='001'", Result::Audited, Remove::Audited},
+        {"记账编号='001', 审核编号=null", SaveResult::Posted, Remove::Posted},
+        {"记账编号='001', 审核编号='001'", SaveResult::Audited, Remove::Audited},
+        {"记账编号=null, 审核编号='001'", SaveResult::Audited, Remove::Audited},
     };
     for (const auto &c : cases) {
         m_db->exec(QStringLiteral("update 凭证 set ") + QString::fromUtf8(c.marks));
@@ -192,7 +198,7 @@ TEST_F(VoucherStoreTest, ChangeReplacesAllLinesOnceTheMarksAreCancelled) {
     changed.number = 1;
     changed.date = QDate(2012, 1, 20);
     changed.lines = {debitLine("1001", "30"), debitLine("1002", "20"), creditLine("5001", "50")};
-    ASSERT_EQ(store().save(changed, VoucherKey{1, 1}).result, Result::Saved);
+    ASSERT_EQ(store().save(changed, VoucherKey{1, 1}).result, SaveResult::Saved);
     EXPECT_EQ(lineCount(), 3);
     EXPECT_EQ(lineCount(QStringLiteral("记账编号 is null and 审核编号 is null and 制单编号='2' "
                                        "and 入账日期='2012-01-20'")),
@@ -206,7 +212,7 @@ TEST_F(VoucherStoreTest, FailedChangeLeavesTheOldVoucher) {
     changed.number = 2; // renumbered onto an existing voucher
     changed.date = QDate(2012, 1, 5);
     changed.lines = {debitLine("1001", "1"), creditLine("5001", "1")};
-    EXPECT_EQ(store().save(changed, VoucherKey{1, 1}).result, Result::DuplicateNumber);
+    EXPECT_EQ(store().save(changed, VoucherKey{1, 1}).result, SaveResult::DuplicateNumber);
     EXPECT_EQ(lineCount(QStringLiteral("凭证编号=1 and 借方金额=7700")), 1);
 
     // A failure while writing the new lines puts the old ones back.
@@ -232,7 +238,7 @@ TEST_F(VoucherStoreTest, LoadShowsNamesAmountsAndPeople) {
     VoucherLine project = creditLine(QStringLiteral("1122"), QStringLiteral("1234567.5"));
     project.mainProjectCode = QStringLiteral("P1");
     voucher.lines = {asset, project};
-    ASSERT_EQ(store().save(voucher).result, Result::Saved);
+    ASSERT_EQ(store().save(voucher).result, SaveResult::Saved);
     m_db->exec(QStringLiteral("update 凭证 set 记账编号='9'"));
     m_db->exec(QStringLiteral("update 科目 set 凭证显示='主项目名称' where 科目编码='1122'"));
 
