@@ -45,14 +45,18 @@ function(qorvan_precompiled target kind)
 endfunction()
 
 # The program's own libraries compile as a few large files each: the precompiled headers are
-# then loaded once a batch instead of once a file. Tests keep one file each (their fixtures
-# share names freely).
+# then loaded once a batch instead of once a file.
 option(QORVAN_UNITY_BUILD "Compile the libraries in batches of files" ON)
 
 function(qorvan_batched target)
   if(QORVAN_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
+  # A class's source includes its moc output ("moc_X.cpp"), so it compiles with the batch;
+  # AUTOMOC's own file is then empty and needs no precompiled header (a second per library).
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # A test program compiles as one file: its test files share the same gtest and Qt template

@@ -29,3 +29,5 @@ void Application::report(const std::exception_ptr &error) {
     }
     m_reporting = false;
 }
+
+#include "moc_Application.cpp"

@@ -294,3 +294,5 @@ void AssetGridWidget::exportSheet() {
         sheet.addRow(gridText::row(m_table, gridRow, 1, m_columns));
     m_exchange.exportSheet(sheet);
 }
+
+#include "moc_AssetGridWidget.cpp"

@@ -139,3 +139,5 @@ void AssetPeriodWindow::commitEdit() {
     if (focus && focus != m_table && m_table->isAncestorOf(focus))
         m_table->setFocus();
 }
+
+#include "moc_AssetPeriodWindow.cpp"

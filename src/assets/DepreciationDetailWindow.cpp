@@ -73,3 +73,5 @@ void DepreciationDetailWindow::exportSheet() {
     sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }
+
+#include "moc_DepreciationDetailWindow.cpp"

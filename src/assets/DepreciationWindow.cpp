@@ -273,3 +273,5 @@ void DepreciationWindow::onDoubleClicked(int row, int column) {
                                     m_table->item(row, Name)->text(), this);
     detail.exec();
 }
+
+#include "moc_DepreciationWindow.cpp"

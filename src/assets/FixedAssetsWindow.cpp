@@ -22,3 +22,5 @@ void FixedAssetsWindow::reject() {
     if (m_grid->confirmClose())
         QDialog::reject();
 }
+
+#include "moc_FixedAssetsWindow.cpp"

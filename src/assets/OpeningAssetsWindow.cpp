@@ -22,3 +22,5 @@ void OpeningAssetsWindow::reject() {
     if (m_grid->confirmClose())
         QDialog::reject();
 }
+
+#include "moc_OpeningAssetsWindow.cpp"

@@ -84,3 +84,5 @@ void WorkloadWindow::save() {
 void WorkloadWindow::exportSheet() {
     exportGrid(QStringLiteral("工作量表"));
 }
+
+#include "moc_WorkloadWindow.cpp"

@@ -54,3 +54,5 @@ void BackgroundDatabaseCheck::start() {
     });
     m_thread->start(QThread::LowPriority);
 }
+
+#include "moc_BackgroundDatabaseCheck.cpp"

@@ -82,3 +82,5 @@ void AccountSummaryWindow::search() {
         return AccountSummary::cellText(m_lines[row], column);
     });
 }
+
+#include "moc_AccountSummaryWindow.cpp"

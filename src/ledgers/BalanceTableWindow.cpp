@@ -51,3 +51,5 @@ void BalanceTableWindow::search() {
         return BalanceTable::cellText(m_lines[row], column);
     });
 }
+
+#include "moc_BalanceTableWindow.cpp"

@@ -78,3 +78,5 @@ void CashFlowDetailWindow::openVoucherOf(int row) {
         return;
     openVoucherWindow(m_session, m_db, m_messages, m_dialogs, this, line.date, line.voucherNumber);
 }
+
+#include "moc_CashFlowDetailWindow.cpp"

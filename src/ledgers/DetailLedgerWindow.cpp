@@ -120,3 +120,5 @@ void DetailLedgerWindow::openVoucherOf(int row) {
         return;
     openVoucherWindow(m_session, m_db, m_messages, m_dialogs, this, line.date, line.voucherNumber);
 }
+
+#include "moc_DetailLedgerWindow.cpp"

@@ -110,3 +110,5 @@ void JournalWindow::openVoucherOf(int row) {
     openVoucherWindow(m_session, m_db, m_messages, m_dialogs, this, m_lines[row].date,
                       m_lines[row].voucherNumber);
 }
+
+#include "moc_JournalWindow.cpp"

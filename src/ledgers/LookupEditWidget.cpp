@@ -23,3 +23,5 @@ void LookupEditWidget::keyPressEvent(QKeyEvent *event) {
     }
     QLineEdit::keyPressEvent(event);
 }
+
+#include "moc_LookupEditWidget.cpp"

@@ -61,3 +61,5 @@ void OperationLogWindow::search() {
         return OperationLog::cells(m_entries[size_t(row)]).value(column);
     });
 }
+
+#include "moc_OperationLogWindow.cpp"

@@ -57,3 +57,5 @@ bool PeriodRangeWidget::acceptRange(Messages &messages) {
     m_from->setFocus();
     return false;
 }
+
+#include "moc_PeriodRangeWidget.cpp"

@@ -91,3 +91,5 @@ void ReportGridWidget::showEvent(QShowEvent *event) {
     if (m_fitPending)
         fitColumns();
 }
+
+#include "moc_ReportGridWidget.cpp"

@@ -149,3 +149,5 @@ void ReportTableModel::fetchMore(const QModelIndex &parent) {
     }
     m_fetching = false;
 }
+
+#include "moc_ReportTableModel.cpp"

@@ -83,3 +83,5 @@ QDateEdit *ReportWindow::dateBox(const QString &name, const QDate &date) {
                          box->sizeHint().height() + 16);
     return box;
 }
+
+#include "moc_ReportWindow.cpp"

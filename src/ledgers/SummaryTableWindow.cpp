@@ -91,3 +91,5 @@ void SummaryTableWindow::openLedgerOf(int row) {
     ledger.drillDown(m_lines[row].codes, m_filledFrom, m_filledTo);
     ledger.exec();
 }
+
+#include "moc_SummaryTableWindow.cpp"

@@ -61,3 +61,5 @@ void ChangeDeletionPasswordDialog::change() {
     }
     m_messages.info(DeletionPassword::message(result), QStringLiteral("系统消息"));
 }
+
+#include "moc_ChangeDeletionPasswordDialog.cpp"

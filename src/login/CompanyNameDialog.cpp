@@ -41,3 +41,5 @@ void CompanyNameDialog::change() {
     m_messages.info(CompanyName::message(result), QStringLiteral("信息"));
     accept();
 }
+
+#include "moc_CompanyNameDialog.cpp"

@@ -94,3 +94,5 @@ void CreateAccountSetDialog::create() {
     }
     m_messages.info(AccountSetCreator::message(result), QStringLiteral("系统消息"));
 }
+
+#include "moc_CreateAccountSetDialog.cpp"

@@ -103,3 +103,5 @@ void DeleteAccountSetDialog::changePassword() {
     ChangeDeletionPasswordDialog dialog(m_index, m_accountSets->currentText(), m_messages, this);
     dialog.exec();
 }
+
+#include "moc_DeleteAccountSetDialog.cpp"

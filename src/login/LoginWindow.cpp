@@ -171,3 +171,5 @@ void LoginWindow::openDeletion() {
     // A deleted account set must not stay chosen.
     fillAccountSets();
 }
+
+#include "moc_LoginWindow.cpp"

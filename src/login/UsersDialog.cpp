@@ -117,3 +117,5 @@ void UsersDialog::deleteUser() {
     }
     fillList();
 }
+
+#include "moc_UsersDialog.cpp"

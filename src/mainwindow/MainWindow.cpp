@@ -381,3 +381,5 @@ void MainWindow::openManual() {
     if (result != OperatingManual::Result::Opened)
         m_messages.info(manual.message(result), QStringLiteral("系统消息"));
 }
+
+#include "moc_MainWindow.cpp"

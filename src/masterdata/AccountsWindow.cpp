@@ -22,3 +22,5 @@ void AccountsWindow::reject() {
     if (m_grid->confirmClose())
         QDialog::reject();
 }
+
+#include "moc_AccountsWindow.cpp"

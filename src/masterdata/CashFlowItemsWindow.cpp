@@ -22,3 +22,5 @@ void CashFlowItemsWindow::reject() {
     if (m_grid->confirmClose())
         QDialog::reject();
 }
+
+#include "moc_CashFlowItemsWindow.cpp"

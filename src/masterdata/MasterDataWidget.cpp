@@ -262,3 +262,5 @@ void MasterDataWidget::exportSheet() {
         sheet.addRow(gridText::row(m_table, gridRow, 1, m_definition.exportLastColumn));
     m_exchange.exportSheet(sheet);
 }
+
+#include "moc_MasterDataWidget.cpp"

@@ -24,3 +24,5 @@ void OpeningBalancesWindow::reject() {
     if (m_grid->confirmClose())
         QDialog::reject();
 }
+
+#include "moc_OpeningBalancesWindow.cpp"

@@ -22,3 +22,5 @@ void ProjectsWindow::reject() {
     if (m_grid->confirmClose())
         QDialog::reject();
 }
+
+#include "moc_ProjectsWindow.cpp"

@@ -427,3 +427,5 @@ QString writeOverviewCharts(const YearOverview::Result &overview, const QString 
         return QStringLiteral("无法绘制图表: 没有图形环境");
     return OverviewChartsWidget::write(overview, company, path);
 }
+
+#include "moc_OverviewChartsWidget.cpp"

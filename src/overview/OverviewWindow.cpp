@@ -116,3 +116,5 @@ void OverviewWindow::exportCharts() {
     else
         m_messages.info(QStringLiteral("已保存到 %1").arg(shown), QStringLiteral("系统消息"));
 }
+
+#include "moc_OverviewWindow.cpp"

@@ -133,3 +133,5 @@ void CarryForwardWindow::generateVoucher() {
         m_messages.info(CarryForward::message(outcome.result), QStringLiteral("系统消息"));
     loadTemplate();
 }
+
+#include "moc_CarryForwardWindow.cpp"

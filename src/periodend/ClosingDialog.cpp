@@ -40,3 +40,5 @@ void ClosingDialog::work() {
         m_messages.info(PeriodClosing::message(m_result), QStringLiteral("系统消息"));
     accept();
 }
+
+#include "moc_ClosingDialog.cpp"

@@ -114,3 +114,5 @@ void YearEndExportWindow::exportSheet() {
     sheet.setNumberColumns(numberTitles());
     m_exchange.exportSheet(sheet);
 }
+
+#include "moc_YearEndExportWindow.cpp"

@@ -48,3 +48,5 @@ bool PrintPreviewDialog::savePdf(const QString &path) {
                     QStringLiteral("系统消息"));
     return true;
 }
+
+#include "moc_PrintPreviewDialog.cpp"

@@ -91,3 +91,5 @@ void PrintSettingsDialog::savePrintSettings() {
 void PrintSettingsDialog::restoreDefaultPrintSettings() {
     showLayout(PrintSettings::defaults());
 }
+
+#include "moc_PrintSettingsDialog.cpp"

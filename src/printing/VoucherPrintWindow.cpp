@@ -133,3 +133,5 @@ void VoucherPrintWindow::preview(Database &db, const Session &session, Messages 
                        kTitle);
     dialog.exec();
 }
+
+#include "moc_VoucherPrintWindow.cpp"

@@ -220,3 +220,5 @@ void StatementWindow::importStatement() {
     for (int r = 0; r < imported->rows.size(); ++r)
         m_report->setItem(r, 0, new QTableWidgetItem(imported->rows[r].value(0)));
 }
+
+#include "moc_StatementWindow.cpp"

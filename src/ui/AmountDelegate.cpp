@@ -23,3 +23,5 @@ void AmountDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
     text.remove(QLatin1Char(','));
     static_cast<QLineEdit *>(editor)->setText(text);
 }
+
+#include "moc_AmountDelegate.cpp"

@@ -27,3 +27,5 @@ void ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     if (box->currentIndex() >= 0)
         model->setData(index, box->currentText(), Qt::EditRole);
 }
+
+#include "moc_ChoiceDelegate.cpp"

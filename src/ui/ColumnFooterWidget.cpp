@@ -86,3 +86,5 @@ void ColumnFooterWidget::arrange() {
         label->show();
     }
 }
+
+#include "moc_ColumnFooterWidget.cpp"

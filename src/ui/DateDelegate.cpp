@@ -23,3 +23,5 @@ void DateDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     if (text != index.data(Qt::EditRole).toString())
         model->setData(index, text, Qt::EditRole);
 }
+
+#include "moc_DateDelegate.cpp"

@@ -102,3 +102,5 @@ void EntryTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdit
         moveToNextCell();
     }
 }
+
+#include "moc_EntryTableView.cpp"

@@ -35,3 +35,5 @@ bool LookupDelegate::eventFilter(QObject *watched, QEvent *event) {
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
+
+#include "moc_LookupDelegate.cpp"

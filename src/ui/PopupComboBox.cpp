@@ -4,3 +4,5 @@ void PopupComboBox::showPopup() {
     emit aboutToShowPopup();
     QComboBox::showPopup();
 }
+
+#include "moc_PopupComboBox.cpp"

@@ -21,3 +21,5 @@ bool WholeTextTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
+
+#include "moc_WholeTextTipDelegate.cpp"

@@ -71,3 +71,5 @@ void FuzzySearchDialog::choose(QTreeWidgetItem *item) {
     m_choice = CodeAndName{item->text(0), item->text(1)};
     accept();
 }
+
+#include "moc_FuzzySearchDialog.cpp"

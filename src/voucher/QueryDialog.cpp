@@ -48,3 +48,5 @@ void QueryDialog::addCondition() {
 void QueryDialog::deleteCondition() {
     m_editor->deleteCondition();
 }
+
+#include "moc_QueryDialog.cpp"

@@ -159,3 +159,5 @@ Money VoucherLinesModel::debitTotal() const {
 Money VoucherLinesModel::creditTotal() const {
     return sumOf(m_lines, &VoucherLine::credit);
 }
+
+#include "moc_VoucherLinesModel.cpp"

@@ -1081,3 +1081,5 @@ void VoucherWindow::showGridMenu(const QPoint &position) {
     else if (chosen == remove)
         deleteLine();
 }
+
+#include "moc_VoucherWindow.cpp"
