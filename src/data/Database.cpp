@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -326,6 +327,14 @@ sqlite3 *Database::handle() {
             return connection;
     }
     throw DatabaseError(QStringLiteral("数据库连接不可用: %1").arg(m_path));
+}
+
+void DatabaseError::throwSqlite(sqlite3 *connection, const QString &what) {
+    const QString known = textOfSqliteCode(sqlite3_errcode(connection) & 0xff);
+    if (!known.isEmpty())
+        throw DatabaseError(known);
+    throw DatabaseError(
+        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(connection))));
 }
 
 QString DatabaseError::textOfSqliteCode(int primaryCode) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+struct sqlite3;
+
 // A failure of the books' storage or arithmetic; message() is the Chinese text the operator
 // sees.
 class DatabaseError : public std::runtime_error {
@@ -14,6 +16,9 @@ public:
     // The message of an SQLite result code the operator can act on (busy, full, read-only,
     // damaged); empty for the others.
     static QString textOfSqliteCode(int primaryCode);
+    // Throws the failure of the last call on a connection used straight through SQLite's
+    // interface: the known text of its code, else `what` with SQLite's own message.
+    [[noreturn]] static void throwSqlite(sqlite3 *connection, const QString &what);
 
 private:
     QString m_message;

@@ -2,9 +2,10 @@
 
 #include "data/Database.h"
 #include "data/RowReader.h"
+#include "data/RowWriter.h"
+#include "data/Sha256.h"
 #include "data/SqlDates.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,8 @@ namespace {
 // The lines in date order, as the index on (入账日期, 凭证编号) holds them, so a year is read
 // without a sort; a voucher's lines come by date, then as they were written, which is the
 // order its hash takes them in. The marks are left out of the hash (an audit follows the
-// posting); 记账编号 is read to find vouchers marked posted without a record.
+// posting, and a batch hashes its lines before it marks them); 记账编号 is read to count the
+// posted lines.
 const QString kLines = QStringLiteral(
     "select 凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, 发票, "
     "资产编码, 流量编码, 主项目编码, 次项目编码, 附件, 制单编号, 记账编号 from 凭证 "
@@ -33,8 +35,10 @@ void addLine(QByteArray &bytes, const RowReader &row) {
         if (column == 6 || column == 7) {
             // Most lines carry no quantity; formatting a double is the costly part of a line.
             const double quantity = row.number(column);
-            bytes += quantity == 0 && !std::signbit(quantity) ? QByteArray("0")
-                                                              : QByteArray::number(quantity);
+            if (quantity == 0 && !std::signbit(quantity))
+                bytes += '0';
+            else
+                bytes += QByteArray::number(quantity);
         } else
             bytes += row.utf8(column);
         bytes += '\x1f';
@@ -42,16 +46,14 @@ void addLine(QByteArray &bytes, const RowReader &row) {
     bytes += '\x1e';
 }
 
-QByteArray sha256Hex(const QByteArray &bytes) {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-}
-
-// A voucher as read from 凭证: the hash of its lines (only for the vouchers asked for) and
-// whether any of its lines carries a poster.
+// A voucher as read from 凭证: the hash of its lines (only for the vouchers asked for), how
+// many lines it has and how many of them carry a poster.
 struct VoucherRead {
     qint64 key = 0;
     QByteArray linesHash;
-    bool markedPosted = false;
+    int lines = 0;
+    int postedLines = 0;
+    bool markedPosted() const { return postedLines > 0; }
 };
 
 // Reads the lines between the bounds (of one number, when not 0) once. A month's vouchers are
@@ -59,25 +61,28 @@ struct VoucherRead {
 std::vector<VoucherRead> readVouchers(Database &db, const QVariantList &bounds, int number,
                                       const std::function<bool(qint64)> &wanted) {
     struct Gathered {
+        qint64 key = 0;
         QByteArray lines;
         bool wanted = false;
-        bool markedPosted = false;
+        int lineCount = 0;
+        int postedLines = 0;
     };
     std::vector<VoucherRead> read;
-    QHash<qint64, Gathered> month;
+    // The month's vouchers in the order first met, found by key.
+    std::vector<Gathered> month;
+    QHash<qint64, qsizetype> monthIndex;
     int monthRead = 0;
     // A voucher's lines mostly follow one another: the last one found is looked at first.
     qint64 lastKey = -1;
     Gathered *last = nullptr;
     auto finishMonth = [&] {
-        QList<qint64> keys = month.keys();
-        std::sort(keys.begin(), keys.end());
-        for (const qint64 key : keys) {
-            const Gathered &voucher = *month.constFind(key);
-            read.push_back({key, voucher.wanted ? sha256Hex(voucher.lines) : QByteArray(),
-                            voucher.markedPosted});
-        }
+        std::sort(month.begin(), month.end(),
+                  [](const Gathered &a, const Gathered &b) { return a.key < b.key; });
+        for (const Gathered &voucher : month)
+            read.push_back({voucher.key, voucher.wanted ? sha256::hex(voucher.lines) : QByteArray(),
+                            voucher.lineCount, voucher.postedLines});
         month.clear();
+        monthIndex.clear();
         lastKey = -1;
         last = nullptr;
     };
@@ -93,18 +98,26 @@ std::vector<VoucherRead> readVouchers(Database &db, const QVariantList &bounds, 
         }
         const qint64 key = PostingChain::keyOf(lineMonth, row.integer(0));
         if (key != lastKey) {
-            auto found = month.find(key);
-            if (found == month.end()) {
-                found = month.insert(key, {});
-                found->wanted = wanted(key);
+            const auto found = monthIndex.constFind(key);
+            if (found == monthIndex.cend()) {
+                monthIndex.insert(key, qsizetype(month.size()));
+                Gathered &voucher = month.emplace_back();
+                voucher.key = key;
+                voucher.wanted = wanted(key);
+                // A voucher's lines take a few hundred bytes: one allocation for most.
+                if (voucher.wanted)
+                    voucher.lines.reserve(512);
+                last = &voucher;
+            } else {
+                last = &month[size_t(*found)];
             }
             lastKey = key;
-            last = &*found;
         }
         if (last->wanted)
             addLine(last->lines, row);
-        if (!last->markedPosted && !row.utf8(kPosterColumn).isEmpty())
-            last->markedPosted = true;
+        ++last->lineCount;
+        if (!row.utf8(kPosterColumn).isEmpty())
+            ++last->postedLines;
     }
     finishMonth();
     return read;
@@ -126,14 +139,17 @@ QByteArray chainHash(QByteArrayView previous, qint64 key, qint64 sequence, QByte
         input += '\x1f';
         input += QByteArrayView("已取消");
     }
-    return sha256Hex(input);
+    return sha256::hex(input);
 }
 
-// Appends rows to the end of the chain, a hundred to a statement: a month's batch posting
-// writes tens of thousands, and a statement per row costs more than its hash.
+// Appends rows to the end of the chain.
 class ChainWriter {
 public:
-    explicit ChainWriter(Database &db) : m_db(db) {
+    explicit ChainWriter(Database &db)
+        : m_rows(db, QStringLiteral("记账哈希"),
+                 {QStringLiteral("凭证编号"), QStringLiteral("入账日期月份"),
+                  QStringLiteral("序号"), QStringLiteral("分录哈希"), QStringLiteral("前哈希"),
+                  QStringLiteral("哈希"), QStringLiteral("已取消")}) {
         QSqlQuery last =
             db.exec(QStringLiteral("select 序号, 哈希 from 记账哈希 order by 序号 desc limit 1"));
         if (last.next()) {
@@ -144,47 +160,17 @@ public:
 
     void append(qint64 key, const QByteArray &lines, bool cancelled) {
         ++m_sequence;
-        const QByteArray hash = chainHash(m_previous, key, m_sequence, lines, cancelled);
-        m_pending << PostingChain::numberOf(key) << PostingChain::monthOf(key) << m_sequence
-                  << QString::fromLatin1(lines) << QString::fromLatin1(m_previous)
-                  << QString::fromLatin1(hash) << (cancelled ? 1 : 0);
-        m_previous = hash;
-        if (m_pending.size() == kRowsPerStatement * kColumns)
-            finish();
+        QByteArray hash = chainHash(m_previous, key, m_sequence, lines, cancelled);
+        m_rows.add({qint64(PostingChain::numberOf(key)), qint64(PostingChain::monthOf(key)),
+                    m_sequence, lines, m_previous, hash, qint64(cancelled ? 1 : 0)});
+        m_previous = std::move(hash);
     }
 
     // Writes what is pending; called once the rows are all appended.
-    void finish() {
-        const int rows = int(m_pending.size() / kColumns);
-        if (rows == 0)
-            return;
-        if (rows == kRowsPerStatement) {
-            if (!m_full)
-                m_full = m_db.prepare(insertOf(rows));
-            Database::run(*m_full, m_pending);
-        } else {
-            m_db.exec(insertOf(rows), m_pending);
-        }
-        m_pending.clear();
-    }
+    void finish() { m_rows.finish(); }
 
 private:
-    static constexpr int kRowsPerStatement = 100;
-    static constexpr int kColumns = 7;
-
-    static QString insertOf(int rows) {
-        QStringList values;
-        for (int row = 0; row < rows; ++row)
-            values << QStringLiteral("(?,?,?,?,?,?,?)");
-        return QStringLiteral(
-                   "insert into 记账哈希 (凭证编号, 入账日期月份, 序号, 分录哈希, 前哈希, "
-                   "哈希, 已取消) values ") +
-               values.join(QLatin1Char(','));
-    }
-
-    Database &m_db;
-    std::optional<QSqlQuery> m_full;
-    QVariantList m_pending;
+    RowWriter m_rows;
     qint64 m_sequence = 0;
     QByteArray m_previous;
 };
@@ -263,6 +249,76 @@ void PostingChain::record(Database &db, int year, int month, const QSet<qint64> 
     chain.finish();
 }
 
+int PostingChain::MonthPosting::unpostedLines() const {
+    return m_unpostedLines;
+}
+
+namespace {
+
+// The vouchers of a month, read in two halves at once: the later one on a second connection.
+// A voucher with lines in both halves, hashed in two parts, is read again whole.
+std::vector<VoucherRead> readMonthInHalves(Database &db, int year, int month) {
+    const auto all = [](qint64) { return true; };
+    const QDate first(year, month, 1);
+    const QDate middle = first.addDays(15);
+    const QVariantList laterHalf{sqlDates::toText(middle),
+                                 sqlDates::toText(first.addMonths(1).addDays(-1))};
+    std::future<std::vector<VoucherRead>> later = std::async(std::launch::async, [&] {
+        const std::unique_ptr<Database> own = db.connectAgain();
+        return readVouchers(*own, laterHalf, 0, all);
+    });
+    std::vector<VoucherRead> vouchers =
+        readVouchers(db, {sqlDates::toText(first), sqlDates::toText(middle.addDays(-1))}, 0, all);
+    std::vector<VoucherRead> second = later.get();
+
+    QSet<qint64> firstKeys;
+    for (const VoucherRead &voucher : vouchers)
+        firstKeys.insert(voucher.key);
+    QSet<qint64> split;
+    for (const VoucherRead &voucher : second) {
+        if (firstKeys.contains(voucher.key))
+            split.insert(voucher.key);
+    }
+    vouchers.insert(vouchers.end(), std::make_move_iterator(second.begin()),
+                    std::make_move_iterator(second.end()));
+    std::erase_if(vouchers,
+                  [&](const VoucherRead &voucher) { return split.contains(voucher.key); });
+    for (const qint64 key : split) {
+        for (VoucherRead &voucher :
+             readVouchers(db, sqlDates::monthBounds(year, month), PostingChain::numberOf(key), all))
+            vouchers.push_back(std::move(voucher));
+    }
+    std::sort(vouchers.begin(), vouchers.end(),
+              [](const VoucherRead &a, const VoucherRead &b) { return a.key < b.key; });
+    return vouchers;
+}
+
+} // namespace
+
+PostingChain::MonthPosting PostingChain::readMonthToPost(Database &db, int year, int month,
+                                                         bool unwritten) {
+    std::vector<VoucherRead> vouchers =
+        unwritten
+            ? readMonthInHalves(db, year, month)
+            : readVouchers(db, sqlDates::monthBounds(year, month), 0, [](qint64) { return true; });
+    MonthPosting posting;
+    for (VoucherRead &voucher : vouchers) {
+        const int unposted = voucher.lines - voucher.postedLines;
+        if (unposted == 0)
+            continue;
+        posting.m_unpostedLines += unposted;
+        posting.m_vouchers.emplace_back(voucher.key, std::move(voucher.linesHash));
+    }
+    return posting;
+}
+
+void PostingChain::record(Database &db, const MonthPosting &posting) {
+    ChainWriter chain(db);
+    for (const auto &[key, linesHash] : posting.m_vouchers)
+        chain.append(key, linesHash, false);
+    chain.finish();
+}
+
 void PostingChain::cancel(Database &db, const QSet<qint64> &keys) {
     ChainWriter chain(db);
     for (const qint64 key : sorted(keys))
@@ -291,7 +347,7 @@ int PostingChain::adopt(Database &db) {
     ChainWriter chain(db);
     int recorded = 0;
     for (const VoucherRead &voucher : vouchers) {
-        if (voucher.markedPosted && !voucher.linesHash.isEmpty()) {
+        if (voucher.markedPosted() && !voucher.linesHash.isEmpty()) {
             chain.append(voucher.key, voucher.linesHash, false);
             ++recorded;
         }
@@ -323,7 +379,7 @@ QStringList PostingChain::problems(Database &db, int year) {
     for (const VoucherRead &voucher : vouchers) {
         const auto found = walk.posted.constFind(voucher.key);
         if (found == walk.posted.cend()) {
-            if (voucher.markedPosted && !olderChain)
+            if (voucher.markedPosted() && !olderChain)
                 problems
                     << QStringLiteral("%1已记账, 但没有记账记录").arg(voucherText(voucher.key));
             continue;
@@ -333,7 +389,7 @@ QStringList PostingChain::problems(Database &db, int year) {
             problems << QStringLiteral("%1记账后被改动").arg(voucherText(voucher.key));
         // The program cancels a posting with a row of the chain; a mark taken away without
         // one, or the last cancellation cut off the chain, leaves a posting unmatched.
-        else if (!voucher.markedPosted)
+        else if (!voucher.markedPosted())
             problems << QStringLiteral("%1有记账记录, 但未记账").arg(voucherText(voucher.key));
     }
     if (seen == walk.posted.size())

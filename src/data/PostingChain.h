@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 class Database;
 
@@ -21,6 +23,21 @@ public:
 
     // Records the vouchers of the month whose keys are given, just posted.
     static void record(Database &db, int year, int month, const QSet<qint64> &keys);
+    // A month's batch posting, read once before its marks are set (the hashes leave the marks
+    // out): how many lines it marks, and the vouchers the chain records once they are.
+    class MonthPosting {
+    public:
+        int unpostedLines() const;
+
+    private:
+        friend class PostingChain;
+        std::vector<std::pair<qint64, QByteArray>> m_vouchers; // in key order
+        int m_unpostedLines = 0;
+    };
+    // With `unwritten` (the transaction has written nothing yet) the month's second half is
+    // read on a second connection at the same time as the first.
+    static MonthPosting readMonthToPost(Database &db, int year, int month, bool unwritten);
+    static void record(Database &db, const MonthPosting &posting);
     // Records that the postings of these vouchers were cancelled.
     static void cancel(Database &db, const QSet<qint64> &keys);
     // Brings a chain of older books up to date: cancellations that only flagged their posting

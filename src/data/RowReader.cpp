@@ -47,11 +47,7 @@ RowReader::~RowReader() {
 }
 
 void RowReader::fail(const QString &what) const {
-    const QString known = DatabaseError::textOfSqliteCode(sqlite3_errcode(m_db.handle()) & 0xff);
-    if (!known.isEmpty())
-        throw DatabaseError(known);
-    throw DatabaseError(
-        QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db.handle()))));
+    DatabaseError::throwSqlite(m_db.handle(), what);
 }
 
 bool RowReader::next() {

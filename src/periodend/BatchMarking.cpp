@@ -59,10 +59,28 @@ int BatchMarking::stamp(Mark mark, const QVariant &operatorNumber, Rows rows,
     const int total = count(rows);
     if (progress)
         progress(0, total);
+    setMark(mark, operatorNumber, rows);
+    if (progress)
+        progress(total, total);
+    return total;
+}
+
+void BatchMarking::setMark(Mark mark, const QVariant &operatorNumber, Rows rows) {
     m_db.exec(QStringLiteral("update 凭证 set %1=? where 入账日期 between ? and ? and %2")
                   .arg(markColumn(mark), rowsCondition(rows)),
               QVariantList{operatorNumber} +
                   sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
+}
+
+int BatchMarking::postUnposted(const Progress &progress, bool unwritten) {
+    // One read of the month counts the rows to mark and hashes their vouchers for the chain.
+    const PostingChain::MonthPosting posting = PostingChain::readMonthToPost(
+        m_db, m_session.accountSet.startYear, m_session.currentPeriod, unwritten);
+    const int total = posting.unpostedLines();
+    if (progress)
+        progress(0, total);
+    setMark(Mark::Poster, m_session.user.number, Rows::Unposted);
+    PostingChain::record(m_db, posting);
     if (progress)
         progress(total, total);
     return total;
@@ -97,12 +115,7 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
     case Command::Post:
         if (!poster)
             return Result::NotPermitted;
-        {
-            const QSet<qint64> posting = vouchersWith(Rows::Unposted);
-            marked = stamp(Mark::Poster, m_session.user.number, Rows::Unposted, progress);
-            PostingChain::record(m_db, m_session.accountSet.startYear, m_session.currentPeriod,
-                                 posting);
-        }
+        marked = postUnposted(progress, transaction.outermost());
         break;
     case Command::CancelPosting:
         // The audited rows are reported before the permission, as operators know it.

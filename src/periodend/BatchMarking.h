@@ -29,8 +29,13 @@ private:
     int count(Rows rows);
     // The vouchers of the period with such rows, as PostingChain keys them.
     QSet<qint64> vouchersWith(Rows rows);
-    // Sets the mark to the operator's number, or clears it with a null value.
+    // Sets the mark to the operator's number, or clears it with a null value; stamp() counts
+    // the rows first and reports the progress.
     int stamp(Mark mark, const QVariant &operatorNumber, Rows rows, const Progress &progress);
+    void setMark(Mark mark, const QVariant &operatorNumber, Rows rows);
+    // Marks the unposted rows posted and records their vouchers in the posting chain;
+    // `unwritten`: the transaction has not written yet.
+    int postUnposted(const Progress &progress, bool unwritten);
 
     Database &m_db;
     const Session &m_session;

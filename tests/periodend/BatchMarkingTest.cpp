@@ -1,5 +1,8 @@
 #include "periodend/BatchMarkingTest.h"
 
+#include "data/PostingChain.h"
+#include "data/Transaction.h"
+
 namespace {
 
 TEST_F(BatchMarkingTest, ChecksComeInTheirOrderAndChangeNothingWhenRefused) {
@@ -47,6 +50,39 @@ TEST_F(BatchMarkingTest, StampsOnlyUnmarkedRowsOfTheCurrentPeriod) {
     EXPECT_EQ(run(Command::CancelPosting), Result::Done);
     EXPECT_EQ(marks(), QStringLiteral("-/- -/- -/- -/- 7/-"));
     EXPECT_EQ(BatchMarking::message(Command::Post, Result::Done), QStringLiteral("批量记账成功"));
+}
+
+// A batch reads the month in two halves at once; a voucher with lines in both is hashed
+// whole, and inside a transaction that wrote already the month is read on its own connection,
+// which alone sees those rows.
+TEST_F(BatchMarkingTest, PostingChainHoldsEachVoucherWholeWhereverItsLinesLie) {
+    // The fixture's rows posted by SQL, without a record, stay named throughout.
+    const QString march2 = QStringLiteral("凭证 3 月 2 号已记账, 但没有记账记录");
+    const QString march3 = QStringLiteral("凭证 3 月 3 号已记账, 但没有记账记录");
+    const QString april1 = QStringLiteral("凭证 4 月 1 号已记账, 但没有记账记录");
+    const QString march4Changed = QStringLiteral("凭证 3 月 4 号记账后被改动");
+    for (const bool afterAWrite : {false, true}) {
+        Transaction outer(*m_db);
+        row(4, "2012-03-10", nullptr, nullptr);
+        row(4, "2012-03-20", nullptr, nullptr);
+        row(5, "2012-03-16", nullptr, nullptr);
+        row(5, "2012-03-15", nullptr, nullptr);
+        if (!afterAWrite)
+            outer.commit();
+        row(6, "2012-03-25", nullptr, nullptr);
+        EXPECT_EQ(run(Command::Post), Result::Done);
+        outer.commit();
+        EXPECT_EQ(PostingChain::problems(*m_db, 2012), QStringList({march2, march3, april1}))
+            << afterAWrite;
+        m_db->exec(QStringLiteral("update 凭证 set 借方金额=2 where 凭证编号=4 and "
+                                  "入账日期='2012-03-20'"));
+        EXPECT_EQ(PostingChain::problems(*m_db, 2012),
+                  QStringList({march2, march3, march4Changed, april1}))
+            << afterAWrite;
+        m_db->exec(QStringLiteral("delete from 凭证 where 凭证编号 in (4, 5, 6)"));
+        m_db->exec(QStringLiteral("delete from 记账哈希"));
+        m_db->exec(QStringLiteral("update 凭证 set 记账编号=null where 入账日期='2012-03-01'"));
+    }
 }
 
 } // namespace
