@@ -253,54 +253,9 @@ int PostingChain::MonthPosting::unpostedLines() const {
     return m_unpostedLines;
 }
 
-namespace {
-
-// The vouchers of a month, read in two halves at once: the later one on a second connection.
-// A voucher with lines in both halves, hashed in two parts, is read again whole.
-std::vector<VoucherRead> readMonthInHalves(Database &db, int year, int month) {
-    const auto all = [](qint64) { return true; };
-    const QDate first(year, month, 1);
-    const QDate middle = first.addDays(15);
-    const QVariantList laterHalf{sqlDates::toText(middle),
-                                 sqlDates::toText(first.addMonths(1).addDays(-1))};
-    std::future<std::vector<VoucherRead>> later = std::async(std::launch::async, [&] {
-        const std::unique_ptr<Database> own = db.connectAgain();
-        return readVouchers(*own, laterHalf, 0, all);
-    });
+PostingChain::MonthPosting PostingChain::readMonthToPost(Database &db, int year, int month) {
     std::vector<VoucherRead> vouchers =
-        readVouchers(db, {sqlDates::toText(first), sqlDates::toText(middle.addDays(-1))}, 0, all);
-    std::vector<VoucherRead> second = later.get();
-
-    QSet<qint64> firstKeys;
-    for (const VoucherRead &voucher : vouchers)
-        firstKeys.insert(voucher.key);
-    QSet<qint64> split;
-    for (const VoucherRead &voucher : second) {
-        if (firstKeys.contains(voucher.key))
-            split.insert(voucher.key);
-    }
-    vouchers.insert(vouchers.end(), std::make_move_iterator(second.begin()),
-                    std::make_move_iterator(second.end()));
-    std::erase_if(vouchers,
-                  [&](const VoucherRead &voucher) { return split.contains(voucher.key); });
-    for (const qint64 key : split) {
-        for (VoucherRead &voucher :
-             readVouchers(db, sqlDates::monthBounds(year, month), PostingChain::numberOf(key), all))
-            vouchers.push_back(std::move(voucher));
-    }
-    std::sort(vouchers.begin(), vouchers.end(),
-              [](const VoucherRead &a, const VoucherRead &b) { return a.key < b.key; });
-    return vouchers;
-}
-
-} // namespace
-
-PostingChain::MonthPosting PostingChain::readMonthToPost(Database &db, int year, int month,
-                                                         bool unwritten) {
-    std::vector<VoucherRead> vouchers =
-        unwritten
-            ? readMonthInHalves(db, year, month)
-            : readVouchers(db, sqlDates::monthBounds(year, month), 0, [](qint64) { return true; });
+        readVouchers(db, sqlDates::monthBounds(year, month), 0, [](qint64) { return true; });
     MonthPosting posting;
     for (VoucherRead &voucher : vouchers) {
         const int unposted = voucher.lines - voucher.postedLines;

@@ -34,9 +34,7 @@ public:
         std::vector<std::pair<qint64, QByteArray>> m_vouchers; // in key order
         int m_unpostedLines = 0;
     };
-    // With `unwritten` (the transaction has written nothing yet) the month's second half is
-    // read on a second connection at the same time as the first.
-    static MonthPosting readMonthToPost(Database &db, int year, int month, bool unwritten);
+    static MonthPosting readMonthToPost(Database &db, int year, int month);
     static void record(Database &db, const MonthPosting &posting);
     // Records that the postings of these vouchers were cancelled.
     static void cancel(Database &db, const QSet<qint64> &keys);

@@ -11,8 +11,8 @@ namespace {
 sqlite3_stmt *prepared(Database &db, const QString &sql) {
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &statement,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &statement, nullptr) !=
+        SQLITE_OK)
         DatabaseError::throwSqlite(db.handle(), QStringLiteral("数据库操作失败"));
     return statement;
 }

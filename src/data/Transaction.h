@@ -13,9 +13,6 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     void commit();
-    // The outermost transaction: nothing it wrote is invisible to another connection until
-    // it writes.
-    bool outermost() const { return m_level == 1; }
 
 private:
     Database &m_db;

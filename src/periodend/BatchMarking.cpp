@@ -72,10 +72,10 @@ void BatchMarking::setMark(Mark mark, const QVariant &operatorNumber, Rows rows)
                   sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
 }
 
-int BatchMarking::postUnposted(const Progress &progress, bool unwritten) {
+int BatchMarking::postUnposted(const Progress &progress) {
     // One read of the month counts the rows to mark and hashes their vouchers for the chain.
     const PostingChain::MonthPosting posting = PostingChain::readMonthToPost(
-        m_db, m_session.accountSet.startYear, m_session.currentPeriod, unwritten);
+        m_db, m_session.accountSet.startYear, m_session.currentPeriod);
     const int total = posting.unpostedLines();
     if (progress)
         progress(0, total);
@@ -115,7 +115,7 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
     case Command::Post:
         if (!poster)
             return Result::NotPermitted;
-        marked = postUnposted(progress, transaction.outermost());
+        marked = postUnposted(progress);
         break;
     case Command::CancelPosting:
         // The audited rows are reported before the permission, as operators know it.

@@ -33,9 +33,8 @@ private:
     // the rows first and reports the progress.
     int stamp(Mark mark, const QVariant &operatorNumber, Rows rows, const Progress &progress);
     void setMark(Mark mark, const QVariant &operatorNumber, Rows rows);
-    // Marks the unposted rows posted and records their vouchers in the posting chain;
-    // `unwritten`: the transaction has not written yet.
-    int postUnposted(const Progress &progress, bool unwritten);
+    // Marks the unposted rows posted and records their vouchers in the posting chain.
+    int postUnposted(const Progress &progress);
 
     Database &m_db;
     const Session &m_session;

@@ -52,9 +52,8 @@ TEST_F(BatchMarkingTest, StampsOnlyUnmarkedRowsOfTheCurrentPeriod) {
     EXPECT_EQ(BatchMarking::message(Command::Post, Result::Done), QStringLiteral("批量记账成功"));
 }
 
-// A batch reads the month in two halves at once; a voucher with lines in both is hashed
-// whole, and inside a transaction that wrote already the month is read on its own connection,
-// which alone sees those rows.
+// A batch hashes its month's vouchers before it marks them: each whole, whatever the dates of
+// its lines, and with the rows its own transaction wrote before.
 TEST_F(BatchMarkingTest, PostingChainHoldsEachVoucherWholeWhereverItsLinesLie) {
     // The fixture's rows posted by SQL, without a record, stay named throughout.
     const QString march2 = QStringLiteral("凭证 3 月 2 号已记账, 但没有记账记录");
