@@ -39,8 +39,9 @@ void addLine(QByteArray &bytes, const RowReader &row) {
                 bytes += '0';
             else
                 bytes += QByteArray::number(quantity);
-        } else
-            bytes += row.utf8(column);
+        } else {
+            row.appendUtf8(column, bytes);
+        }
         bytes += '\x1f';
     }
     bytes += '\x1e';

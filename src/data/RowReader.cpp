@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 
+#include <charconv>
 #include <sqlite3.h>
 
 RowReader::RowReader(Database &db, const QString &sql, const QVariantList &values) : m_db(db) {
@@ -77,6 +78,28 @@ QByteArray RowReader::utf8(int column) const {
     if (!data)
         return {};
     return QByteArray::fromRawData(data, sqlite3_column_bytes(m_statement, column));
+}
+
+void RowReader::appendUtf8(int column, QByteArray &out) const {
+    if (m_query) {
+        out += m_query->value(column).toString().toUtf8();
+        return;
+    }
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits,
+                                           sqlite3_column_int64(m_statement, column));
+        out.append(digits, written.ptr - digits);
+        return;
+    }
+    default: {
+        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        out.append(data, sqlite3_column_bytes(m_statement, column));
+    }
+    }
 }
 
 double RowReader::number(int column) const {

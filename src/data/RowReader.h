@@ -27,6 +27,8 @@ public:
     QString text(int column) const;
     // The same text as UTF-8 without a copy on a file: valid until the next step.
     QByteArray utf8(int column) const;
+    // Appends the same text to `out`; integers are written without SQLite's text copy.
+    void appendUtf8(int column, QByteArray &out) const;
     double number(int column) const;
     Money money(int column) const;
     int integer(int column) const;
