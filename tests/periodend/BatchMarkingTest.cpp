@@ -84,4 +84,21 @@ TEST_F(BatchMarkingTest, PostingChainHoldsEachVoucherWholeWhereverItsLinesLie) {
     }
 }
 
+// Chain rows are written a hundred to a statement; a month of more vouchers than that is
+// recorded whole, in number order, and verifies.
+TEST_F(BatchMarkingTest, MoreVouchersThanAStatementHoldsAreRecordedInOrder) {
+    m_db->exec(QStringLiteral("update 凭证 set 记账编号=null, 审核编号=null"));
+    for (int number = 10; number < 260; ++number)
+        row(number, number % 2 ? "2012-03-05" : "2012-03-25", nullptr, nullptr);
+    EXPECT_EQ(run(Command::Post), Result::Done);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 记账哈希")).toInt(), 253);
+    QStringList firstNumbers;
+    QSqlQuery first =
+        m_db->exec(QStringLiteral("select 凭证编号 from 记账哈希 order by 序号 limit 5"));
+    while (first.next())
+        firstNumbers << first.value(0).toString();
+    EXPECT_EQ(firstNumbers.join(QLatin1Char(',')), QStringLiteral("1,2,3,10,11"));
+    EXPECT_EQ(PostingChain::problems(*m_db, 2012), QStringList());
+}
+
 } // namespace
