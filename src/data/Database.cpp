@@ -329,6 +329,15 @@ sqlite3 *Database::handle() {
     throw DatabaseError(QStringLiteral("数据库连接不可用: %1").arg(m_path));
 }
 
+sqlite3_stmt *Database::prepareDirect(const QString &sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle(), text.constData(), int(text.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        DatabaseError::throwSqlite(handle(), QStringLiteral("数据库操作失败"));
+    return statement;
+}
+
 void DatabaseError::throwSqlite(sqlite3 *connection, const QString &what) {
     const QString known = textOfSqliteCode(sqlite3_errcode(connection) & 0xff);
     if (!known.isEmpty())

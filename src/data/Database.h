@@ -11,6 +11,7 @@
 #include <optional>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One open account set or index: an SQLite file, or a schema of a PostgreSQL server. Every
 // statement is prepared and every value bound; failures throw DatabaseError. Not copyable: it
@@ -66,8 +67,11 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
-    // The SQLite connection under the Qt one, for RowReader; files only.
+    // The SQLite connection under the Qt one, for RowReader and RowWriter; files only.
     sqlite3 *handle();
+    // A statement prepared straight on the file's connection, for the caller to step and
+    // finalise; a failure throws DatabaseError.
+    sqlite3_stmt *prepareDirect(const QString &sql);
 
     // SQLite's planner hints, where a statement needs them; a server plans without them.
     // " indexed by <index> " after a table, and a column kept off its index ("+column").

@@ -10,10 +10,7 @@ RowReader::RowReader(Database &db, const QString &sql, const QVariantList &value
         m_query = db.stream(sql, values);
         return;
     }
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &m_statement,
-                           nullptr) != SQLITE_OK)
-        fail(QStringLiteral("数据库操作失败"));
+    m_statement = db.prepareDirect(sql);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
         int result = SQLITE_OK;

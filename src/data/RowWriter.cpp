@@ -6,19 +6,6 @@
 #include <memory>
 #include <sqlite3.h>
 
-namespace {
-
-sqlite3_stmt *prepared(Database &db, const QString &sql) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), text.constData(), int(text.size()), &statement, nullptr) !=
-        SQLITE_OK)
-        DatabaseError::throwSqlite(db.handle(), QStringLiteral("数据库操作失败"));
-    return statement;
-}
-
-} // namespace
-
 RowWriter::RowWriter(Database &db, const QString &table, const QStringList &columns)
     : m_db(db), m_table(table), m_columns(columns) {
     m_pending.reserve(size_t(kRowsPerStatement * columns.size()));
@@ -57,10 +44,10 @@ void RowWriter::finish() {
 void RowWriter::writeToFile(qsizetype rows) {
     const bool full = rows == kRowsPerStatement;
     if (full && !m_fullFileStatement)
-        m_fullFileStatement = prepared(m_db, insertOf(rows));
+        m_fullFileStatement = m_db.prepareDirect(insertOf(rows));
     // The last, shorter statement is prepared for its one use.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> once(
-        full ? nullptr : prepared(m_db, insertOf(rows)), sqlite3_finalize);
+        full ? nullptr : m_db.prepareDirect(insertOf(rows)), sqlite3_finalize);
     sqlite3_stmt *statement = full ? m_fullFileStatement : once.get();
     for (size_t i = 0; i < m_pending.size(); ++i) {
         const int index = int(i) + 1;
