@@ -42,6 +42,11 @@ function(qorvan_precompiled target kind)
     set_target_properties(${pch} PROPERTIES AUTOMOC OFF)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${pch})
+  # A class's source includes its moc output ("moc_X.cpp"), so it compiles with its file;
+  # AUTOMOC's own file is then empty and needs no precompiled header (a second load of it).
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The program's own libraries compile as a few large files each: the precompiled headers are
@@ -52,17 +57,13 @@ function(qorvan_batched target)
   if(QORVAN_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   endif()
-  # A class's source includes its moc output ("moc_X.cpp"), so it compiles with the batch;
-  # AUTOMOC's own file is then empty and needs no precompiled header (a second per library).
-  get_target_property(binary_dir ${target} BINARY_DIR)
-  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
-    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# A test program compiles as one file: its test files share the same gtest and Qt template
-# instantiations and the precompiled header is loaded once, which halves the program's
-# compile time. Names in the files' anonymous namespaces must therefore differ.
-function(qorvan_batched_tests target)
+# A test program (or the tests' support, or a benchmark) compiles as one file: its files share
+# the same gtest and Qt template instantiations and the precompiled header is loaded once,
+# which halves the program's compile time. Names in the files' anonymous namespaces must
+# therefore differ.
+function(qorvan_one_batch target)
   if(QORVAN_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
