@@ -28,7 +28,7 @@ const QString kLines = QStringLiteral(
 constexpr int kHashedColumns = 14;
 constexpr int kPosterColumn = 15;
 
-void addLine(QByteArray &bytes, const RowReader &row) {
+void appendLine(QByteArray &bytes, const RowReader &row) {
     // Texts, dates and integers read alike on both engines; the quantities (REAL) are
     // written as numbers, as engines spell them differently.
     for (int column = 1; column <= kHashedColumns; ++column) {
@@ -57,36 +57,78 @@ struct VoucherRead {
     bool markedPosted() const { return postedLines > 0; }
 };
 
-// Reads the lines between the bounds (of one number, when not 0) once. A month's vouchers are
-// gathered until the read passes the month, then hashed in the order of their numbers.
+// A month's lines as they are read: one buffer, cut into runs of one voucher's lines that
+// follow one another (a voucher's lines on one date come together). Once the month is read,
+// each voucher's runs are hashed in the order they came, so no voucher needs a buffer of its
+// own.
+class MonthLines {
+public:
+    void addLine(qint64 key, const RowReader &row, bool posted,
+                 const std::function<bool(qint64)> &wanted) {
+        if (m_runs.empty() || m_runs.back().key != key)
+            m_runs.push_back({key, m_bytes.size(), m_bytes.size(), 0, 0, wanted(key)});
+        Run &run = m_runs.back();
+        if (run.wanted)
+            appendLine(m_bytes, row);
+        run.end = m_bytes.size();
+        ++run.lines;
+        if (posted)
+            ++run.postedLines;
+    }
+
+    // The month's vouchers in the order of their numbers, appended to `read`.
+    void finish(std::vector<VoucherRead> &read) {
+        std::stable_sort(m_runs.begin(), m_runs.end(),
+                         [](const Run &a, const Run &b) { return a.key < b.key; });
+        QByteArray joined;
+        for (auto first = m_runs.cbegin(); first != m_runs.cend();) {
+            auto last = first + 1;
+            while (last != m_runs.cend() && last->key == first->key)
+                ++last;
+            VoucherRead voucher{first->key, {}, 0, 0};
+            for (auto run = first; run != last; ++run) {
+                voucher.lines += run->lines;
+                voucher.postedLines += run->postedLines;
+            }
+            if (first->wanted)
+                voucher.linesHash = sha256::hex(linesOf(first, last, joined));
+            read.push_back(std::move(voucher));
+            first = last;
+        }
+        m_runs.clear();
+        m_bytes.clear();
+    }
+
+private:
+    struct Run {
+        qint64 key;
+        qsizetype begin;
+        qsizetype end;
+        int lines;
+        int postedLines;
+        bool wanted;
+    };
+
+    QByteArrayView linesOf(std::vector<Run>::const_iterator first,
+                           std::vector<Run>::const_iterator last, QByteArray &joined) const {
+        if (last - first == 1)
+            return QByteArrayView(m_bytes).sliced(first->begin, first->end - first->begin);
+        joined.clear();
+        for (auto run = first; run != last; ++run)
+            joined += QByteArrayView(m_bytes).sliced(run->begin, run->end - run->begin);
+        return joined;
+    }
+
+    QByteArray m_bytes;
+    std::vector<Run> m_runs;
+};
+
+// Reads the lines between the bounds (of one number, when not 0) once, month by month.
 std::vector<VoucherRead> readVouchers(Database &db, const QVariantList &bounds, int number,
                                       const std::function<bool(qint64)> &wanted) {
-    struct Gathered {
-        qint64 key = 0;
-        QByteArray lines;
-        bool wanted = false;
-        int lineCount = 0;
-        int postedLines = 0;
-    };
     std::vector<VoucherRead> read;
-    // The month's vouchers in the order first met, found by key.
-    std::vector<Gathered> month;
-    QHash<qint64, qsizetype> monthIndex;
+    MonthLines month;
     int monthRead = 0;
-    // A voucher's lines mostly follow one another: the last one found is looked at first.
-    qint64 lastKey = -1;
-    Gathered *last = nullptr;
-    auto finishMonth = [&] {
-        std::sort(month.begin(), month.end(),
-                  [](const Gathered &a, const Gathered &b) { return a.key < b.key; });
-        for (const Gathered &voucher : month)
-            read.push_back({voucher.key, voucher.wanted ? sha256::hex(voucher.lines) : QByteArray(),
-                            voucher.lineCount, voucher.postedLines});
-        month.clear();
-        monthIndex.clear();
-        lastKey = -1;
-        last = nullptr;
-    };
     RowReader row(db, kLines.arg(number > 0 ? QStringLiteral("and 凭证编号=?") : QString()),
                   number > 0 ? bounds + QVariantList{number} : bounds);
     while (row.next()) {
@@ -94,33 +136,13 @@ std::vector<VoucherRead> readVouchers(Database &db, const QVariantList &bounds, 
         const QByteArray date = row.utf8(1);
         const int lineMonth = date.size() >= 7 ? (date[5] - '0') * 10 + (date[6] - '0') : 0;
         if (lineMonth != monthRead) {
-            finishMonth();
+            month.finish(read);
             monthRead = lineMonth;
         }
-        const qint64 key = PostingChain::keyOf(lineMonth, row.integer(0));
-        if (key != lastKey) {
-            const auto found = monthIndex.constFind(key);
-            if (found == monthIndex.cend()) {
-                monthIndex.insert(key, qsizetype(month.size()));
-                Gathered &voucher = month.emplace_back();
-                voucher.key = key;
-                voucher.wanted = wanted(key);
-                // A voucher's lines take a few hundred bytes: one allocation for most.
-                if (voucher.wanted)
-                    voucher.lines.reserve(512);
-                last = &voucher;
-            } else {
-                last = &month[size_t(*found)];
-            }
-            lastKey = key;
-        }
-        if (last->wanted)
-            addLine(last->lines, row);
-        ++last->lineCount;
-        if (!row.utf8(kPosterColumn).isEmpty())
-            ++last->postedLines;
+        month.addLine(PostingChain::keyOf(lineMonth, row.integer(0)), row,
+                      !row.utf8(kPosterColumn).isEmpty(), wanted);
     }
-    finishMonth();
+    month.finish(read);
     return read;
 }
 

@@ -3,6 +3,8 @@
 #include "data/PostingChain.h"
 #include "data/Transaction.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 TEST_F(BatchMarkingTest, ChecksComeInTheirOrderAndChangeNothingWhenRefused) {
@@ -82,6 +84,40 @@ TEST_F(BatchMarkingTest, PostingChainHoldsEachVoucherWholeWhereverItsLinesLie) {
         m_db->exec(QStringLiteral("delete from 记账哈希"));
         m_db->exec(QStringLiteral("update 凭证 set 记账编号=null where 入账日期='2012-03-01'"));
     }
+}
+
+// Books posted by earlier versions keep verifying only while a voucher's lines hash to the
+// same bytes: each line's columns in their order, closed by 0x1f, each line closed by 0x1e,
+// the lines by date and then as written, wherever another voucher's lines come between.
+TEST_F(BatchMarkingTest, VoucherLinesHashInTheLayoutStoredChainsHold) {
+    auto line = [this](int number, const char *date, const char *summary, const char *account,
+                       qint64 debit, qint64 credit, double quantityIn, const QVariant &invoice) {
+        m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, "
+                                  "借方金额, 贷方金额, 入库, 发票, 附件, 制单编号) "
+                                  "values (?,?,?,?,?,?,?,?,2,'3')"),
+                   {number, QString::fromUtf8(date), QString::fromUtf8(summary),
+                    QString::fromUtf8(account), debit, credit, quantityIn, invoice});
+    };
+    line(7, "2012-03-20", "乙", "5001", 0, 12345, 0, Database::textOrNull(QString()));
+    line(8, "2012-03-15", "丙", "1001", 5, 0, 0, Database::textOrNull(QString()));
+    line(7, "2012-03-10", "甲", "1002", 12345, 0, 1.5, QStringLiteral("F1"));
+    EXPECT_EQ(run(Command::Post), Result::Done);
+
+    auto stored = [](const QStringList &columns) {
+        QByteArray bytes;
+        for (const QString &column : columns)
+            bytes += column.toUtf8() + '\x1f';
+        return bytes + '\x1e';
+    };
+    const QByteArray expected =
+        stored({"2012-03-10", "甲", "1002", "12345", "0", "1.5", "0", "F1", "", "", "", "", "2",
+                "3"}) +
+        stored({"2012-03-20", "乙", "5001", "0", "12345", "0", "0", "", "", "", "", "", "2", "3"});
+    EXPECT_EQ(m_db->scalar(QStringLiteral("select 分录哈希 from 记账哈希 where 凭证编号=7 and "
+                                          "入账日期月份=3"))
+                  .toString()
+                  .toLatin1(),
+              QCryptographicHash::hash(expected, QCryptographicHash::Sha256).toHex());
 }
 
 // Chain rows are written a hundred to a statement; a month of more vouchers than that is
