@@ -8,10 +8,12 @@
 
 #include <QHash>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <future>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,7 +30,7 @@ const QString kLines = QStringLiteral(
 constexpr int kHashedColumns = 14;
 constexpr int kPosterColumn = 15;
 
-void appendLine(QByteArray &bytes, const RowReader &row) {
+void appendLine(std::string &bytes, const RowReader &row) {
     // Texts, dates and integers read alike on both engines; the quantities (REAL) are
     // written as numbers, as engines spell them differently.
     for (int column = 1; column <= kHashedColumns; ++column) {
@@ -38,7 +40,7 @@ void appendLine(QByteArray &bytes, const RowReader &row) {
             if (quantity == 0 && !std::signbit(quantity))
                 bytes += '0';
             else
-                bytes += QByteArray::number(quantity);
+                bytes += QByteArray::number(quantity).toStdString();
         } else {
             row.appendUtf8(column, bytes);
         }
@@ -80,7 +82,7 @@ public:
     void finish(std::vector<VoucherRead> &read) {
         std::stable_sort(m_runs.begin(), m_runs.end(),
                          [](const Run &a, const Run &b) { return a.key < b.key; });
-        QByteArray joined;
+        std::string joined;
         for (auto first = m_runs.cbegin(); first != m_runs.cend();) {
             auto last = first + 1;
             while (last != m_runs.cend() && last->key == first->key)
@@ -102,24 +104,25 @@ public:
 private:
     struct Run {
         qint64 key;
-        qsizetype begin;
-        qsizetype end;
+        size_t begin;
+        size_t end;
         int lines;
         int postedLines;
         bool wanted;
     };
 
     QByteArrayView linesOf(std::vector<Run>::const_iterator first,
-                           std::vector<Run>::const_iterator last, QByteArray &joined) const {
+                           std::vector<Run>::const_iterator last, std::string &joined) const {
         if (last - first == 1)
-            return QByteArrayView(m_bytes).sliced(first->begin, first->end - first->begin);
+            return QByteArrayView(m_bytes.data() + first->begin,
+                                  qsizetype(first->end - first->begin));
         joined.clear();
         for (auto run = first; run != last; ++run)
-            joined += QByteArrayView(m_bytes).sliced(run->begin, run->end - run->begin);
-        return joined;
+            joined.append(m_bytes, run->begin, run->end - run->begin);
+        return QByteArrayView(joined);
     }
 
-    QByteArray m_bytes;
+    std::string m_bytes;
     std::vector<Run> m_runs;
 };
 
@@ -146,23 +149,30 @@ std::vector<VoucherRead> readVouchers(Database &db, const QVariantList &bounds, 
     return read;
 }
 
+void appendNumber(std::string &bytes, qint64 number) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    bytes.append(digits, size_t(written.ptr - digits));
+}
+
 QByteArray chainHash(QByteArrayView previous, qint64 key, qint64 sequence, QByteArrayView lines,
                      bool cancelled) {
-    QByteArray input;
-    input.reserve(previous.size() + lines.size() + 48);
-    input += previous;
+    // A year's posting hashes hundreds of thousands of rows: one buffer serves them all.
+    thread_local std::string input;
+    input.clear();
+    input.append(previous.data(), size_t(previous.size()));
     input += '\x1f';
-    input += QByteArray::number(key);
+    appendNumber(input, key);
     input += '\x1f';
-    input += QByteArray::number(sequence);
+    appendNumber(input, sequence);
     input += '\x1f';
-    input += lines;
+    input.append(lines.data(), size_t(lines.size()));
     // A posting row hashes as it always has; a cancellation adds its mark.
     if (cancelled) {
         input += '\x1f';
-        input += QByteArrayView("已取消");
+        input += "已取消";
     }
-    return sha256::hex(input);
+    return sha256::hex(QByteArrayView(input));
 }
 
 // Appends rows to the end of the chain.

@@ -48,6 +48,13 @@ void RowReader::fail(const QString &what) const {
     DatabaseError::throwSqlite(m_db.handle(), what);
 }
 
+// Each sqlite3_column_* call takes the connection's lock; the column's value is taken once
+// and read without it. That is safe as the statement is stepped and read on one thread only,
+// as the connection is used on one thread only.
+sqlite3_value *RowReader::columnValue(int column) const {
+    return sqlite3_column_value(m_statement, column);
+}
+
 bool RowReader::next() {
     if (m_query)
         return m_query->next();
@@ -71,30 +78,32 @@ QString RowReader::text(int column) const {
 QByteArray RowReader::utf8(int column) const {
     if (m_query)
         return m_query->value(column).toString().toUtf8();
-    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    sqlite3_value *value = columnValue(column);
+    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
     if (!data)
         return {};
-    return QByteArray::fromRawData(data, sqlite3_column_bytes(m_statement, column));
+    return QByteArray::fromRawData(data, sqlite3_value_bytes(value));
 }
 
-void RowReader::appendUtf8(int column, QByteArray &out) const {
+void RowReader::appendUtf8(int column, std::string &out) const {
     if (m_query) {
-        out += m_query->value(column).toString().toUtf8();
+        out += m_query->value(column).toString().toUtf8().toStdString();
         return;
     }
-    switch (sqlite3_column_type(m_statement, column)) {
+    sqlite3_value *value = columnValue(column);
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER: {
         char digits[24];
-        const auto written = std::to_chars(digits, digits + sizeof digits,
-                                           sqlite3_column_int64(m_statement, column));
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, sqlite3_value_int64(value));
         out.append(digits, written.ptr - digits);
         return;
     }
     default: {
-        const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-        out.append(data, sqlite3_column_bytes(m_statement, column));
+        const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        out.append(data, sqlite3_value_bytes(value));
     }
     }
 }

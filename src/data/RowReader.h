@@ -6,9 +6,11 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <string>
 
 class Database;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // A forward read over a query's rows straight from SQLite, for the long reads of the
 // ledgers, where converting every value through QVariant costs more than the read itself.
@@ -28,13 +30,14 @@ public:
     // The same text as UTF-8 without a copy on a file: valid until the next step.
     QByteArray utf8(int column) const;
     // Appends the same text to `out`; integers are written without SQLite's text copy.
-    void appendUtf8(int column, QByteArray &out) const;
+    void appendUtf8(int column, std::string &out) const;
     double number(int column) const;
     Money money(int column) const;
     int integer(int column) const;
 
 private:
     [[noreturn]] void fail(const QString &what) const;
+    sqlite3_value *columnValue(int column) const;
 
     Database &m_db;
     sqlite3_stmt *m_statement = nullptr;
