@@ -56,7 +56,8 @@ struct AssetBooks {
     }
 };
 
-AssetBooks readAssetBooks(Database &db, int year, int period) {
+// Costs move up to the end of `period`; depreciation and workloads count before `before`.
+AssetBooks readAssetBooks(Database &db, int year, int period, int before) {
     AssetBooks books;
     // An asset enters the books with the first cost line that buys it; a zero line (say of a
     // depreciation voucher) brings nothing in.
@@ -79,13 +80,13 @@ AssetBooks readAssetBooks(Database &db, int year, int period) {
         QStringLiteral(
             "select 资产编码, sum(月折旧), sum(case when 月折旧 <> 0 then 1 else 0 end) from 折旧 "
             "where 折旧期间<? group by 资产编码"),
-        {period});
+        {before});
     while (depreciated.next())
         books.earlier.insert(
             depreciated.value(0).toString(),
             {Money::fromStored(depreciated.value(1)), depreciated.value(2).toInt()});
 
-    books.workDone = periodRows::workloadsBefore(db, period);
+    books.workDone = periodRows::workloadsBefore(db, before);
 
     QSqlQuery current = db.exec(
         QStringLiteral("select 资产编码, 月折旧, 备注 from 折旧 where 折旧期间=?"), {period});
@@ -99,7 +100,12 @@ AssetBooks readAssetBooks(Database &db, int year, int period) {
     return books;
 }
 
-// One row of the asset query of load().
+// The cards as cardOf() reads them.
+const QString kCardQuery = QStringLiteral("select 资产编码, 资产名称, 计量单位, 数量, 入账日期, "
+                                          "年初原值, 年初折旧, 年初月份工作量, 总月份工作量, "
+                                          "残值率, 折旧码, 备注 from 资产");
+
+// One row of kCardQuery.
 Depreciation::Card cardOf(const QSqlQuery &assets) {
     Depreciation::Card card;
     card.code = assets.value(0).toString();
@@ -131,10 +137,8 @@ QHash<QString, double> Depreciation::workloads(int period) const {
 
 std::vector<Depreciation::Line> Depreciation::load(int period, const QString &search,
                                                    const Progress &progress) const {
-    const AssetBooks books = readAssetBooks(m_db, m_session.accountSet.startYear, period);
-    QString sql = QStringLiteral("select 资产编码, 资产名称, 计量单位, 数量, 入账日期, 年初原值, "
-                                 "年初折旧, 年初月份工作量, 总月份工作量, 残值率, 折旧码, 备注 "
-                                 "from 资产");
+    const AssetBooks books = readAssetBooks(m_db, m_session.accountSet.startYear, period, period);
+    QString sql = kCardQuery;
     QVariantList values;
     const QString text = search.trimmed();
     if (!text.isEmpty()) {
@@ -156,6 +160,21 @@ std::vector<Depreciation::Line> Depreciation::load(int period, const QString &se
         lines.push_back(lineOf(card, books.entriesOf(card.code)));
         if (progress)
             progress(int(lines.size()), count);
+    }
+    return lines;
+}
+
+std::vector<Depreciation::Line> Depreciation::atYearEnd() const {
+    // Costs through December, and every month's depreciation and workload: after the year.
+    const AssetBooks books = readAssetBooks(m_db, m_session.accountSet.startYear, 12, 13);
+    std::vector<Line> lines;
+    QSqlQuery assets = m_db.exec(kCardQuery + QStringLiteral(" order by 资产编码"));
+    while (assets.next()) {
+        const Card card = cardOf(assets);
+        Line line = lineOf(card, books.entriesOf(card.code));
+        if (!line.used)
+            line.used = card.openingUsed; // another method: nothing was used up
+        lines.push_back(line);
     }
     return lines;
 }

@@ -93,6 +93,10 @@ public:
     // their values for the period and the stored depreciation of it.
     std::vector<Line> load(int period, const QString &search = QString(),
                            const Progress &progress = {}) const;
+    // Every asset after December, ordered by code: its cost, accumulated depreciation and used
+    // months or workload, the values the next year's card starts from. Its entry date is the
+    // card's or that of the voucher that bought it (kNotEntered when neither).
+    std::vector<Line> atYearEnd() const;
     // The line of an asset for the period, its remaining depreciation rounded once.
     static Line lineOf(const Card &card, const Entries &entries);
     // Computes this period's amounts of the lines as they stand; only workloads are read.

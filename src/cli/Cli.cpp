@@ -21,6 +21,7 @@
 #include "login/ServerBooks.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CurrentPeriod.h"
+#include "periodend/NextYear.h"
 #include "periodend/PeriodClosing.h"
 
 #include <QDir>
@@ -74,6 +75,10 @@ const char *const kHelp =
     "  carry-forward [--day D]                按结转模版生成当前期间的结转凭证 (默认月末)\n"
     "  year-end-export                        年末数据 (各科目及项目、资产的年末余额)\n"
     "  import-opening FILE                    导入期初余额 (年末数据导出的工作簿), 全部或全不\n"
+    "  new-year [--name N] [--database DB]    结转下年: 以本年的科目、项目、流量、用户、模版、\n"
+    "                       报表格式、打印设置和资产卡片生成下年账套, 本年年末余额为其期初余额\n"
+    "                       (默认名称为本账套名称中的年份加一)"
+    "\n"
     "  demo --name N [--lines K] [--seed S] [--replace-leftover]   建立一个演示账套\n"
     "  verify                                 检查账套文件是否完好 (只需 --set; 不做任何修改),\n"
     "                       操作日志是否前后相连未被改动, 已记账凭证是否记账后被改动;\n"
@@ -196,7 +201,8 @@ int Cli::run(const QStringList &arguments) {
             command == QStringLiteral("report") || command == QStringLiteral("import-vouchers") ||
             command == QStringLiteral("carry-forward") ||
             command == QStringLiteral("year-end-export") ||
-            command == QStringLiteral("import-opening") || command == QStringLiteral("company");
+            command == QStringLiteral("import-opening") || command == QStringLiteral("company") ||
+            command == QStringLiteral("new-year");
         if (!known)
             return usage(QStringLiteral("未知命令: %1").arg(command));
         if (m_setName.isEmpty() || m_userName.isEmpty())
@@ -209,6 +215,8 @@ int Cli::run(const QStringList &arguments) {
             return importVouchers(args);
         if (command == QStringLiteral("company"))
             return company(args);
+        if (command == QStringLiteral("new-year"))
+            return newYear(args);
         if (command == QStringLiteral("carry-forward") ||
             command == QStringLiteral("year-end-export") ||
             command == QStringLiteral("import-opening"))
@@ -411,6 +419,28 @@ int Cli::company(ArgList &args) {
         return 1;
     }
     m_out << CompanyName::message(result) << '\n';
+    return 0;
+}
+
+int Cli::newYear(ArgList &args) {
+    NextYear::Request request = NextYear::proposal(m_session.accountSet);
+    if (const auto name = args.take(QStringLiteral("--name")))
+        request.name = *name;
+    if (const auto database = args.take(QStringLiteral("--database")))
+        request.databaseName = *database;
+    if (!args.leftover().isEmpty())
+        return usage(args.leftover());
+    AccountSetIndex index(*m_index);
+    const NextYear::Outcome outcome =
+        NextYear(*m_db, m_session, *m_directory, index).create(request);
+    if (outcome.result != NextYear::Result::Created) {
+        m_err << outcome.message() << '\n';
+        return 1;
+    }
+    m_out << QStringLiteral("已生成下年账套“%1” (数据库名称 %2, %3 年): ")
+                 .arg(request.name.trimmed(), request.databaseName.trimmed())
+                 .arg(m_session.accountSet.startYear + 1)
+          << outcome.message() << '\n';
     return 0;
 }
 

@@ -43,6 +43,7 @@ private:
     int report(ArgList &args);
     int company(ArgList &args);
     int importVouchers(ArgList &args);
+    int newYear(ArgList &args);
     int periodEndWork(const QString &command, ArgList &args);
     int demo(ArgList &args);
     int verify(ArgList &args);

@@ -83,7 +83,7 @@ AccountSetCreator::Result AccountSetCreator::create(const Request &request, cons
             return Result::LeftoverFile;
     }
 
-    const QString built = buildFile(target, info, fill);
+    const QString built = buildFile(target, info, m_origin, fill);
     try {
         Transaction transaction(m_index.database());
         // Checked again under the lock: another program may have listed it meanwhile.
@@ -130,7 +130,7 @@ bool AccountSetCreator::isLeftover(const QString &target) {
 }
 
 QString AccountSetCreator::buildFile(const QString &target, const AccountSetInfo &info,
-                                     const Fill &fill) {
+                                     const QString &origin, const Fill &fill) {
     accountSetTemplate::ensure(m_directory.templatePath());
     // A name of this creation's own beside the target: two creations never share it.
     const QString built = QStringLiteral("%1.%2-%3.tmp")
@@ -146,8 +146,11 @@ QString AccountSetCreator::buildFile(const QString &target, const AccountSetInfo
         auto books = schema::openAccountSet(built);
         accountSetTemplate::personalise(*books);
         // The books' own log begins with their creation.
+        QString described = AccountSetIndex::describe(info);
+        if (!origin.isEmpty())
+            described += QStringLiteral(", ") + origin;
         OperationLog::append(*books, OperationLog::programOperator(), QStringLiteral("创建账套"),
-                             info.name, AccountSetIndex::describe(info));
+                             info.name, described);
         if (fill)
             fill(*books, info);
     } catch (...) {

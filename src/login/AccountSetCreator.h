@@ -45,15 +45,21 @@ public:
     // the file or the index cannot be written.
     Result create(const Request &request, const Fill &fill = {}, bool replaceLeftover = false);
 
+    // Where the books come from when they continue another set ("由账套 … 结转下年"): the
+    // first entry of their log says so.
+    void setOrigin(const QString &origin) { m_origin = origin; }
+
     static QString message(Result result);
     static bool isPlainFileName(const QString &name);
 
 private:
     std::optional<Result> checkRequest(const Request &request, AccountSetInfo &info) const;
     // A copy of the template beside the target, with its own administrator's hash.
-    QString buildFile(const QString &target, const AccountSetInfo &info, const Fill &fill);
+    QString buildFile(const QString &target, const AccountSetInfo &info, const QString &origin,
+                      const Fill &fill);
     bool isLeftover(const QString &target);
 
     const DataDirectory &m_directory;
     AccountSetIndex &m_index;
+    QString m_origin;
 };
