@@ -91,11 +91,13 @@ int CliPeriodEnd::importOpening(ArgList &args) {
     if (report.result != GridStore::SaveResult::Saved) {
         // The sheet's row: its title row is row 1.
         const int sheetRow = report.failedRow + 2;
-        const QString why = report.result == GridStore::SaveResult::Incomplete
-                                ? QStringLiteral(": 未添全")
-                            : report.result == GridStore::SaveResult::Duplicate
-                                ? QStringLiteral(": ") + definition.duplicateMessage
-                                : report.reason;
+        QString why = report.reason; // BadNumber: "的借方合计“…”: …"
+        if (report.result == GridStore::SaveResult::Incomplete)
+            why = QStringLiteral(": 未添全");
+        else if (report.result == GridStore::SaveResult::Duplicate)
+            why = QStringLiteral(": ") + definition.duplicateMessage;
+        else if (report.result == GridStore::SaveResult::BadCode)
+            why = QStringLiteral(": ") + report.reason;
         m_err << QStringLiteral("第%1行%2").arg(sheetRow).arg(why) << '\n'
               << QStringLiteral("导入失败, 没有保存任何期初余额") << '\n';
         return 1; // the transaction puts back the rows before the refused one

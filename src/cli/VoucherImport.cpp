@@ -55,19 +55,29 @@ class KnownCodes {
 public:
     explicit KnownCodes(Database &db) : m_lookup(db) {}
     bool contains(LookupTarget target, const QString &code) {
+        if (target == LookupTarget::Account)
+            return account(code).has_value();
         const QString key = QString::number(int(target)) + QLatin1Char('/') + code;
         const auto found = m_known.constFind(key);
         if (found != m_known.constEnd())
             return *found;
-        const bool known = target == LookupTarget::Account ? m_lookup.account(code).has_value()
-                                                           : m_lookup.exists(target, code);
+        const bool known = m_lookup.exists(target, code);
         m_known.insert(key, known);
         return known;
+    }
+    std::optional<AccountFlags> account(const QString &code) {
+        const auto found = m_accounts.constFind(code);
+        if (found != m_accounts.constEnd())
+            return *found;
+        const std::optional<AccountFlags> flags = m_lookup.account(code);
+        m_accounts.insert(code, flags);
+        return flags;
     }
 
 private:
     CodeLookup m_lookup;
     QHash<QString, bool> m_known;
+    QHash<QString, std::optional<AccountFlags>> m_accounts;
 };
 
 } // namespace
@@ -227,17 +237,23 @@ std::vector<Pending> groupRows(const Sheet &sheet, const Columns &columns, QStri
     return vouchers;
 }
 
-// Every code of every line must be in the books.
+// Every code of every line must be in the books, and the line's account must allow what the
+// line names.
 void checkCodes(Database &db, const std::vector<Pending> &vouchers, QStringList &errors) {
     KnownCodes known(db);
     for (const Pending &p : vouchers) {
         for (size_t i = 0; i < p.voucher.lines.size(); ++i) {
             const VoucherLine &line = p.voucher.lines[i];
             const int sheetRow = p.sheetRows[int(i)];
-            if (!line.accountCode.isEmpty() &&
-                !known.contains(LookupTarget::Account, line.accountCode))
-                errors << rowError(sheetRow,
-                                   QStringLiteral("科目“%1”不存在").arg(line.accountCode));
+            if (!line.accountCode.isEmpty()) {
+                const std::optional<AccountFlags> account = known.account(line.accountCode);
+                const auto use = VoucherStore::checkAccountUse(line, account);
+                if (!account)
+                    errors << rowError(sheetRow,
+                                       QStringLiteral("科目“%1”不存在").arg(line.accountCode));
+                else if (use != VoucherStore::SaveResult::Saved)
+                    errors << rowError(sheetRow, VoucherStore::message(use, line));
+            }
             // Codes are texts: "1" is not the project "001" that a spreadsheet turned into 1.
             const QString codes[] = {line.assetCode, line.cashFlowCode, line.mainProjectCode,
                                      line.secondaryProjectCode};
@@ -292,7 +308,11 @@ bool VoucherImport::store(const std::vector<Pending> &vouchers, Outcome &outcome
     for (const Pending &p : vouchers) {
         const auto saved = store.save(p.voucher);
         if (saved.result != VoucherStore::SaveResult::Saved) {
-            outcome.errors << rowError(p.sheetRows.first(), VoucherStore::message(saved.result));
+            outcome.errors
+                << (saved.line >= 0
+                        ? rowError(p.sheetRows[saved.line],
+                                   VoucherStore::message(saved.result, p.voucher.lines[saved.line]))
+                        : rowError(p.sheetRows.first(), VoucherStore::message(saved.result)));
             return false;
         }
         outcome.lines += int(p.voucher.lines.size());

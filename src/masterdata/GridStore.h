@@ -13,13 +13,19 @@
 // deleting stops at the first row that may not go. In both the rows before it stay done.
 class GridStore {
 public:
-    enum class SaveResult { Saved, Incomplete, Duplicate, BadNumber };
+    enum class SaveResult {
+        Saved,
+        Incomplete,
+        Duplicate,
+        BadNumber,
+        BadCode, // a code the books do not hold, or one they cannot carry the row on
+    };
     struct SaveReport {
         SaveResult result = SaveResult::Saved;
         int failedRow = -1; // index of the refused row
         int inserted = 0;
         int updated = 0;
-        QString reason; // BadNumber: which cell and why
+        QString reason; // BadNumber: which cell and why; BadCode: which code and why
     };
 
     enum class DeleteResult { Deleted, InUse };

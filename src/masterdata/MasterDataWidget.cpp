@@ -188,6 +188,12 @@ void MasterDataWidget::save() {
             QStringLiteral("第%1行%2,保存失败").arg(report.failedRow + 1).arg(report.reason),
             QStringLiteral("系统消息"));
         return;
+    case GridStore::SaveResult::BadCode:
+        m_grid->selectRow(report.failedRow);
+        m_messages.warning(
+            QStringLiteral("第%1行: %2; 保存失败").arg(report.failedRow + 1).arg(report.reason),
+            QStringLiteral("系统消息"));
+        return;
     case GridStore::SaveResult::Saved:
         break;
     }

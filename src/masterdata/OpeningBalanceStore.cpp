@@ -3,14 +3,37 @@
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
+#include "data/SqlText.h"
 #include "data/Transaction.h"
+#include "voucher/CodeLookup.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 namespace {
 
 constexpr int kKeyCount = 4;
 constexpr int kCellCount = 8;
+
+// The key cells beside the account, each with the table that must hold a filled one.
+struct KeyCode {
+    int cell;
+    LookupTarget target;
+    const char *what;
+};
+constexpr KeyCode kKeyCodes[] = {
+    {1, LookupTarget::Asset, "资产"},
+    {2, LookupTarget::MainProject, "主项目"},
+    {3, LookupTarget::SecondaryProject, "次项目"},
+};
+
+// The key cells a row shows, trimmed: what a new row is stored under.
+QStringList typedKey(const MasterDataRow &row) {
+    QStringList key;
+    for (int i = 0; i < kKeyCount; ++i)
+        key << row.cell(i).trimmed();
+    return key;
+}
 
 } // namespace
 
@@ -45,10 +68,7 @@ QString OpeningBalanceStore::keyCondition(const QStringList &key, Match match,
 QStringList OpeningBalanceStore::keyOf(const MasterDataRow &row) {
     if (!row.loadedKey.isEmpty())
         return row.loadedKey.mid(0, kKeyCount);
-    QStringList key;
-    for (int i = 0; i < kKeyCount; ++i)
-        key << row.cell(i).trimmed();
-    return key;
+    return typedKey(row);
 }
 
 std::optional<QVariantList> OpeningBalanceStore::totalsOf(const MasterDataRow &row,
@@ -131,6 +151,53 @@ std::optional<MasterDataRow> OpeningBalanceStore::storedMatch(const QStringList 
     return std::nullopt;
 }
 
+QString OpeningBalanceStore::codeProblem(const QStringList &key,
+                                         QHash<QString, QString> &seen) const {
+    CodeLookup lookup(m_db);
+    const auto remembered = [&](const QString &what, const QString &code,
+                                const std::function<QString()> &ask) {
+        const QString memo = what + QLatin1Char('/') + code;
+        const auto found = seen.constFind(memo);
+        if (found != seen.constEnd())
+            return *found;
+        const QString answer = ask();
+        seen.insert(memo, answer);
+        return answer;
+    };
+    const QString account = key.value(0);
+    const QString accountProblem = remembered(QStringLiteral("科目"), account, [&]() -> QString {
+        if (!lookup.exists(LookupTarget::Account, account))
+            return QStringLiteral("科目 %1 不存在").arg(account);
+        // Every balance sums an account's sub-accounts by code prefix: a row on the parent
+        // would add to theirs and show in none of their ledgers.
+        QVariantList values;
+        const QString below = sqlText::startsWith(QStringLiteral("科目编码"), account, values);
+        values << account;
+        if (m_db.exists(QStringLiteral("select 1 from 科目 where %1 and "
+                                       "length(科目编码) > length(?) limit 1")
+                            .arg(below),
+                        values))
+            return QStringLiteral("科目 %1 有下级科目, 期初余额请录入到末级科目").arg(account);
+        return {};
+    });
+    if (!accountProblem.isEmpty())
+        return accountProblem;
+    for (const KeyCode &code : kKeyCodes) {
+        const QString text = key.value(code.cell);
+        if (text.isEmpty())
+            continue;
+        const QString what = QString::fromUtf8(code.what);
+        const QString problem = remembered(what, text, [&]() -> QString {
+            return lookup.exists(code.target, text)
+                       ? QString()
+                       : QStringLiteral("%1 %2 不存在").arg(what, text);
+        });
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
 bool OpeningBalanceStore::isBlank(const MasterDataRow &row) const {
     for (int i = 0; i < kCellCount; ++i) {
         if (!row.cell(i).trimmed().isEmpty())
@@ -164,6 +231,19 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
     // One transaction for a clean roll-back on a database failure; a refused duplicate still
     // keeps the rows before it, as the operator is told.
     Transaction transaction(m_db);
+    // An opening row on a code the books cannot carry shows in no ledger and puts the balance
+    // sheet out by its amount: the whole save is refused before anything is written. Read
+    // under the write lock, so the codes cannot go between check and store.
+    QHash<QString, QString> seen;
+    for (int r = 0; r < rows.size(); ++r) {
+        const MasterDataRow &row = rows.at(r);
+        if (isBlank(row))
+            continue;
+        const QStringList key = row.marker == QStringLiteral("*") ? typedKey(row) : keyOf(row);
+        const QString problem = codeProblem(key, seen);
+        if (!problem.isEmpty())
+            return {SaveResult::BadCode, r, 0, 0, problem};
+    }
     QStringList changed;
     for (int r = 0; r < rows.size(); ++r) {
         const MasterDataRow &row = rows.at(r);
@@ -172,9 +252,7 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
         QString reason;
         const QVariantList totals = totalsOf(row, reason).value_or(QVariantList());
         if (row.marker == QStringLiteral("*")) {
-            QStringList key;
-            for (int i = 0; i < kKeyCount; ++i)
-                key << row.cell(i).trimmed();
+            const QStringList key = typedKey(row);
             QVariantList values;
             const QString condition = keyCondition(key, Match::FilledCells, values);
             if (m_db.scalar(QStringLiteral("select count(*) from 结账 where ") + condition, values)

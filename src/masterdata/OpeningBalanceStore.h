@@ -4,6 +4,7 @@
 
 #include "masterdata/GridStore.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 
@@ -57,6 +58,10 @@ public:
 
 private:
     MasterDataRow rowFrom(const QSqlQuery &query) const;
+    // Why the books cannot hold an opening row on this key, or empty: the account must exist
+    // without sub-accounts, the asset and the projects, when given, must exist. Answers are
+    // kept in `seen` so a sheet with many rows of one code asks the books once.
+    QString codeProblem(const QStringList &key, QHash<QString, QString> &seen) const;
 
     Database &m_db;
     Operator m_by;

@@ -226,6 +226,27 @@ VoucherStore::SaveOutcome VoucherStore::validate(const std::vector<VoucherLine> 
     return {};
 }
 
+VoucherStore::SaveResult VoucherStore::checkAccountUse(const VoucherLine &line,
+                                                       const std::optional<AccountFlags> &account) {
+    if (!line.cashFlowCode.trimmed().isEmpty() && !(account && account->cashFlow))
+        return SaveResult::CashFlowNotAllowed;
+    return SaveResult::Saved;
+}
+
+VoucherStore::SaveOutcome VoucherStore::checkAgainstBooks(const std::vector<VoucherLine> &lines) {
+    CodeLookup lookup(m_db);
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const VoucherLine &line = lines[i];
+        // Only a line that names something its account may refuse needs the account's flags.
+        if (!line.isUsed() || line.cashFlowCode.trimmed().isEmpty())
+            continue;
+        const SaveResult result = checkAccountUse(line, lookup.account(line.accountCode.trimmed()));
+        if (result != SaveResult::Saved)
+            return {result, i};
+    }
+    return {};
+}
+
 VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
                                              std::optional<VoucherKey> replacing) {
     if (voucher.number < 1)
@@ -244,6 +265,9 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     if (replacing && !voucher.storedState.isEmpty() &&
         storedState(*replacing) != voucher.storedState)
         return {SaveResult::ChangedMeanwhile, -1};
+    const SaveOutcome booked = checkAgainstBooks(voucher.lines);
+    if (booked.result != SaveResult::Saved)
+        return booked;
     QString before;
     if (replacing) {
         switch (marksOf(*replacing)) {
@@ -367,8 +391,17 @@ QString VoucherStore::message(SaveResult result) {
     case SaveResult::ChangedMeanwhile:
         return QStringLiteral("该凭证已被其他操作员修改或删除, 您的修改没有保存; "
                               "请重新打开该凭证后再改");
+    case SaveResult::CashFlowNotAllowed:
+        return QStringLiteral("该行科目不设流量项目, 不能填流量编码,保存失败");
     }
     return {};
+}
+
+QString VoucherStore::message(SaveResult result, const VoucherLine &line) {
+    if (result == SaveResult::CashFlowNotAllowed)
+        return QStringLiteral("科目 %1 不设流量项目, 不能填流量编码")
+            .arg(line.accountCode.trimmed());
+    return message(result);
 }
 
 QString VoucherStore::message(RemoveResult result) {

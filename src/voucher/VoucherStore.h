@@ -1,5 +1,6 @@
 #pragma once
 
+#include "voucher/CodeLookup.h"
 #include "voucher/Voucher.h"
 
 #include <optional>
@@ -20,10 +21,11 @@ public:
         BadNumber,
         DateOutsideYear,
         DuplicateNumber,
-        MonthClosed,      // the voucher's month (or the replaced one's) is closed
-        Posted,           // the voucher replaced is posted: its posting must be cancelled first
-        Audited,          // the voucher replaced is audited: its audit must be cancelled first
-        ChangedMeanwhile, // another operator changed or deleted the voucher since it was loaded
+        MonthClosed,        // the voucher's month (or the replaced one's) is closed
+        Posted,             // the voucher replaced is posted: its posting must be cancelled first
+        Audited,            // the voucher replaced is audited: its audit must be cancelled first
+        ChangedMeanwhile,   // another operator changed or deleted the voucher since it was loaded
+        CashFlowNotAllowed, // a line names a cash-flow item, but its account has none
     };
     enum class RemoveResult { Removed, NotFound, Posted, Audited, MonthClosed };
 
@@ -59,6 +61,10 @@ public:
 
     // Checks the lines in order and stops at the first fault, as the save does.
     static SaveOutcome validate(const std::vector<VoucherLine> &lines);
+    // What a line may name given its account as the books hold it (nullopt: not there): a
+    // cash-flow item only on an account with 流量 set, the one the voucher window offers it on.
+    static SaveResult checkAccountUse(const VoucherLine &line,
+                                      const std::optional<AccountFlags> &account);
     // Stores a new voucher, or replaces the one at `replacing` with it; all or nothing. The
     // stored voucher is unposted and unaudited, made by the session's operator. A posted or
     // audited voucher is never replaced: its audit and posting are cancelled first, by
@@ -69,9 +75,13 @@ public:
     RemoveResult remove(const VoucherKey &key);
 
     static QString message(SaveResult result);
+    // The refusal of one line, naming its account where the refusal is about it.
+    static QString message(SaveResult result, const VoucherLine &line);
     static QString message(RemoveResult result);
 
 private:
+    // The lines checked against the books (checkAccountUse), in order; the first fault wins.
+    SaveOutcome checkAgainstBooks(const std::vector<VoucherLine> &lines);
     QVariantList keyValues(const VoucherKey &key) const;
     // Whether any line of the voucher carries a poster's or an auditor's mark.
     RemoveResult marksOf(const VoucherKey &key);

@@ -10,6 +10,15 @@ using Match = OpeningBalanceStore::Match;
 
 class OpeningBalanceStoreTest : public TestBooks {
 protected:
+    // The projects and the asset the rows below are split by: a save names only codes the
+    // books hold.
+    void SetUp() override {
+        TestBooks::SetUp();
+        for (const char *project : {"P1", "P2", "P3", "P'1", "S1"})
+            m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values (?, '项目')"),
+                       {QString::fromUtf8(project)});
+        m_db->exec(QStringLiteral("insert into 资产 (资产编码, 资产名称) values ('A1', '车床')"));
+    }
     // An opening row written directly; a null pointer leaves the code NULL.
     void opening(const char *account, const char *asset, const char *main, const char *secondary,
                  double debit, double credit = 0) {
@@ -171,6 +180,53 @@ TEST_F(OpeningBalanceStoreTest, UpdateUsesTheLoadedKeyNotTheCellsShown) {
     row.cells[0] = QStringLiteral("1002"); // a changed code cell does not move the update
     ASSERT_EQ(store.save({row}).result, SaveResult::Saved);
     EXPECT_EQ(rows(), (QStringList{"1001|-|-|-|150|0|0|0", "1002|-|-|-|200|0|0|0"}));
+}
+
+// Every balance sums an account's sub-accounts by prefix, and reports list only the codes of
+// the books: an opening row on any other code would be in no report, so the save refuses it
+// before anything is stored.
+TEST_F(OpeningBalanceStoreTest, RefusesCodesTheBooksCannotCarry) {
+    m_db->exec(QStringLiteral("insert into 科目 (科目编码, 科目名称, 科目类别) "
+                              "values ('100201', '工商银行', '资产')"));
+    OpeningBalanceStore store(*m_db, m_session.user);
+    const struct {
+        QStringList key;
+        const char *reason;
+    } cases[] = {
+        {{"9999"}, "科目 9999 不存在"},
+        {{"1002"}, "科目 1002 有下级科目, 期初余额请录入到末级科目"},
+        {{"10020"}, "科目 10020 不存在"},
+        {{"1601", "ZZ9"}, "资产 ZZ9 不存在"},
+        {{"1601", "a1"}, "资产 a1 不存在"}, // codes are exact texts
+        {{"1122", "", "P9"}, "主项目 P9 不存在"},
+        {{"1122", "", "P1", "S9"}, "次项目 S9 不存在"},
+        {{"9999", "ZZ9"}, "科目 9999 不存在"}, // the account first
+    };
+    for (const auto &c : cases) {
+        const QStringList cells = c.key + QStringList(8 - c.key.size(), QStringLiteral("5"));
+        // A good row before the refused one, a blank row between: nothing is stored.
+        const auto report =
+            store.save({{"*", {"100201", "", "", "", "5"}}, {"", {}}, {"*", cells}});
+        EXPECT_EQ(report.result, SaveResult::BadCode) << c.reason;
+        EXPECT_EQ(report.failedRow, 2) << c.reason;
+        EXPECT_EQ(report.reason, QString::fromUtf8(c.reason));
+        EXPECT_EQ(rows(), QStringList()) << c.reason;
+    }
+
+    // The lowest level, the asset and both projects, as the books hold them, are stored.
+    const auto saved = store.save({{"*", {"100201", "", "", "", "5"}},
+                                   {"*", {" 1601 ", "A1", "", "", "9"}},
+                                   {"*", {"1122", "", "P1", "S1", "3"}}});
+    EXPECT_EQ(saved.result, SaveResult::Saved);
+    EXPECT_EQ(saved.inserted, 3);
+
+    // A row stored before its account had sub-accounts cannot be saved again as it stands.
+    opening("1002", nullptr, nullptr, nullptr, 100);
+    const auto stale = store.save({edited(loaded({"1002", "", "", ""}), "150")});
+    EXPECT_EQ(stale.result, SaveResult::BadCode);
+    EXPECT_EQ(stale.reason, QStringLiteral("科目 1002 有下级科目, 期初余额请录入到末级科目"));
+    EXPECT_TRUE(m_db->exists(QStringLiteral(
+        "select 1 from 结账 where 结账期间=0 and 科目编码='1002' and 借方合计=10000")));
 }
 
 } // namespace

@@ -82,6 +82,7 @@ TEST_F(OpeningBalancesWindowTest, NamedControlsAndTheFill) {
 }
 
 TEST_F(OpeningBalancesWindowTest, SaveMessagesAndRefill) {
+    m_db->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('P1', '客户甲')"));
     OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     // An amount without an account: the whole save is refused.
     type(window, 1, 1, QStringLiteral("1001"));
@@ -119,6 +120,18 @@ TEST_F(OpeningBalancesWindowTest, SaveMessagesAndRefill) {
     EXPECT_EQ(table(window)->currentRow(), 3);
 }
 
+TEST_F(OpeningBalancesWindowTest, CodeTheBooksDoNotHoldNamesItsRow) {
+    OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
+    type(window, 1, 1, QStringLiteral("1001"));
+    type(window, 2, 1, QStringLiteral("1122"));
+    type(window, 2, 3, QStringLiteral("P9"));
+    tool(window, "保存")->trigger();
+    EXPECT_EQ(m_messages.shown().last().kind, "warning");
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("第2行: 主项目 P9 不存在; 保存失败"));
+    EXPECT_EQ(table(window)->currentRow(), 1);
+    EXPECT_EQ(openingCount(), 0);
+}
+
 TEST_F(OpeningBalancesWindowTest, DeleteRemovesTheRowShownAndRefills) {
     m_db->exec(
         QStringLiteral("insert into 结账 (结账期间, 科目编码, 主项目编码, 借方合计) values "
@@ -153,6 +166,7 @@ TEST_F(OpeningBalancesWindowTest, ExportThenImportThroughTheRealReader) {
     m_db->exec(
         QStringLiteral("insert into 结账 (结账期间, 科目编码, 资产编码, 借方合计, 贷方合计) "
                        "values (0, '1601', 'A''1', 1234567, 0), (0, '2001', null, 0, 80000)"));
+    m_db->exec(QStringLiteral("insert into 资产 (资产编码, 资产名称) values ('A''1', '车床')"));
     OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
     const QString path = m_dir.filePath(QStringLiteral("期初余额表.xlsx"));
     m_dialogs.answerNext(path);

@@ -273,4 +273,67 @@ TEST(VoucherRowHeight, GrowsTwelvePixelsPerTextLine) {
         36);
 }
 
+// A cash-flow item belongs on the line that moves cash: on any other line the cash-flow
+// statement would count it, and call the cash line's amount unassigned.
+TEST_F(VoucherStoreTest, CashFlowItemOnlyOnAccountsThatHaveThem) {
+    const auto withFlow = [](VoucherLine line, const char *item) {
+        line.cashFlowCode = QString::fromUtf8(item);
+        return line;
+    };
+    const struct {
+        const char *label;
+        std::vector<VoucherLine> lines;
+        SaveResult expected;
+        int line;
+    } cases[] = {
+        {"item on the sales line",
+         {withFlow(debitLine("1002", "1130"), "101"), withFlow(creditLine("5001", "1000"), "101"),
+          creditLine("2221", "130")},
+         SaveResult::CashFlowNotAllowed,
+         1},
+        {"item on the tax line only",
+         {debitLine("1002", "1130"), creditLine("5001", "1000"),
+          withFlow(creditLine(" 2221 ", "130"), " 101 ")},
+         SaveResult::CashFlowNotAllowed,
+         2},
+        {"item on the bank line", // the voucher the window writes
+         {withFlow(debitLine("1002", "1130"), "101"), creditLine("5001", "1000"),
+          creditLine("2221", "130")},
+         SaveResult::Saved,
+         -1},
+        {"a blank item on the sales line",
+         {debitLine("1002", "1130"), withFlow(creditLine("5001", "1130"), " ")},
+         SaveResult::Saved,
+         -1},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        Voucher voucher;
+        voucher.number = ++number;
+        voucher.date = QDate(2012, 1, 5);
+        voucher.lines = c.lines;
+        const int before = lineCount();
+        const auto outcome = store().save(voucher);
+        EXPECT_EQ(outcome.result, c.expected) << c.label;
+        EXPECT_EQ(outcome.line, c.line) << c.label;
+        if (c.expected == SaveResult::Saved)
+            continue;
+        EXPECT_EQ(lineCount(), before) << c.label;
+        EXPECT_EQ(VoucherStore::message(outcome.result, c.lines[c.line]),
+                  QStringLiteral("科目 %1 不设流量项目, 不能填流量编码")
+                      .arg(c.lines[c.line].accountCode.trimmed()))
+            << c.label;
+    }
+
+    // A changed voucher with a leftover item on its sales line keeps the lines it had.
+    Voucher changed;
+    changed.number = 3;
+    changed.date = QDate(2012, 1, 5);
+    changed.lines = {withFlow(debitLine("1002", "1130"), "101"),
+                     withFlow(creditLine("5001", "1130"), "101")};
+    EXPECT_EQ(store().save(changed, VoucherKey{3, 1}).result, SaveResult::CashFlowNotAllowed);
+    EXPECT_EQ(lineCount(QStringLiteral("凭证编号=3")), 3);
+    EXPECT_EQ(lineCount(QStringLiteral("流量编码 is not null and 科目编码<>'1002'")), 0);
+}
+
 } // namespace
