@@ -329,6 +329,7 @@ void MainWindow::openVouchers() {
 
 void MainWindow::openYearEndExport() {
     YearEndExportWindow window(m_accountSet, m_session, m_messages, m_fileDialogs, this);
+    window.offerNextYear(m_directory, m_index);
     window.exec();
 }
 

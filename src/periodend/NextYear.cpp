@@ -183,7 +183,10 @@ NextYear::Outcome NextYear::create(const Request &request) {
 
     Carried carried;
     {
-        const booksCopy::Snapshot snapshot(m_books);
+        // Inside a caller's transaction the reads see one state already.
+        std::optional<booksCopy::Snapshot> snapshot;
+        if (!m_books.inTransaction())
+            snapshot.emplace(m_books);
         outcome.problems = YearEndChecks(m_books, m_session).problems();
         if (!outcome.problems.isEmpty()) {
             outcome.result = Result::NotReady;

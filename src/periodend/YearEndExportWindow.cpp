@@ -2,6 +2,8 @@
 
 #include "app/Session.h"
 #include "exchange/NumberTitles.h"
+#include "periodend/NewYearDialog.h"
+#include "periodend/YearEndChecks.h"
 #include "periodend/YearEndTotals.h"
 #include "ui/GridText.h"
 #include "ui/Messages.h"
@@ -32,7 +34,8 @@ YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, M
     setWindowTitle(QStringLiteral("年末数据导出"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *toolBar = namedToolBar(this);
+    m_toolBar = namedToolBar(this);
+    auto *toolBar = m_toolBar;
     connect(addNamedAction(toolBar, QStringLiteral("导出"), QStringLiteral("导出excel")),
             &QAction::triggered, this, &YearEndExportWindow::exportSheet);
     layout->addWidget(toolBar);
@@ -56,6 +59,11 @@ YearEndExportWindow::YearEndExportWindow(Database &db, const Session &session, M
     m_coverage = namedLabel(QStringLiteral("范围标签"), QString(), this);
     m_coverage->setWordWrap(true);
     layout->addWidget(m_coverage);
+    m_problems = namedLabel(QStringLiteral("年末提示"), QString(), this);
+    m_problems->setWordWrap(true);
+    m_problems->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_problems->hide();
+    layout->addWidget(m_problems);
     resize(windowSizes::listWindowSize(windowSizes::deskSize(parent), {799, 500}, parent));
 
     fill();
@@ -69,6 +77,13 @@ void YearEndExportWindow::fill() {
         const YearEndTotals totals(m_db, m_session.accountSet.startYear);
         rows = totals.rows();
         m_coverage->setText(QStringLiteral("本表为年末余额, 包括: ") + totals.coverage());
+        // Exported all the same, as always; the operator learns what to put right first.
+        const QStringList problems = YearEndChecks(m_db, m_session).problems();
+        m_problems->setText(problems.isEmpty()
+                                ? QString()
+                                : QStringLiteral("注意, 这些年末数据还不能作为下年的期初余额:\n") +
+                                      problems.join(QLatin1Char('\n')));
+        m_problems->setVisible(!problems.isEmpty());
     });
     m_table->setRowCount(0);
     if (ran) {
@@ -95,6 +110,15 @@ void YearEndExportWindow::fill() {
         }
     }
     m_progress->hide();
+}
+
+void YearEndExportWindow::offerNextYear(const DataDirectory &directory, Database &index) {
+    connect(addNamedAction(m_toolBar, QStringLiteral("结转下年"),
+                           QStringLiteral("以本年生成下年账套, 年末余额为其期初余额")),
+            &QAction::triggered, this, [this, &directory, &index] {
+                NewYearDialog dialog(m_db, m_session, directory, index, m_messages, this);
+                dialog.exec();
+            });
 }
 
 int YearEndExportWindow::gridRowCount() const {

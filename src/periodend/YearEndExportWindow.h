@@ -5,11 +5,13 @@
 #include <QDialog>
 
 class Database;
+class DataDirectory;
 class FileDialogs;
 class Messages;
 class QLabel;
 class QProgressBar;
 class QTableWidget;
+class QToolBar;
 class Session;
 
 // 年末数据导出: shows the year-end totals (YearEndTotals) per account and code combination
@@ -22,6 +24,8 @@ public:
                         FileDialogs &dialogs, QWidget *parent = nullptr);
 
     void exportSheet();
+    // Adds "结转下年", which makes the next year's account set in the directory's list.
+    void offerNextYear(const DataDirectory &directory, Database &index);
 
     // Rows as the operator counts them: row 0 is the title row, the totals from row 1;
     // column 0 stays empty.
@@ -38,4 +42,6 @@ private:
     QProgressBar *m_progress;
     QTableWidget *m_table;
     QLabel *m_coverage = nullptr; // which months the figures cover
+    QLabel *m_problems = nullptr; // what keeps the figures from being next year's openings
+    QToolBar *m_toolBar = nullptr;
 };
