@@ -47,6 +47,10 @@ bool isAmountColumn(int column) {
     return column == Cost || column == Accumulated || column == Amount;
 }
 
+bool isNumberColumn(int column) {
+    return column == Total || column == Rate || column == Used;
+}
+
 // The code is the key and the entry date is derived; neither is typed here.
 bool isEditableColumn(int column) {
     return column != Number && column != Code && column != EntryDate && column != Remaining;
@@ -253,6 +257,14 @@ void DepreciationWindow::onItemChanged(QTableWidgetItem *item) {
             // A typed amount takes the column's form, so its decimal point lines up.
             item->setText(formatting::groupedAmount(*amount.value));
         }
+    } else if (isNumberColumn(item->column()) && !formatting::parseNumber(item->text())) {
+        // "1,50" is no number here; left in the cell it would count as 0 unnoticed.
+        m_messages.info(
+            QStringLiteral("第%1行的%2“%3”不是数值")
+                .arg(item->row() + 1)
+                .arg(m_table->horizontalHeaderItem(item->column())->text(), item->text()),
+            QStringLiteral("系统消息"));
+        item->setText(QString());
     }
     // The remaining depreciation follows every edit of its row at once.
     const Depreciation::Line line = lineAt(item->row());

@@ -113,9 +113,11 @@ QString optionalGroupedAmount(const std::optional<Money> &value) {
 }
 
 std::optional<double> parseNumber(const QString &text) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    cleaned.remove(QLatin1Char(' '));
+    // Separators and blanks as in amounts: "1,50" is refused, never read as 150.
+    const Money::Ungrouped plain = Money::ungrouped(text);
+    if (plain.error != Money::ParseError::None)
+        return std::nullopt;
+    const QString &cleaned = plain.text;
     if (cleaned.isEmpty())
         return 0.0;
     bool ok = false;

@@ -43,8 +43,8 @@ QString optionalQuantityText(const std::optional<double> &value);
 QString plainNumber(double value);
 // plainNumber of a stored quantity, or an empty text for NULL.
 QString optionalNumberText(const QVariant &value);
-// Reads a typed or shown quantity: commas and blanks removed, empty is 0; nullopt when the
-// text is not a number. Amounts are read with Money::parse.
+// Reads a typed or shown quantity, its separators and blanks as Money::ungrouped allows; empty
+// is 0; nullopt when the text is not a number. Amounts are read with Money::parse.
 std::optional<double> parseNumber(const QString &text);
 
 // Year, month and day joined by "-" without leading zeros: 2012-3-5.

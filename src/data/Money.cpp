@@ -47,6 +47,29 @@ QString joined(const Parts &parts, const QString &yuan, bool trimCents) {
     return text;
 }
 
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isNumberCharacter(QChar c) {
+    return isAsciiDigit(c) || c == QLatin1Char(',') || c == QLatin1Char('.') ||
+           c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+// "1,234,567": a first group of one to three digits that does not start with 0 (nobody
+// writes 500 as "0,500", but "0,500" may well mean a half), then groups of exactly three.
+bool groupedCorrectly(QStringView whole) {
+    const QList<QStringView> groups = whole.split(QLatin1Char(','));
+    const QStringView first = groups.first();
+    if (first.isEmpty() || first.size() > 3 || first.at(0) == QLatin1Char('0'))
+        return false;
+    for (qsizetype g = 1; g < groups.size(); ++g) {
+        if (groups.at(g).size() != 3)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 MoneyOverflow::MoneyOverflow()
@@ -100,13 +123,41 @@ Money &Money::operator-=(Money other) {
     return *this;
 }
 
-Money::Parsed Money::parse(QStringView text) {
-    QString cleaned;
-    cleaned.reserve(text.size());
-    for (QChar c : text) {
-        if (c != QLatin1Char(',') && !c.isSpace())
-            cleaned += c;
+Money::Ungrouped Money::ungrouped(QStringView text) {
+    const QStringView trimmed = text.trimmed();
+    bool blank = false;
+    for (QChar c : trimmed) {
+        if (c.isSpace())
+            blank = true;
+        else if (!isNumberCharacter(c))
+            return {trimmed.toString(), ParseError::None};
     }
+    if (blank)
+        return {{}, ParseError::BlankInside};
+    qsizetype i = 0;
+    if (i < trimmed.size() &&
+        (trimmed.at(i) == QLatin1Char('+') || trimmed.at(i) == QLatin1Char('-')))
+        ++i;
+    const qsizetype start = i;
+    while (i < trimmed.size() && (isAsciiDigit(trimmed.at(i)) || trimmed.at(i) == QLatin1Char(',')))
+        ++i;
+    const QStringView whole = trimmed.sliced(start, i - start);
+    if (trimmed.sliced(i).contains(QLatin1Char(',')))
+        return {{}, ParseError::MisplacedSeparator}; // "1.234,5", "1,234.5,6"
+    QString plain = trimmed.toString();
+    if (whole.contains(QLatin1Char(','))) {
+        if (!groupedCorrectly(whole))
+            return {{}, ParseError::MisplacedSeparator};
+        plain.remove(QLatin1Char(','));
+    }
+    return {plain, ParseError::None};
+}
+
+Money::Parsed Money::parse(QStringView text) {
+    const Ungrouped plain = ungrouped(text);
+    if (plain.error != ParseError::None)
+        return {std::nullopt, plain.error};
+    const QString &cleaned = plain.text;
     if (cleaned.isEmpty())
         return {Money(), ParseError::None};
 
@@ -174,6 +225,10 @@ QString Money::errorText(ParseError error) {
         return QStringLiteral("金额最多两位小数");
     case ParseError::TooLarge:
         return QStringLiteral("金额超出范围 (最大 9,999,999,999,999.99)");
+    case ParseError::MisplacedSeparator:
+        return QStringLiteral("金额的千位分隔符位置不对 (应如 1,234,567.89)");
+    case ParseError::BlankInside:
+        return QStringLiteral("金额中间不能有空格");
     }
     return {};
 }

@@ -43,11 +43,26 @@ public:
     friend Money operator-(Money a, Money b) { return a -= b; }
     constexpr auto operator<=>(const Money &) const = default;
 
-    enum class ParseError { None, NotANumber, TooManyDecimals, TooLarge };
+    enum class ParseError {
+        None,
+        NotANumber,
+        TooManyDecimals,
+        TooLarge,
+        MisplacedSeparator, // "1,50": a comma that is no thousands separator
+        BlankInside,        // "1 000", "- 5"
+    };
     struct Parsed;
-    // Typed or shown text: blanks and thousands separators are ignored, an empty text is 0;
-    // at most two decimals and at most kMaxAmountCents either way.
+    struct Ungrouped;
+    // Typed or shown text, read as ungrouped() describes; an empty text is 0; at most two
+    // decimals and at most kMaxAmountCents either way.
     static Parsed parse(QStringView text);
+    // A number as typed or shown, trimmed of blanks (QChar::isSpace) and with its thousands
+    // separators taken out: " -1,234.5 " gives "-1234.5". A comma stands only between groups
+    // of three digits before the decimal point ("1,50" may mean 1.5 and is refused, never read
+    // as 150); a blank only around the number. Quantities (formatting::parseNumber) are read
+    // through it too. A text with other characters than digits, signs, points and commas
+    // comes back trimmed, for the caller to refuse.
+    static Ungrouped ungrouped(QStringView text);
     // The reason a text was refused, for messages ("金额最多两位小数").
     static QString errorText(ParseError error);
 
@@ -68,6 +83,11 @@ struct Money::Parsed {
     std::optional<Money> value;
     ParseError error = ParseError::None;
     explicit operator bool() const { return value.has_value(); }
+};
+
+struct Money::Ungrouped {
+    QString text;
+    ParseError error = ParseError::None; // MisplacedSeparator or BlankInside
 };
 
 Q_DECLARE_METATYPE(Money)

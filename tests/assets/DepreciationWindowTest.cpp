@@ -67,6 +67,18 @@ TEST_F(DepreciationWindowTest, ColoursAndTheTotalsRow) {
     EXPECT_EQ(window->cellText(1, 12), QStringLiteral("150.00")); // in the column's form
 }
 
+// A quantity typed with a misplaced comma is refused at once, not counted as 0 unnoticed.
+TEST_F(DepreciationWindowTest, QuantityWithMisplacedCommaIsRefused) {
+    addStraightLine(QStringLiteral("Q1"), 1200, 12, 0);
+    auto window = open();
+    QTableWidget *t = window->table();
+    t->item(0, 8)->setText(QStringLiteral("1,20"));
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("第1行的总月份/工作量“1,20”不是数值"));
+    EXPECT_EQ(t->item(0, 8)->text(), QString());
+    t->item(0, 8)->setText(QStringLiteral("1,200"));
+    EXPECT_EQ(t->item(0, 8)->text(), QStringLiteral("1,200"));
+}
+
 // The amounts stand at the right so their decimal points line up, the remaining depreciation
 // too, and the longest title shows whole.
 TEST_F(DepreciationWindowTest, AmountsStandAtTheRightAndTitlesShowWhole) {

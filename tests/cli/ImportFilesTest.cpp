@@ -172,6 +172,65 @@ TEST_F(ImportFilesTest, JournalWrittenForImportGoesBackIn) {
         2);
 }
 
+// A comma inside an amount is taken only as a thousands separator: "1,50" is refused with its
+// row, never stored as 150.
+TEST_F(ImportFilesTest, AmountsTakeCommasOnlyAsThousandsSeparators) {
+    const struct {
+        const char *label;
+        const char *debit; // as the CSV file holds it, quoted where it has a comma
+        const char *error; // the first line of the refusal; nullptr: stored
+    } cases[] = {
+        {"grouped", "\"1,234.50\"", nullptr},
+        {"decimal comma", "\"1,50\"",
+         "第3行: 借方金额“1,50”: 金额的千位分隔符位置不对 (应如 1,234,567.89)"},
+        {"commas anywhere", "\"1,2,3\"",
+         "第3行: 借方金额“1,2,3”: 金额的千位分隔符位置不对 (应如 1,234,567.89)"},
+        {"blank as separator", "1 234.50", "第3行: 借方金额“1 234.50”: 金额中间不能有空格"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray rows = utf8(kHeader) + "2012-1-5,1,收款,5001,,1234.50\n" +
+                                "2012-1-5,1,收款,1002," + c.debit + ",\n";
+        const Run run = importVouchers(writeFile(QStringLiteral("凭证.csv"), rows));
+        if (!c.error) {
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(
+                m_db->scalar(QStringLiteral("select 借方金额 from 凭证 where 科目编码='1002'")),
+                123450);
+            m_db->exec(QStringLiteral("delete from 凭证"));
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.error));
+        EXPECT_EQ(lines(), 0);
+    }
+}
+
+// The opening balances are all or nothing: a misplaced comma in one row stores none of them.
+TEST_F(ImportFilesTest, OpeningBalanceWithMisplacedCommaStoresNothing) {
+    const char *const header = "科目编码,资产编码,主项目编码,次项目编码,"
+                               "借方合计,贷方合计,入库合计,出库合计\n";
+    const struct {
+        const char *row;
+        const char *error;
+    } cases[] = {
+        {"1122,,,,\"1,50\",,,",
+         "第3行的借方合计“1,50”: 金额的千位分隔符位置不对 (应如 1,234,567.89)"},
+        {"1405,,,,\"1,234.50\",,\"2,5\",", "第3行的入库合计“2,5”不是数值"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        const QString path =
+            writeFile(QStringLiteral("期初.csv"), utf8(header) + "1001,,,,5,,,\n" + c.row + "\n");
+        const Run run =
+            cli(asUser(QStringLiteral("超级管理员"), {QStringLiteral("import-opening"), path}));
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, QString::fromUtf8(c.error) +
+                               QStringLiteral("\n导入失败, 没有保存任何期初余额\n"));
+        EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 结账 where 结账期间=0")), 0);
+    }
+}
+
 TEST_F(ImportFilesTest, VerifyNamesDamageWithoutLoggingIn) {
     const Run sound =
         cli({QStringLiteral("--set"), QStringLiteral("测试账套"), QStringLiteral("verify")});

@@ -29,6 +29,21 @@ TEST(Formatting, QuantitiesReadBackAndRefuseNonNumbers) {
     EXPECT_EQ(plainNumber(2.50), QStringLiteral("2.5"));
 }
 
+// Quantities take separators and blanks as amounts do; what the grids show reads back.
+TEST(Formatting, QuantitySeparatorsStandOnlyBetweenGroupsOfThree) {
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"1,234.125", 1234.125},   {"-1,234,567", -1234567.0}, {"\u3000 12.5\u00a0", 12.5},
+        {"1.5e3", 1500.0},         {"1,50", std::nullopt},     {"1,2,3", std::nullopt},
+        {"12,34.5", std::nullopt}, {",123", std::nullopt},     {"123,", std::nullopt},
+        {"1.234,5", std::nullopt}, {"1,234e3", std::nullopt},  {"1 000", std::nullopt},
+        {"- 5", std::nullopt},
+    };
+    for (const auto &[text, value] : cases)
+        EXPECT_EQ(parseNumber(QString::fromUtf8(text)), value) << text;
+    for (double shown : {1234567.891, -1234.5, 1000.0, 0.125, 987654321012.5})
+        EXPECT_EQ(parseNumber(quantityCellText(shown)), shown) << shown;
+}
+
 TEST(Formatting, QuantitiesRoundHalfAwayFromZeroAsWritten) {
     const std::pair<double, double> cases[] = {
         {310523.225, 310523.23}, {1218310.005, 1218310.01},

@@ -59,6 +59,61 @@ TEST(Money, TextIsReadExactlyAndRefusedWithItsReason) {
     }
 }
 
+// A comma is a thousands separator only where it groups three digits: "1,50" is refused, never
+// read as 150. Blanks around the number are dropped, blanks inside refuse it.
+TEST(Money, SeparatorsAndBlanksAreReadOnlyWhereTheyBelong) {
+    using E = Money::ParseError;
+    const struct {
+        const char *text;
+        qint64 cents;
+        E error;
+    } cases[] = {
+        {"1,234.50", 123450, E::None},
+        {"-1,234.50", -123450, E::None},
+        {"+1,234", 123400, E::None},
+        {"1,234,567", 123456700, E::None},
+        {"999,999.99", 99999999, E::None},
+        {"1234.5", 123450, E::None},
+        {"+12", 1200, E::None},
+        {"\t 1,234.5 \r\n", 123450, E::None},
+        {"\u00a01,234.5\u00a0", 123450, E::None}, // no-break spaces as a web page pastes them
+        {"\u30001,234.5\u3000", 123450, E::None}, // the full-width blank of Chinese input
+        {"1,50", 0, E::MisplacedSeparator},       // 1.5 in many countries, not 150
+        {"1,2,3", 0, E::MisplacedSeparator},
+        {"12,34.5", 0, E::MisplacedSeparator},
+        {"1234,567", 0, E::MisplacedSeparator},
+        {"1,2345", 0, E::MisplacedSeparator},
+        {",123", 0, E::MisplacedSeparator},
+        {"-,123", 0, E::MisplacedSeparator},
+        {"123,", 0, E::MisplacedSeparator},
+        {"1,,234", 0, E::MisplacedSeparator},
+        {"0,500", 0, E::MisplacedSeparator}, // a half written with a decimal comma
+        {"1,234.5,6", 0, E::MisplacedSeparator},
+        {"1.234,5", 0, E::MisplacedSeparator},
+        {"1.234,567", 0, E::MisplacedSeparator},
+        {",", 0, E::MisplacedSeparator},
+        {"1 000", 0, E::BlankInside},
+        {"- 5", 0, E::BlankInside},
+        {"1,234 .5", 0, E::BlankInside},
+        {"1\u3000000", 0, E::BlankInside},
+        {"1,50元", 0, E::NotANumber},
+        {"1\u200b000", 0, E::NotANumber}, // a zero-width space is no blank
+    };
+    for (const auto &c : cases) {
+        const Money::Parsed result = Money::parse(QString::fromUtf8(c.text));
+        EXPECT_EQ(result.error, c.error) << c.text;
+        if (c.error == E::None) {
+            ASSERT_TRUE(result) << c.text;
+            EXPECT_EQ(result.value->cents(), c.cents) << c.text;
+        } else {
+            EXPECT_FALSE(result) << c.text;
+        }
+    }
+    EXPECT_EQ(Money::errorText(E::MisplacedSeparator).left(12),
+              QStringLiteral("金额的千位分隔符位置不对"));
+    EXPECT_EQ(Money::errorText(E::BlankInside), QStringLiteral("金额中间不能有空格"));
+}
+
 TEST(Money, FormatsAsTheGridsAndPrintsShowIt) {
     const struct {
         qint64 cents;
@@ -82,9 +137,11 @@ TEST(Money, FormatsAsTheGridsAndPrintsShowIt) {
         EXPECT_EQ(m.fixedText(), QString::fromUtf8(c.fixed)) << c.cents;
         EXPECT_EQ(m.groupedText(), QString::fromUtf8(c.grouped)) << c.cents;
         EXPECT_EQ(m.cellText(), QString::fromUtf8(c.cell)) << c.cents;
-        // What is shown reads back as the same amount.
+        // What is shown reads back as the same amount, in every form.
         if (c.cents >= -Money::kMaxAmountCents && c.cents <= Money::kMaxAmountCents) {
-            EXPECT_EQ(parsed(qPrintable(m.cellText())), m) << c.cents;
+            for (const QString &shown :
+                 {m.plainText(), m.fixedText(), m.groupedText(), m.cellText()})
+                EXPECT_EQ(parsed(qPrintable(shown)), m) << qPrintable(shown);
         }
     }
 }
