@@ -1,15 +1,20 @@
 #include "data/Formatting.h"
 #include "data/Schema.h"
 #include "exchange/XlsxReader.h"
+#include "login/AccountSetIndex.h"
 #include "mainwindow/MainWindow.h"
 #include "masterdata/MasterDataWidget.h"
 #include "masterdata/OpeningBalancesWindow.h"
+#include "periodend/NewYearDialog.h"
 #include "periodend/YearEndBooks.h"
+#include "periodend/YearEndChecks.h"
 #include "periodend/YearEndExportWindow.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -109,6 +114,10 @@ TEST_F(YearEndExportTest, RoundTripIntoANewAccountSetsOpeningBalances) {
 
     std::unique_ptr<Database> next = schema::openAccountSet(
         createAccountSet(QStringLiteral("2013账套"), QStringLiteral("y2013"), 2013));
+    // Openings go only on codes the new books hold: their projects and asset come first.
+    next->exec(
+        QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('P1', '一'), ('S1', '二')"));
+    next->exec(QStringLiteral("insert into 资产 (资产编码, 资产名称) values ('A1', '设备')"));
     OpeningBalancesWindow opening(*next, m_session.user, m_messages, m_dialogs);
     m_dialogs.answerNext(path);
     tool(opening, "导入")->trigger();
@@ -160,6 +169,34 @@ TEST_F(YearEndExportTest, MainWindowOpensTheYearEndExportAndTheOpeningBalances) 
     closeNextModal();
     item->trigger();
     EXPECT_EQ(opened, (QStringList{"年末数据导出", "期初"}));
+}
+
+} // namespace
+
+namespace {
+
+// The export still goes out, but the window says why its figures cannot open the next year, and
+// 结转下年 refuses with the same reasons, making nothing.
+TEST_F(YearEndExportTest, WhatStopsTheNextYearIsShownAndRefused) {
+    yearOfBooks(); // December is neither posted nor audited
+    YearEndExportWindow window(*m_db, m_session, m_messages, m_dialogs);
+    window.offerNextYear(*m_directory, *m_index);
+    const auto *warning = window.findChild<QLabel *>(QStringLiteral("年末提示"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("12 月有 1 张凭证尚未记账或审核")));
+
+    NewYearDialog dialog(*m_db, m_session, *m_directory, *m_index, m_messages);
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("数据库名称编辑框"))->text(),
+              QStringLiteral("test2013"));
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("问题标签"))->text(),
+              QStringLiteral("本年尚不能结转下年:\n") +
+                  YearEndChecks(*m_db, m_session).problems().join(QLatin1Char('\n')));
+    dialog.findChild<QPushButton *>(QStringLiteral("生成按钮"))->click();
+    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("本年尚不能结转下年")));
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(AccountSetIndex(*m_index).list().size(), 1u);
+    EXPECT_NE(tool(window, "结转下年"), nullptr);
 }
 
 } // namespace
