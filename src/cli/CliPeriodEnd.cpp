@@ -9,6 +9,7 @@
 #include "masterdata/MasterDataDefinition.h"
 #include "masterdata/OpeningBalanceStore.h"
 #include "periodend/CarryForward.h"
+#include "periodend/YearEndChecks.h"
 #include "periodend/YearEndTotals.h"
 
 #include <QTextStream>
@@ -51,6 +52,11 @@ int CliPeriodEnd::yearEndExport(ArgList &args) {
     for (const YearEndTotals::Row &row : totals.rows())
         rows << YearEndTotals::cells(row);
     m_err << QStringLiteral("年末余额, 包括: ") << totals.coverage() << '\n';
+    // The export goes ahead as always; what would stop the next year is said first.
+    const QStringList problems = YearEndChecks(m_db, m_session).problems();
+    if (!problems.isEmpty())
+        m_err << QStringLiteral("注意, 这些年末数据还不能作为下年的期初余额:") << '\n'
+              << problems.join(QLatin1Char('\n')) << '\n';
     return m_print(QStringLiteral("年末数据导出"), YearEndTotals::columnTitles(), rows);
 }
 
