@@ -685,6 +685,12 @@ void VoucherWindow::takeLookupChoice() {
     VoucherLine line = m_model->line(m_lookupRow);
     line.accountCode = item->text(0);
     line.accountName = item->text(1);
+    // The item field hides with an account that takes none; a code left in it would be stored
+    // unseen, and the save refuses it.
+    std::optional<AccountFlags> flags;
+    m_messages.guard([&] { flags = m_lookup.account(line.accountCode); });
+    if (!flags || !flags->cashFlow)
+        line.cashFlowCode.clear();
     updateAccountDisplay(line);
     m_model->updateLine(m_lookupRow, line);
     showDetailsOf(m_lookupRow);

@@ -369,6 +369,31 @@ TEST_F(VoucherWindowTest, TheLookupChangesAnAccountOnlyByAChoice) {
     }
 }
 
+// The item field hides with an account that takes no item: the item goes with it, so the
+// voucher saves as the operator sees it.
+TEST_F(VoucherWindowTest, AnAccountWithoutCashFlowTakesTheLinesItemAway) {
+    const QString item =
+        m_db->scalar(QStringLiteral("select 流量编码 from 流量 order by rowid")).toString();
+    Voucher voucher;
+    voucher.number = 1;
+    voucher.date = QDate(2012, 1, 2);
+    voucher.lines = {debitLine(QStringLiteral("1002"), QStringLiteral("100")),
+                     creditLine(QStringLiteral("5001"), QStringLiteral("100"))};
+    voucher.lines[0].cashFlowCode = item;
+    ASSERT_EQ(store().save(voucher).result, VoucherStore::SaveResult::Saved);
+    open();
+    m_window->firstVoucher();
+    view()->setCurrentIndex(grid()->index(0, 1));
+    press(Qt::Key_Return);
+    type(QStringLiteral("1122"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(accountOf(0), QStringLiteral("1122"));
+    m_window->saveVoucher();
+    EXPECT_EQ(lineCount(QStringLiteral("科目编码='1122' and 流量编码 is null")), 1)
+        << m_messages.lastText();
+    EXPECT_EQ(lineCount(QStringLiteral("流量编码 is not null")), 0);
+}
+
 TEST_F(VoucherWindowTest, TheLookupOpensOnTheLinesOwnAccountAndUpStaysInTheGrid) {
     saveSimple(1, QDate(2012, 1, 2));
     open();
