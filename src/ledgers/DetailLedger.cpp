@@ -151,9 +151,11 @@ bool DetailLedger::addSubtotals(std::vector<Line> &lines, const QueryConditions:
     // Without a condition there are no lines to total (and no valid query).
     if (lines.empty() || lines.back().kind == LineKind::YearTotal || condition.text.isEmpty())
         return false;
-    // The closed periods of the year before the range, without the opening balances.
-    Totals yearToDate = periodTotals(condition, QStringLiteral("结账期间<? and 结账期间>0"),
-                                     QVariantList{fromPeriod});
+    // The year's turnover before the range: the closed periods and what the opening rows of
+    // income and expense accounts hold of the months before the start; other opening rows are
+    // balances.
+    const auto [rows, values] = PeriodBalances(m_db, m_session).yearTurnoverRows(fromPeriod);
+    Totals yearToDate = periodTotals(condition, rows, values);
 
     auto pair = [&](const Totals &month, const Line &last) {
         yearToDate += month;

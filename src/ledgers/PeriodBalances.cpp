@@ -135,6 +135,54 @@ QHash<QString, Totals> PeriodBalances::broughtForward(int period) {
     return byCode;
 }
 
+bool PeriodBalances::holdsTurnover(const QString &category) {
+    return category == QStringLiteral("收入") || category == QStringLiteral("损益");
+}
+
+Totals PeriodBalances::openingTurnover(const QString &category, const Totals &opening) {
+    if (!holdsTurnover(category))
+        return {};
+    Totals turnover;
+    if (sideOf(category) == BalanceSide::Credit)
+        turnover.credit = opening.credit;
+    else
+        turnover.debit = opening.debit;
+    return turnover;
+}
+
+QHash<QString, Totals> PeriodBalances::incomeAndExpensesBefore(int period) {
+    const int length = m_session.accountSet.level1CodeLength;
+    QHash<QString, QString> categories; // of the level-1 income and expense accounts
+    QSqlQuery accounts = m_db.exec(QStringLiteral("select 科目编码, 科目类别 from 科目 where "
+                                                  "length(科目编码)=? and 科目类别 in (?, ?)"),
+                                   {length, QStringLiteral("收入"), QStringLiteral("损益")});
+    while (accounts.next())
+        categories.insert(accounts.value(0).toString(), accounts.value(1).toString());
+
+    QHash<QString, Totals> byCode;
+    QSqlQuery query = m_db.exec(
+        QStringLiteral("select 科目编码, 结账期间, sum(借方合计), sum(贷方合计) from 结账 where "
+                       "结账期间<? group by 科目编码, 结账期间"),
+        {period});
+    while (query.next()) {
+        const QString code = query.value(0).toString();
+        const auto category = categories.constFind(code.left(length));
+        if (category == categories.cend())
+            continue;
+        const Totals totals{Money::fromStored(query.value(2)), Money::fromStored(query.value(3))};
+        byCode[code] += query.value(1).toInt() == 0 ? openingTurnover(*category, totals) : totals;
+    }
+    return byCode;
+}
+
+std::pair<QString, QVariantList> PeriodBalances::yearTurnoverRows(int period) const {
+    return {
+        QStringLiteral("结账期间<? and (结账期间>0 or substr(科目编码, 1, ?) in (select 科目编码 "
+                       "from 科目 where 科目类别 in (?, ?)))"),
+        {period, m_session.accountSet.level1CodeLength, QStringLiteral("收入"),
+         QStringLiteral("损益")}};
+}
+
 Totals PeriodBalances::subtree(const QHash<QString, Totals> &byCode, const QString &prefix) {
     Totals sum;
     for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {

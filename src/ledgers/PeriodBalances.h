@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -57,6 +58,26 @@ public:
     std::vector<QHash<QString, Totals>> monthlyMovements(int fromPeriod, int toPeriod);
     // Opening balances and closed periods before `period`, per account code.
     QHash<QString, Totals> broughtForward(int period);
+
+    // Books that start in the middle of the year keep, in the opening rows (period 0) of the
+    // income ("收入") and expense ("损益") accounts, the turnover of the months before the
+    // start period rather than a balance. These two categories hold such turnover.
+    static bool holdsTurnover(const QString &category);
+    // What an opening row adds to the net income and expenses of the year to date: for an
+    // income account its credit alone, for an expense account its debit alone. The other side
+    // is the profit carried forward before the books began (or nothing), and the year-to-date
+    // figures leave carry-forwards out. Nothing for the other categories; amounts only.
+    static Totals openingTurnover(const QString &category, const Totals &opening);
+    // The year's turnover of the income and expense accounts before `period`, per account
+    // code, as the year-to-date figures count it: the opening rows by openingTurnover, the
+    // closed periods in full. The category is that of the code's level-1 account; codes of
+    // other categories are left out.
+    QHash<QString, Totals> incomeAndExpensesBefore(int period);
+    // The 结账 rows of the year's turnover before `period` for a ledger's 本年累计, which lists
+    // every voucher line, carry-forwards too: the closed periods and the opening rows of
+    // income and expense accounts, both sides. A condition on 结账's own columns with its bound
+    // values.
+    std::pair<QString, QVariantList> yearTurnoverRows(int period) const;
 
     // Totals per code folded into the first `length` characters of each code (level-1
     // accounts from all their sub-accounts).

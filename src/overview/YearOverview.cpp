@@ -187,8 +187,9 @@ YearOverview::Result YearOverview::compute(int lastPeriod) {
         StatementEngine(m_db, m_session).withoutCarryForward(moved, first);
 
     QHash<QString, Money> expenses;
-    // Income and expenses the opening balances bring into the year before the start period.
-    classify.add(balances.broughtForward(first), result.total, expenses);
+    // Income and expenses of the months before the start period, which the opening balances
+    // hold, counted as the income statement's 本年累计数 counts them.
+    classify.add(balances.incomeAndExpensesBefore(first), result.total, expenses);
     for (size_t i = 0; i < moved.size(); ++i) {
         Month month;
         month.period = first + int(i);

@@ -34,9 +34,10 @@ public:
     struct Result {
         int year = 0;
         std::vector<Month> months; // from the start period to the last one asked for
-        // The year to date: the months plus what the opening balances hold of income and
-        // expenses before the start period, as the income statement's 本年累计数 counts it;
-        // cash as at the last month's end.
+        // The year to date: the months plus the income and expenses of the months before the
+        // start period that the opening balances hold (income accounts' credit, expense
+        // accounts' debit), as the income statement's 本年累计数 counts them; cash as at the
+        // last month's end.
         Month total;
         std::vector<Expense> largestExpenses; // largest first; together they make total.expenses
         QStringList costAccounts;             // level-1 codes counted as costs

@@ -149,13 +149,14 @@ std::vector<WorkingRow> StatementEngine::incomeRows(int period) {
     const int year = m_session.accountSet.startYear;
     const CarriedEntries carried(m_db);
     PeriodBalances balances(m_db, m_session);
-    // The period's movement and that of the year before it (opening balances and closed
-    // months), each without the carry-forward entries that empty the accounts, so the
-    // figures are the same before and after the profit is carried forward.
+    // The period's movement and that of the year before it (closed months, and the months
+    // before the start period that the opening balances hold), each without the carry-forward
+    // entries that empty the accounts, so the figures are the same before and after the
+    // profit is carried forward.
     const QHash<QString, Totals> moved = PeriodBalances::byPrefix(
         withoutCarryForward({balances.movements(period, period)}, period).front(), length);
     QHash<QString, Totals> before =
-        PeriodBalances::byPrefix(balances.broughtForward(period), length);
+        PeriodBalances::byPrefix(balances.incomeAndExpensesBefore(period), length);
     if (period > 1)
         before = minus(before, carried.totals({sqlDates::monthBounds(year, 1).first(),
                                                sqlDates::monthBounds(year, period - 1).last()},

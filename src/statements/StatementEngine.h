@@ -48,7 +48,8 @@ private:
     // Balance sheet: 期初余额, 借方合计, 贷方合计, 期末余额, 年初余额 of each level-1 account.
     std::vector<WorkingRow> balanceRows(int period);
     // Income statement: debit and credit of the period and of the year before it, profit
-    // carry-forward entries left out, of each level-1 income and expense account.
+    // carry-forward entries left out, of each level-1 income and expense account. The year
+    // before it counts the opening balances by PeriodBalances::incomeAndExpensesBefore.
     std::vector<WorkingRow> incomeRows(int period);
     // Cash-flow statement: the period's debit − credit of each cash-flow item.
     std::vector<WorkingRow> cashFlowRows(int period);

@@ -7,6 +7,7 @@
 #include "ui/MarkedGrid.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -226,6 +227,20 @@ TEST_F(OpeningBalancesWindowTest, ImportMapsColumnsByTheirTitles) {
     m_dialogs.answerNext(path);
     tool(window, "导入")->trigger();
     EXPECT_EQ(gridRow(window, 1), (QStringList{"*", "1122", "A1", "P1", "S1", "10", "", "", ""}));
+}
+
+// Above the grid, the window says how books that start in the middle of the year enter their
+// opening balances, wrapped to the window's width and shown whole.
+TEST_F(OpeningBalancesWindowTest, HintOnAStartInTheMiddleOfTheYear) {
+    OpeningBalancesWindow window(*m_db, m_session.user, m_messages, m_dialogs);
+    window.show();
+    auto *hint = window.findChild<QLabel *>(QStringLiteral("期初提示"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->text().startsWith(QStringLiteral("年中启用"))) << hint->text();
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("累计发生额"))) << hint->text();
+    EXPECT_TRUE(window.rect().contains(hint->geometry()));
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    EXPECT_LT(hint->geometry().bottom(), window.grid()->geometry().top());
 }
 
 } // namespace
