@@ -176,10 +176,6 @@ NextYear::Outcome NextYear::create(const Request &request) {
         outcome.result = Result::NotAllowed;
         return outcome;
     }
-    if (m_session.onServer()) {
-        outcome.result = Result::OnServer;
-        return outcome;
-    }
 
     Carried carried;
     {
@@ -190,6 +186,11 @@ NextYear::Outcome NextYear::create(const Request &request) {
         outcome.problems = YearEndChecks(m_books, m_session).problems();
         if (!outcome.problems.isEmpty()) {
             outcome.result = Result::NotReady;
+            return outcome;
+        }
+        // What to put right is said first: it holds for the copy made locally too.
+        if (m_session.onServer()) {
+            outcome.result = Result::OnServer;
             return outcome;
         }
         for (const char *table : kKeptTables)
