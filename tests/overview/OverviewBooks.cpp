@@ -1,4 +1,5 @@
 #include "overview/OverviewBooks.h"
+#include "support/MonthBooks.h"
 
 #include "data/AccountSetTemplate.h"
 #include "data/Schema.h"
@@ -18,20 +19,11 @@ void OverviewBooks::opening(const char *account, double debit, double credit) {
 }
 
 void OverviewBooks::line(int month, int number, const char *account, double debit, double credit) {
-    m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
-                              "贷方金额, 附件, 制单编号) values (?,?,'业务',?,?,?,1,'001')"),
-               {number, QDate(2012, month, 10).toString(Qt::ISODate), QString::fromUtf8(account),
-                centsOf(debit), centsOf(credit)});
+    monthBooks::line(*m_db, month, number, account, debit, credit);
 }
 
 void OverviewBooks::endMonth(bool close) {
-    ASSERT_EQ(CarryForward(*m_db, m_session).generate(28).result, CarryForward::Result::Generated);
-    if (!close)
-        return;
-    m_db->exec(QStringLiteral("update 凭证 set 记账编号='001', 审核编号='001'"));
-    ASSERT_EQ(PeriodClosing(*m_db, m_session).close(), PeriodClosing::Result::Closed);
-    m_session.maxClosedPeriod = m_session.currentPeriod;
-    ++m_session.currentPeriod;
+    monthBooks::endMonth(*m_db, m_session, close);
 }
 
 void OverviewBooks::buildBooks(int startPeriod) {
