@@ -37,7 +37,9 @@ std::vector<BalanceTable::Line> BalanceTable::fill(const QString &code, bool mul
             line.credit = movement.credit;
         }
         const BalanceSide side = PeriodBalances::sideOf(line.category);
-        line.opening = PeriodBalances::balance(side, PeriodBalances::subtree(forward, line.code));
+        const Totals brought = PeriodBalances::subtree(forward, line.code);
+        line.openingNet = brought.debit - brought.credit;
+        line.opening = PeriodBalances::balance(side, brought);
         line.closing = PeriodBalances::carry(side, line.opening, movement.debit, movement.credit);
         lines.push_back(std::move(line));
     }

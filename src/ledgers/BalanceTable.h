@@ -23,6 +23,7 @@ public:
         std::optional<Money> debit;   // empty when the subtree has no voucher row in the range
         std::optional<Money> credit;
         std::optional<Money> closing;
+        Money openingNet; // debit − credit brought forward, whatever the category
     };
 
     BalanceTable(Database &db, const Session &session) : m_db(db), m_session(session) {}
