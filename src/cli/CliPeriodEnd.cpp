@@ -26,18 +26,21 @@ int CliPeriodEnd::carryForward(ArgList &args) {
         m_err << CarryForward::message(outcome.result) << '\n';
         return 1;
     }
-    m_out << CarryForward::message(outcome.result);
-    if (outcome.result == CarryForward::Result::Generated)
-        m_out << QStringLiteral(": %1 第 %2 号")
-                     .arg(formatting::formatDate(outcome.date))
-                     .arg(outcome.number);
-    m_out << '\n';
-    if (outcome.result != CarryForward::Result::Generated)
+    if (outcome.result != CarryForward::Result::Generated) {
+        m_out << CarryForward::message(outcome.result) << '\n';
         return 0;
+    }
+    // The voucher's lines are the output (a CSV with --format csv); the status goes beside them.
+    m_err << CarryForward::message(outcome.result)
+          << QStringLiteral(": %1 第 %2 号")
+                 .arg(formatting::formatDate(outcome.date))
+                 .arg(outcome.number)
+          << '\n';
     QList<QStringList> rows;
     for (const CarryForward::GeneratedLine &line : outcome.lines)
-        rows << QStringList{line.summary, line.account, formatting::nonZeroAmountText(line.debit),
-                            formatting::nonZeroAmountText(line.credit)};
+        rows << QStringList{line.summary, line.account,
+                            formatting::nonZeroGroupedAmount(line.debit),
+                            formatting::nonZeroGroupedAmount(line.credit)};
     return m_print(QStringLiteral("结转凭证"),
                    {QStringLiteral("摘要"), QStringLiteral("科目编码"), QStringLiteral("借方"),
                     QStringLiteral("贷方")},

@@ -97,7 +97,8 @@ int CliReports::statement(const QString &name, ArgList &args) {
         for (const QString &note : result.notes)
             m_err << note << '\n';
         if (kind == StatementKind::BalanceSheet) {
-            m_out << result.message << '\n';
+            // A status line, not a row: it stays out of the table and its CSV.
+            m_err << result.message << '\n';
             return result.message == QStringLiteral("试算平衡") ? 0 : 3;
         }
         return 0;

@@ -85,32 +85,20 @@ TableRows incomeStatement(Database &db, const Session &session) {
     return layoutRows(kind, layout);
 }
 
-// The cash-flow statement with this year's months added up as the next year's 上年金额; the
-// year amounts typed for this year do not belong to the next.
+// The cash-flow statement with this year's 本年金额 of December as the next year's 上年金额; the
+// next year computes its own 本年金额.
 TableRows cashFlowStatement(Database &db, const Session &session) {
     const StatementKind kind = StatementKind::CashFlowStatement;
     const QStringList &columns = StatementFormat::of(kind).columns;
-    const int period = int(columns.indexOf(QStringLiteral("本期金额")));
     const int year = int(columns.indexOf(QStringLiteral("本年金额")));
     const int previous = int(columns.indexOf(QStringLiteral("上年金额")));
     QList<QStringList> layout = StatementLayoutStore(db).load(kind);
-    std::vector<std::optional<Money>> sums(size_t(layout.size()));
-    StatementEngine engine(db, session);
-    for (int month = session.accountSet.startPeriod; month <= 12; ++month) {
-        const StatementEngine::Result computed = engine.compute(kind, month, layout);
-        if (computed.working.empty())
-            break; // no items: nothing was computed
-        for (int r = 0; r < layout.size(); ++r) {
-            // The last line is the grand total, computed whatever its formula.
-            if (layout[r][period].trimmed().isEmpty() && r + 1 < layout.size())
-                continue;
-            sums[size_t(r)] = sums[size_t(r)].value_or(Money()) +
-                              Money::parse(computed.rows[r][period]).value.value_or(Money());
-        }
-    }
+    const StatementEngine::Result computed = StatementEngine(db, session).compute(kind, 12, layout);
     for (int r = 0; r < layout.size(); ++r) {
+        const QString figure = computed.working.empty() ? QString() : computed.rows[r][year];
+        // Only figures: a text some line holds in its year column is no amount of last year.
         layout[r][previous] =
-            sums[size_t(r)] ? formatting::groupedAmount(*sums[size_t(r)]) : QString();
+            Money::parse(figure) && !figure.trimmed().isEmpty() ? figure : QString();
         layout[r][year].clear();
     }
     return layoutRows(kind, layout);

@@ -184,17 +184,25 @@ StatementEngine::withoutCarryForward(std::vector<QHash<QString, Totals>> months,
 }
 
 std::vector<WorkingRow> StatementEngine::cashFlowRows(int period) {
-    const QHash<QString, Totals> movements = groupedSums(
-        m_db,
+    const int year = m_session.accountSet.startYear;
+    const QString sums =
         QStringLiteral("select 流量编码, sum(借方金额), sum(贷方金额) from 凭证 where 入账日期 "
-                       "between ? and ? and 流量编码 is not null group by 流量编码"),
-        sqlDates::monthBounds(m_session.accountSet.startYear, period));
+                       "between ? and ? and 流量编码 is not null group by 流量编码");
+    const QHash<QString, Totals> month =
+        groupedSums(m_db, sums, sqlDates::monthBounds(year, period));
+    // The year so far: the months in the books, from the start period to this one.
+    const QHash<QString, Totals> yearToDate = groupedSums(
+        m_db, sums,
+        {sqlDates::monthBounds(year, std::min(m_session.accountSet.startPeriod, period)).first(),
+         sqlDates::monthBounds(year, period).last()});
     QSqlQuery items = m_db.exec(QStringLiteral("select 流量编码 from 流量 order by rowid"));
     std::vector<WorkingRow> rows;
     while (items.next()) {
         const QString code = items.value(0).toString();
-        const Totals moved = movements.value(code);
-        rows.push_back({code, QString(), QString(), {moved.debit - moved.credit}});
+        const Totals moved = month.value(code);
+        const Totals sofar = yearToDate.value(code);
+        rows.push_back(
+            {code, QString(), QString(), {moved.debit - moved.credit, sofar.debit - sofar.credit}});
     }
     return rows;
 }
@@ -259,8 +267,13 @@ void StatementEngine::computeIncomeStatement(Result &result, QSet<QString> &unkn
 }
 
 void StatementEngine::computeCashFlowStatement(Result &result, QSet<QString> &unknown, int period) {
-    for (QStringList &row : result.rows)
-        write(row[2], signedSum(row[2], result.working, 0, unknown));
+    // Working values: 0 the period's net, 1 the year's so far. The formula stands in 本期金额;
+    // 本年金额 takes the same items over the year.
+    for (QStringList &row : result.rows) {
+        const QString formula = row[2];
+        write(row[2], signedSum(formula, result.working, 0, unknown));
+        write(row[3], signedSum(formula, result.working, 1, unknown));
+    }
     result.message = QStringLiteral("计算完毕");
     const QString unassigned = unassignedCashNote(period);
     if (!unassigned.isEmpty())

@@ -51,7 +51,8 @@ private:
     // carry-forward entries left out, of each level-1 income and expense account. The year
     // before it counts the opening balances by PeriodBalances::incomeAndExpensesBefore.
     std::vector<WorkingRow> incomeRows(int period);
-    // Cash-flow statement: the period's debit − credit of each cash-flow item.
+    // Cash-flow statement: the period's debit − credit of each cash-flow item, and the year's
+    // from the start period to this one.
     std::vector<WorkingRow> cashFlowRows(int period);
 
     void computeBalanceSheet(Result &result, QSet<QString> &unknown);

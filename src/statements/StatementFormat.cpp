@@ -37,7 +37,7 @@ const StatementFormat &StatementFormat::of(StatementKind kind) {
         texts({"报表项目", "行次", "本期金额", "本年金额", "上年金额"}),
         {300, 40, 0, 0, 0},
         {2},
-        texts({"序号", "流量编码", "流量名称", "本期金额"})};
+        texts({"序号", "流量编码", "流量名称", "本期金额", "本年金额"})};
     switch (kind) {
     case StatementKind::BalanceSheet:
         return balanceSheet;

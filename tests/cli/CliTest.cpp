@@ -202,7 +202,9 @@ TEST_F(CliTest, DemoBooksBalanceAndReportThroughTheStatements) {
     const Run balance = cli(report + QStringList{QStringLiteral("balance-sheet"),
                                                  QStringLiteral("--period"), QStringLiteral("11")});
     EXPECT_EQ(balance.status, 0) << balance.out.toStdString();
-    EXPECT_TRUE(balance.out.endsWith(QStringLiteral("试算平衡\n")));
+    // The verdict is a status line: on stderr, never a row of the CSV.
+    EXPECT_TRUE(balance.err.endsWith(QStringLiteral("试算平衡\n")));
+    EXPECT_FALSE(balance.out.contains(QStringLiteral("试算")));
     const Sheet csv = CsvReader::parse(balance.out);
     EXPECT_EQ(csv.rows.first().first(), QStringLiteral("资产"));
     EXPECT_EQ(cli(report + QStringList{QStringLiteral("balance-sheet"), QStringLiteral("--period"),

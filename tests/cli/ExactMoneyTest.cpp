@@ -143,7 +143,7 @@ TEST_F(ExactMoneyCliTest, BillionsBalanceAndAddUpToTheCent) {
                QStringLiteral("balance-sheet"), QStringLiteral("--period"), QStringLiteral("1")});
     EXPECT_EQ(sheet.status, 0) << sheet.out.toStdString();
     EXPECT_TRUE(sheet.out.contains(QStringLiteral("\"1,003,703,703,680.36\"")));
-    EXPECT_TRUE(sheet.out.contains(QStringLiteral("试算平衡")));
+    EXPECT_TRUE(sheet.err.contains(QStringLiteral("试算平衡")));
 
     // An amount below the cent or beyond the limit is refused with its row; nothing is stored.
     const int before = m_db->scalar(QStringLiteral("select count(*) from 凭证")).toInt();
@@ -200,9 +200,11 @@ TEST_F(YearEndCliTest, NextYearStartsFromBalancesNotFromLastYearsIncome) {
     const Run carried = as(
         set, {QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("carry-forward")});
     ASSERT_EQ(carried.status, 0) << carried.err;
-    EXPECT_TRUE(carried.out.startsWith(QStringLiteral("凭证生成成功: 2012-1-31 第 2 号")))
-        << carried.out;
-    EXPECT_TRUE(carried.out.contains(QStringLiteral("结转本期损益,5001,550,")));
+    EXPECT_TRUE(carried.err.startsWith(QStringLiteral("凭证生成成功: 2012-1-31 第 2 号")))
+        << carried.err;
+    // The CSV holds the voucher's lines alone, amounts as every report shows them.
+    EXPECT_TRUE(carried.out.startsWith(QStringLiteral("摘要,科目编码,借方,贷方"))) << carried.out;
+    EXPECT_TRUE(carried.out.contains(QStringLiteral("结转本期损益,5001,550.00,")));
     EXPECT_TRUE(as(set, {QStringLiteral("carry-forward")})
                     .out.startsWith(QStringLiteral("本期没有需要结转的金额")));
     for (const char *command : {"post-all", "audit-all"})

@@ -144,17 +144,25 @@ TEST_F(StatementEngineTest, CashFlowGrandTotalLeavesSubtotalsOut) {
     voucherLine("2012-02-04", "1002", 0, 1200, "01");
     voucherLine("2012-02-05", "1001", 0, 2000, "02");
     voucherLine("2012-03-05", "1001", 0, 99, "02"); // another month
-    const auto result = compute(
-        StatementKind::CashFlowStatement,
-        {{QStringLiteral("流入"), "1", QStringLiteral("01"), QStringLiteral("100"), {}},
-         {QStringLiteral("流出"), "2", QStringLiteral("02"), QStringLiteral("1,000.5"), {}},
-         {QStringLiteral("净额合计"), "3", QStringLiteral("01+02"), QStringLiteral("77"), {}},
-         {QStringLiteral("现金净增加额"), "4", QString(), QStringLiteral("9"), {}}});
+    const QList<QStringList> layout = {
+        {QStringLiteral("流入"), "1", QStringLiteral("01"), QStringLiteral("100"), {}},
+        {QStringLiteral("流出"), "2", QStringLiteral("02"), QStringLiteral("1,000.5"), {}},
+        {QStringLiteral("净额合计"), "3", QStringLiteral("01+02"), QStringLiteral("77"), {}},
+        {QStringLiteral("现金净增加额"), "4", QString(), QStringLiteral("9"), {}}};
+    const auto result = compute(StatementKind::CashFlowStatement, layout);
     EXPECT_EQ(result.working[0].values[0], money(3800));
     EXPECT_EQ(result.rows[2][2], QStringLiteral("1,800.00"));
     EXPECT_EQ(result.rows[3][2], QStringLiteral("1,800.00"));
-    EXPECT_EQ(result.rows[3][3], QStringLiteral("1,100.50"));
-    EXPECT_EQ(result.rows[1][3], QStringLiteral("1,000.5")); // entered values untouched
+    // The year so far is computed from the same formulas, whatever was typed there, and totalled
+    // the same way.
+    EXPECT_EQ(result.rows[0][3], QStringLiteral("3,800.00"));
+    EXPECT_EQ(result.rows[1][3], QStringLiteral("-2,000.00"));
+    EXPECT_EQ(result.rows[2][3], QStringLiteral("1,800.00"));
+    EXPECT_EQ(result.rows[3][3], QStringLiteral("1,800.00"));
+    const auto march = compute(StatementKind::CashFlowStatement, layout, 3);
+    EXPECT_EQ(march.rows[1][2], QStringLiteral("-99.00"));
+    EXPECT_EQ(march.rows[1][3], QStringLiteral("-2,099.00"));
+    EXPECT_EQ(march.rows[3][3], QStringLiteral("1,701.00"));
 }
 
 TEST_F(StatementEngineTest, LayoutSavesWholeAndReloadsInOrder) {
