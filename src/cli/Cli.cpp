@@ -53,6 +53,8 @@ const char *const kHelp =
     "         [--replace-leftover]       替换上次创建中断留下的同名账套文件\n"
     "  post-all | audit-all | close | reopen  当前期间的批量记账、批量审核、结账、取消结账\n"
     "  report balance-sheet|income-statement|cash-flow-statement --period P\n"
+    "  report checks --period P              报表勾稽: 资产负债表两方总计、未分配利润与净利润、\n"
+    "                       现金净增加额与货币资金、已结账月份损益结平; 有不符时退出码为 3\n"
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
     "  report detail-ledger --from P --to P --where 字段 比较符 值 ...\n"
     "  report journal --where 字段 比较符 值 ...   (例如 --where 科目编码 起始于 1002)\n"

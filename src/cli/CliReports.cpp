@@ -14,6 +14,7 @@
 #include "ledgers/SummaryTable.h"
 #include "overview/OverviewChartFile.h"
 #include "overview/YearOverview.h"
+#include "statements/StatementChecks.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
 
@@ -56,6 +57,8 @@ int CliReports::run(ArgList &args) {
         return overview(args);
     if (name == QStringLiteral("operation-log"))
         return operationLog(args);
+    if (name == QStringLiteral("checks"))
+        return checks(args);
     return statement(name, args);
 }
 
@@ -104,6 +107,26 @@ int CliReports::statement(const QString &name, ArgList &args) {
         return 0;
     }
     return m_usage(QStringLiteral("未知报表: %1").arg(name));
+}
+
+int CliReports::checks(ArgList &args) {
+    const auto period = periodOption(args, QStringLiteral("--period"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!period)
+        return periodProblem(QStringLiteral("--period"));
+    const std::vector<StatementChecks::Check> checks =
+        StatementChecks(m_db, m_session).run(*period);
+    QList<QStringList> rows;
+    for (const StatementChecks::Check &check : checks)
+        rows << StatementChecks::cells(check);
+    const int status = m_print(QStringLiteral("报表勾稽"), StatementChecks::titles(), rows);
+    if (status != 0)
+        return status;
+    // Why a check fails goes beside the table, so its CSV stays the four columns.
+    for (const QString &note : StatementChecks::failureNotes(checks))
+        m_err << note << '\n';
+    return StatementChecks::allAgree(checks) ? 0 : 3;
 }
 
 int CliReports::balanceTable(ArgList &args) {

@@ -35,6 +35,7 @@ public:
 
 private:
     int statement(const QString &name, ArgList &args);
+    int checks(ArgList &args);
     int balanceTable(ArgList &args);
     int voucherReport(const QString &name, ArgList &args);
     int summaryTable(ArgList &args);

@@ -4,6 +4,7 @@
 #include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
 #include "exchange/SheetExchange.h"
+#include "statements/StatementChecks.h"
 #include "statements/StatementLayoutStore.h"
 #include "ui/Messages.h"
 #include "ui/ReadProgressDialog.h"
@@ -179,8 +180,13 @@ void StatementWindow::compute(bool announce) {
         return;
     showWorkingRows(result.working);
     showReportRows(result.rows, layout);
-    m_notes->setText(result.notes.join(QLatin1Char('\n')));
-    m_notes->setVisible(!result.notes.isEmpty());
+    // The checks between the statements and the books join the notes when one fails.
+    QStringList notes = result.notes;
+    m_messages.guard([&] {
+        notes << StatementChecks::failureNotes(StatementChecks(m_db, m_session).run(period));
+    });
+    m_notes->setText(notes.join(QLatin1Char('\n')));
+    m_notes->setVisible(!notes.isEmpty());
     if (announce)
         m_messages.info(result.message, QStringLiteral("系统消息"));
 }

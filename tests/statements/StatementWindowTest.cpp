@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 
 namespace {
@@ -42,6 +43,21 @@ TEST_F(StatementWindowTest, ComputeDisablesSaveUntilReopenedAndShowsFigures) {
     window = open();
     EXPECT_EQ(window->findChild<QTableWidget *>(QStringLiteral("高级表格2"))->item(0, 1)->text(),
               QStringLiteral("营业收入(改)"));
+}
+
+TEST_F(StatementWindowTest, ComputeShowsTheChecksThatFail) {
+    // An opening balance entered on one side only: the two totals cannot agree.
+    m_db->exec(QStringLiteral("insert into 结账 (结账期间, 科目编码, 借方合计, 贷方合计) values "
+                              "(0,?,?,?)"),
+               {QStringLiteral("1002"), centsOf(1130), 0});
+    StatementWindow window(StatementKind::CashFlowStatement, *m_db, m_session, m_messages,
+                           m_dialogs);
+    auto *notes = window.findChild<QLabel *>(QStringLiteral("提示标签"));
+    window.findChild<QAction *>(QStringLiteral("计算"))->trigger();
+    EXPECT_FALSE(notes->isHidden());
+    EXPECT_TRUE(notes->text().startsWith(QStringLiteral(
+        "报表勾稽不符: 资产总计(期末数) 1,130.00 ≠ 负债和所有者权益总计(期末数) 0.00")))
+        << notes->text();
 }
 
 } // namespace

@@ -12,13 +12,14 @@
 // vouchers, each month's profit carried forward with the books' own template.
 namespace monthBooks {
 
-// A voucher line of the 10th of `month` in 2012, made by 001.
+// A voucher line of the 10th of `month` in 2012, made by 001, with its cash-flow item if any.
 inline void line(Database &db, int month, int number, const char *account, double debit,
-                 double credit) {
-    db.exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
-                           "贷方金额, 附件, 制单编号) values (?,?,'业务',?,?,?,1,'001')"),
-            {number, QDate(2012, month, 10).toString(Qt::ISODate), QString::fromUtf8(account),
-             centsOf(debit), centsOf(credit)});
+                 double credit, const char *cashFlow = nullptr) {
+    db.exec(
+        QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
+                       "贷方金额, 流量编码, 附件, 制单编号) values (?,?,'业务',?,?,?,?,1,'001')"),
+        {number, QDate(2012, month, 10).toString(Qt::ISODate), QString::fromUtf8(account),
+         centsOf(debit), centsOf(credit), Database::textOrNull(QString::fromUtf8(cashFlow))});
 }
 
 // Carries the current period's profit forward; with `close` posts, audits and closes it.
