@@ -56,6 +56,8 @@ const char *const kHelp =
     "  report checks --period P              报表勾稽: 资产负债表两方总计、未分配利润与净利润、\n"
     "                       现金净增加额与货币资金、已结账月份损益结平; 有不符时退出码为 3\n"
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
+    "  report trial-balance --from P --to P [--all-levels]\n"
+    "                       试算平衡表: 各科目期初、本期、期末借贷方及合计; 不平衡时退出码为 3\n"
     "  report detail-ledger --from P --to P --where 字段 比较符 值 ...\n"
     "  report journal --where 字段 比较符 值 ...   (例如 --where 科目编码 起始于 1002)\n"
     "                       --for-import: 写成 import-vouchers 读取的列 (凭证导出后可再导入)\n"
@@ -89,7 +91,7 @@ const char *const kHelp =
     "  0                    完成\n"
     "  1                    被拒绝 (登录、权限或检查未通过)\n"
     "  2                    用法错误\n"
-    "  3                    资产负债表不平衡\n";
+    "  3                    资产负债表或试算平衡表不平衡\n";
 
 // The global options that take a value, wherever they stand.
 const char *const kValueOptions[] = {"--data-dir", "--set",    "--user",

@@ -12,6 +12,7 @@
 #include "ledgers/DetailLedger.h"
 #include "ledgers/Journal.h"
 #include "ledgers/SummaryTable.h"
+#include "ledgers/TrialBalance.h"
 #include "overview/OverviewChartFile.h"
 #include "overview/YearOverview.h"
 #include "statements/StatementChecks.h"
@@ -43,6 +44,8 @@ int CliReports::run(ArgList &args) {
     const QString name = args.takePositional().value_or(QString());
     if (name == QStringLiteral("balance-table"))
         return balanceTable(args);
+    if (name == QStringLiteral("trial-balance"))
+        return trialBalance(args);
     if (name == QStringLiteral("journal") || name == QStringLiteral("detail-ledger"))
         return voucherReport(name, args);
     if (name == QStringLiteral("summary-table"))
@@ -142,6 +145,26 @@ int CliReports::balanceTable(ArgList &args) {
     return m_print(QStringLiteral("科目余额表"), BalanceTable::titles().mid(1),
                    rowsOf(BalanceTable(m_db, m_session).fill(code, allLevels, *from, *to), columns,
                           &BalanceTable::cellText));
+}
+
+int CliReports::trialBalance(ArgList &args) {
+    const auto from = periodOption(args, QStringLiteral("--from"));
+    const auto to = periodOption(args, QStringLiteral("--to"));
+    const bool allLevels = args.flag(QStringLiteral("--all-levels"));
+    if (!args.leftover().isEmpty())
+        return m_usage(args.leftover());
+    if (!from || !to || *from > *to)
+        return periodProblem(QStringLiteral("--from 和 --to"));
+    const TrialBalance::Result result =
+        TrialBalance(m_db, m_session).fill({}, allLevels, *from, *to);
+    const int columns = int(TrialBalance::titles().size());
+    const int status = m_print(QStringLiteral("试算平衡表"), TrialBalance::titles().mid(1),
+                               rowsOf(result.lines, columns, &TrialBalance::cellText));
+    if (status != 0)
+        return status;
+    // As for the balance sheet: the verdict stays out of the table and its CSV.
+    m_err << result.verdict << '\n';
+    return result.balanced() ? 0 : 3;
 }
 
 std::optional<QueryConditions> CliReports::conditions(ArgList &args,

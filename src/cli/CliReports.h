@@ -37,6 +37,7 @@ private:
     int statement(const QString &name, ArgList &args);
     int checks(ArgList &args);
     int balanceTable(ArgList &args);
+    int trialBalance(ArgList &args);
     int voucherReport(const QString &name, ArgList &args);
     int summaryTable(ArgList &args);
     int accountSummary(ArgList &args);

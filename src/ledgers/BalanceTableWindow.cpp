@@ -17,7 +17,7 @@
 BalanceTableWindow::BalanceTableWindow(Session &session, Database &db, Messages &messages,
                                        FileDialogs &dialogs, QWidget *parent)
     : ReportWindow(session, db, messages, dialogs, QStringLiteral("科目余额表"),
-                   BalanceTable::titles(), 1, parent) {
+                   TrialBalance::titles(), 1, parent) {
     m_periods = new PeriodRangeWidget(session.accountSet.startPeriod, session.currentPeriod, this);
     m_multiLevel = new QCheckBox(QStringLiteral("多极显示"), this);
     m_multiLevel->setObjectName(QStringLiteral("多级选择框"));
@@ -32,24 +32,36 @@ BalanceTableWindow::BalanceTableWindow(Session &session, Database &db, Messages 
             [searchButton] { searchButton->setFocus(); });
     addExportTool();
 
-    setColumns({{0, 35}, {1, 60}, {7, 60}}, {}, {3, 4, 5, 6}, {0});
+    m_verdict = namedLabel(QStringLiteral("试算结果标签"), QString(), this);
+    m_verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    setColumns({{0, 35}, {1, 60}}, {}, {3, 4, 5, 6, 7, 8}, {0});
     layOut({m_periods, m_multiLevel, codeLabel, m_code, searchButton, toolBar()});
+    layout()->addWidget(m_verdict);
 }
 
 void BalanceTableWindow::search() {
     if (!m_periods->acceptRange(m_messages))
         return;
-    std::vector<BalanceTable::Line> lines;
+    TrialBalance::Result result;
     if (!m_messages.guard([&] {
-            lines = BalanceTable(m_db, m_session)
-                        .fill(m_code->text().trimmed(), m_multiLevel->isChecked(),
-                              m_periods->from(), m_periods->to());
+            result = TrialBalance(m_db, m_session)
+                         .fill(m_code->text().trimmed(), m_multiLevel->isChecked(),
+                               m_periods->from(), m_periods->to());
         }))
         return;
-    m_lines = std::move(lines);
-    model()->setRows(int(m_lines.size()), [this](int row, int column) {
-        return BalanceTable::cellText(m_lines[row], column);
-    });
+    m_result = std::move(result);
+    model()->setRows(
+        int(m_result.lines.size()),
+        [this](int row, int column) { return TrialBalance::cellText(m_result.lines[row], column); },
+        [this](int row, int column) {
+            return TrialBalance::highlight(m_result.lines[row], column);
+        });
+    m_verdict->setText(m_result.verdict);
+    // Books out of balance stand out; a list of one account's subtree is no verdict.
+    m_verdict->setStyleSheet(m_result.wholeChart && !m_result.balanced()
+                                 ? QStringLiteral("color: rgb(200, 0, 0);")
+                                 : QString());
 }
 
 #include "moc_BalanceTableWindow.cpp"

@@ -18,6 +18,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -203,8 +204,8 @@ TEST_F(LedgerWindowsTest, BalanceAndCashFlowWindowsFillFromTheirControls) {
     BalanceTableWindow balances(m_session, *m_db, m_messages, m_dialogs);
     balances.findChild<QLineEdit *>(QStringLiteral("科目编辑框"))->setText("1002");
     balances.findChild<QPushButton *>(QStringLiteral("搜索科目余额表"))->click();
-    ASSERT_EQ(balances.model()->rowCount(), 3);
-    EXPECT_EQ(balances.model()->text(0, 6), QStringLiteral("1,229.50"));
+    ASSERT_EQ(balances.model()->rowCount(), 4); // 1002, 100201, 100202 and 合计
+    EXPECT_EQ(balances.model()->text(0, 7), QStringLiteral("1,229.50"));
     QAbstractItemModelTester tester(balances.model(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -215,6 +216,36 @@ TEST_F(LedgerWindowsTest, BalanceAndCashFlowWindowsFillFromTheirControls) {
         QColor(255, 128, 0));
     cashFlow.findChild<QPushButton *>(QStringLiteral("流量搜索"))->click();
     EXPECT_EQ(cashFlow.model()->rowCount(), 7);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(LedgerWindowsTest, BalanceTableWindowShowsTheTrialBalanceWithItsTotalAndVerdict) {
+    buildSampleBooks(); // the opening balances are 1,000.00 more on the debit side
+    BalanceTableWindow balances(m_session, *m_db, m_messages, m_dialogs);
+    balances.findChild<QComboBox *>(QStringLiteral("组合框1"))->setCurrentText("1");
+    balances.findChild<QCheckBox *>(QStringLiteral("多级选择框"))->setChecked(true);
+    balances.findChild<QPushButton *>(QStringLiteral("搜索科目余额表"))->click();
+    ReportTableModel *model = balances.model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QStringList titles;
+    for (int column = 0; column < model->columnCount(); ++column)
+        titles << model->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"序号", "科目编码", "科目名称", "期初借方", "期初贷方",
+                                   "本期借方", "本期贷方", "期末借方", "期末贷方"}));
+    const int total = model->rowCount() - 1;
+    ASSERT_GT(total, 0);
+    EXPECT_EQ(model->text(total, 1), QStringLiteral("合计"));
+    QStringList totals;
+    for (int column = 3; column <= 8; ++column)
+        totals << model->text(total, column);
+    EXPECT_EQ(totals,
+              (QStringList{"1,500.00", "500.00", "610.50", "610.50", "2,010.00", "1,010.00"}));
+    EXPECT_EQ(model->data(model->index(total, 3), Qt::BackgroundRole).value<QColor>(),
+              QColor(128, 224, 0));
+    EXPECT_FALSE(model->data(model->index(0, 3), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(labelText(&balances, "试算结果标签"),
+              QStringLiteral("试算不平衡: 期初余额借方比贷方多 1,000.00; "
+                             "期末余额借方比贷方多 1,000.00"));
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
