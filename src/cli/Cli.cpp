@@ -43,7 +43,8 @@ const char *const kHelp =
     "  --password-stdin     从标准输入读一行作为密码 (否则为空密码)\n"
     "  --format table|csv   输出格式 (默认 table)\n"
     "  --output FILE        写入文件: .xlsx 为与窗口导出相同的工作簿, .csv 为 CSV\n"
-    "                       (report overview: .png 或 .pdf 为图表)\n"
+    "                       (report overview: .png 或 .pdf 为图表;\n"
+    "                        report trial-balance: .pdf 为打印格式的试算平衡表)\n"
     "  --version            显示版本号\n"
     "命令:\n"
     "  sets [--log]                           列出账套 (有 --server 时也列出服务器上的);\n"
@@ -56,7 +57,7 @@ const char *const kHelp =
     "  report checks --period P              报表勾稽: 资产负债表两方总计、未分配利润与净利润、\n"
     "                       现金净增加额与货币资金、已结账月份损益结平; 有不符时退出码为 3\n"
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
-    "  report trial-balance --from P --to P [--all-levels]\n"
+    "  report trial-balance --from P --to P [--all-levels] [--output FILE.pdf]\n"
     "                       试算平衡表: 各科目期初、本期、期末借贷方及合计; 不平衡时退出码为 3\n"
     "  report detail-ledger --from P --to P --where 字段 比较符 值 ...\n"
     "  report journal --where 字段 比较符 值 ...   (例如 --where 科目编码 起始于 1002)\n"
@@ -240,9 +241,13 @@ bool Cli::drawsCharts(const QStringList &arguments) {
         if (words.takeFirst() != QStringLiteral("--password-stdin") && !words.isEmpty())
             words.removeFirst(); // the option's value
     }
+    const qsizetype output = arguments.lastIndexOf(QStringLiteral("--output"));
+    // The trial balance's paper form needs the fonts of the GUI application too.
+    if (words.value(0) == QStringLiteral("report") &&
+        words.value(1) == QStringLiteral("trial-balance"))
+        return output >= 0 && CliReports::isPdfFile(arguments.value(output + 1));
     if (words.value(0) != QStringLiteral("report") || words.value(1) != QStringLiteral("overview"))
         return false;
-    const qsizetype output = arguments.lastIndexOf(QStringLiteral("--output"));
     return output >= 0 && CliReports::isChartFile(arguments.value(output + 1));
 }
 

@@ -15,6 +15,7 @@
 #include "ledgers/TrialBalance.h"
 #include "overview/OverviewChartFile.h"
 #include "overview/YearOverview.h"
+#include "printing/ReportDocumentPdf.h"
 #include "statements/StatementChecks.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"
@@ -162,6 +163,17 @@ int CliReports::trialBalance(ArgList &args) {
                                rowsOf(result.lines, columns, &TrialBalance::cellText));
     if (status != 0)
         return status;
+    if (isPdfFile(m_output)) {
+        const QString problem =
+            writeReportPdf(TrialBalance::document(result, m_session.accountSet.companyName,
+                                                  m_session.accountSet.startYear, *from, *to),
+                           m_output);
+        if (!problem.isEmpty()) {
+            m_err << problem << '\n';
+            return 1;
+        }
+        m_err << QStringLiteral("试算平衡表已保存到 %1").arg(m_output) << '\n';
+    }
     // As for the balance sheet: the verdict stays out of the table and its CSV.
     m_err << result.verdict << '\n';
     return result.balanced() ? 0 : 3;
@@ -338,6 +350,10 @@ int CliReports::depreciation(ArgList &args) {
         totalsRow << Depreciation::totalsCellText(totals, column);
     rows << totalsRow;
     return m_print(QStringLiteral("折旧表"), Depreciation::titles().mid(1), rows);
+}
+
+bool CliReports::isPdfFile(const QString &path) {
+    return QFileInfo(path).suffix().toLower() == QStringLiteral("pdf");
 }
 
 bool CliReports::isChartFile(const QString &path) {

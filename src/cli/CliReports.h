@@ -32,6 +32,8 @@ public:
     void setOutput(const QString &path) { m_output = path; }
     // A file name the charts can be written to: .png or .pdf.
     static bool isChartFile(const QString &path);
+    // A file name ending in .pdf: the paper form of a report.
+    static bool isPdfFile(const QString &path);
 
 private:
     int statement(const QString &name, ArgList &args);

@@ -5,11 +5,15 @@
 #include "ledgers/PeriodRangeWidget.h"
 #include "ledgers/ReportGridWidget.h"
 #include "ledgers/ReportTableModel.h"
+#include "printing/ReportDocumentPdf.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 #include "ui/NamedWidgets.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
@@ -31,6 +35,9 @@ BalanceTableWindow::BalanceTableWindow(Session &session, Database &db, Messages 
     connect(m_code, &LookupEditWidget::submitted, searchButton,
             [searchButton] { searchButton->setFocus(); });
     addExportTool();
+    QAction *printAction = addTool(QStringLiteral("打印"), QStringLiteral("打印 (Ctrl+P)"),
+                                   &BalanceTableWindow::print);
+    printAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     m_verdict = namedLabel(QStringLiteral("试算结果标签"), QString(), this);
     m_verdict->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -51,6 +58,8 @@ void BalanceTableWindow::search() {
         }))
         return;
     m_result = std::move(result);
+    m_shownFrom = m_periods->from();
+    m_shownTo = m_periods->to();
     model()->setRows(
         int(m_result.lines.size()),
         [this](int row, int column) { return TrialBalance::cellText(m_result.lines[row], column); },
@@ -62,6 +71,33 @@ void BalanceTableWindow::search() {
     m_verdict->setStyleSheet(m_result.wholeChart && !m_result.balanced()
                                  ? QStringLiteral("color: rgb(200, 0, 0);")
                                  : QString());
+}
+
+void BalanceTableWindow::print() {
+    if (m_result.lines.empty())
+        search();
+    if (m_result.lines.empty())
+        return;
+    QString path =
+        m_dialogs.saveFileName(QStringLiteral("打印试算平衡表"), QStringLiteral("试算平衡表.pdf"),
+                               QStringLiteral("PDF文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    const QString problem = writeReportPdf(
+        TrialBalance::document(m_result, m_session.accountSet.companyName,
+                               m_session.accountSet.startYear, m_shownFrom, m_shownTo),
+        path);
+    if (!problem.isEmpty()) {
+        m_messages.warning(problem, QStringLiteral("系统消息"));
+        return;
+    }
+    // The operator prints from the PDF viewer, which shows the sheets as they come out.
+    if (!m_dialogs.openWithAssociatedProgram(path))
+        m_messages.warning(QStringLiteral("没有找到能打开 PDF 文件的程序。文件已保存在:\n%1")
+                               .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                           QStringLiteral("系统消息"));
 }
 
 #include "moc_BalanceTableWindow.cpp"

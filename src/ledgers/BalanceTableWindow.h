@@ -18,11 +18,15 @@ public:
                        QWidget *parent = nullptr);
 
     void search();
+    // 打印: the trial balance as its paper form, written to a PDF and opened to print from.
+    void print();
 
     const TrialBalance::Result &result() const { return m_result; }
 
 private:
     TrialBalance::Result m_result;
+    int m_shownFrom = 0; // the period range of the lines shown
+    int m_shownTo = 0;
 
     PeriodRangeWidget *m_periods = nullptr;
     QCheckBox *m_multiLevel = nullptr;

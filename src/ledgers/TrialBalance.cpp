@@ -2,6 +2,7 @@
 
 #include "data/Formatting.h"
 #include "ledgers/BalanceTable.h"
+#include "printing/ReportDocument.h"
 
 namespace {
 
@@ -80,6 +81,36 @@ QString TrialBalance::verdict(const Line &total) {
     if (differences.isEmpty())
         return balancedText();
     return QStringLiteral("试算不平衡: ") + differences.join(QStringLiteral("; "));
+}
+
+ReportDocument TrialBalance::document(const Result &result, const QString &company, int year,
+                                      int fromPeriod, int toPeriod) {
+    ReportDocument document;
+    document.title = QStringLiteral("试算平衡表");
+    document.company = company;
+    document.dateText =
+        fromPeriod == toPeriod
+            ? QStringLiteral("%1 年 %2 月").arg(year).arg(fromPeriod)
+            : QStringLiteral("%1 年 %2 月至 %3 月").arg(year).arg(fromPeriod).arg(toPeriod);
+    const auto sides = [] {
+        return QList<ReportHeaderCell>{{QStringLiteral("借方")}, {QStringLiteral("贷方")}};
+    };
+    document.headerRows = {{{QStringLiteral("科目编码"), 1, 2},
+                            {QStringLiteral("科目名称"), 1, 2},
+                            {QStringLiteral("期初余额"), 2, 1},
+                            {QStringLiteral("本期发生额"), 2, 1},
+                            {QStringLiteral("期末余额"), 2, 1}},
+                           sides() + sides() + sides()};
+    document.amountColumns = {2, 3, 4, 5, 6, 7};
+    document.columnWidths = {2, 4, 3, 3, 3, 3, 3, 3};
+    const int columns = int(titles().size());
+    for (const Line &line : result.lines) {
+        QStringList row;
+        for (int column = 1; column < columns; ++column)
+            row << cellText(line, column);
+        document.rows << row;
+    }
+    return document;
 }
 
 QStringList TrialBalance::titles() {

@@ -9,6 +9,7 @@
 
 class Database;
 class Session;
+struct ReportDocument;
 
 // 试算平衡表: the balance table with every balance on its own side. A balance is debit − credit
 // whatever the account's category: a positive one stands under 借方, a negative one, positive,
@@ -48,6 +49,11 @@ public:
     static QString balancedText() { return QStringLiteral("试算平衡"); }
     // "试算平衡", or "试算不平衡: " naming each pair of total columns that differ and by how much.
     static QString verdict(const Line &total);
+
+    // The paper form: title, 编制单位, the period range of the year, 单位: 元, the two header rows
+    // (期初余额, 本期发生额, 期末余额 over 借方 | 贷方) and the lines with their 合计.
+    static ReportDocument document(const Result &result, const QString &company, int year,
+                                   int fromPeriod, int toPeriod);
 
     static QStringList titles();
     // Balance cells are empty for 0; movement cells are empty when the account has no voucher

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +248,22 @@ TEST_F(LedgerWindowsTest, BalanceTableWindowShowsTheTrialBalanceWithItsTotalAndV
               QStringLiteral("试算不平衡: 期初余额借方比贷方多 1,000.00; "
                              "期末余额借方比贷方多 1,000.00"));
     EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(LedgerWindowsTest, BalanceTablePrintWritesItsPaperFormAndOpensItToPrint) {
+    buildSampleBooks();
+    BalanceTableWindow balances(m_session, *m_db, m_messages, m_dialogs);
+    auto *print = balances.findChild<QAction *>(QStringLiteral("打印"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    const QString path = m_dir.filePath(QStringLiteral("试算平衡表"));
+    m_dialogs.answerNext(path);
+    print->trigger(); // nothing listed yet: the window lists the accounts first
+    const QString written = path + QStringLiteral(".pdf");
+    EXPECT_GT(QFileInfo(written).size(), 0);
+    EXPECT_EQ(m_dialogs.opened(), QStringList{written});
+    EXPECT_EQ(balances.model()->text(balances.model()->rowCount() - 1, 1), QStringLiteral("合计"));
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText();
 }
 
 TEST_F(LedgerWindowsTest, MainWindowOpensTheLedgerWindows) {

@@ -1,5 +1,6 @@
 #include "ledgers/TrialBalance.h"
 #include "ledgers/LedgerBooks.h"
+#include "printing/ReportDocument.h"
 
 namespace {
 
@@ -119,6 +120,30 @@ TEST_F(TrialBalanceTest, EveryLevelAddsTheSameTotalAndRangeOpensAtTheEndOfThePer
     EXPECT_EQ(amounts(*lineOf(later, "1002")),
               (QStringList{"120,000.00", "", "13,560.00", "8,000.00", "125,560.00", ""}));
     EXPECT_TRUE(later.balanced());
+}
+
+TEST_F(TrialBalanceTest, ThePaperFormHasTwoHeaderRowsOverTheSixAmountColumns) {
+    buildTradingYear();
+    const auto result = TrialBalance(*m_db, m_session).fill({}, false, 2, 3);
+    const ReportDocument document =
+        TrialBalance::document(result, QStringLiteral("星海贸易"), 2012, 2, 3);
+    EXPECT_EQ(document.title, QStringLiteral("试算平衡表"));
+    EXPECT_EQ(document.companyText(), QStringLiteral("编制单位: 星海贸易"));
+    EXPECT_EQ(document.dateText, QStringLiteral("2012 年 2 月至 3 月"));
+    EXPECT_EQ(document.unitText, QStringLiteral("单位: 元"));
+    EXPECT_EQ(document.columnCount(), 8);
+    QStringList placed;
+    for (const auto &cell : document.placedHeaderCells())
+        placed << QStringLiteral("%1,%2 %3").arg(cell.row).arg(cell.column).arg(cell.cell.text);
+    EXPECT_EQ(placed, (QStringList{"0,0 科目编码", "0,1 科目名称", "0,2 期初余额", "0,4 本期发生额",
+                                   "0,6 期末余额", "1,2 借方", "1,3 贷方", "1,4 借方", "1,5 贷方",
+                                   "1,6 借方", "1,7 贷方"}));
+    ASSERT_EQ(document.rows.size(), qsizetype(result.lines.size()));
+    EXPECT_EQ(document.rows.last(),
+              (QStringList{"合计", "", "199,800.00", "199,800.00", "22,560.00", "22,560.00",
+                           "195,060.00", "195,060.00"}));
+    EXPECT_EQ(TrialBalance::document(result, {}, 2012, 3, 3).dateText,
+              QStringLiteral("2012 年 3 月"));
 }
 
 enum class Spoilt { OpeningOnOneSide, LineWithoutItsOtherSide };
