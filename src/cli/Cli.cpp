@@ -53,7 +53,9 @@ const char *const kHelp =
     "  create --name N --database DB --company C --year Y --period P [--code-length L]\n"
     "         [--replace-leftover]       替换上次创建中断留下的同名账套文件\n"
     "  post-all | audit-all | close | reopen  当前期间的批量记账、批量审核、结账、取消结账\n"
-    "  report balance-sheet|income-statement|cash-flow-statement --period P\n"
+    "  report balance-sheet|income-statement|cash-flow-statement --period P [--form]\n"
+    "                       --form: 按小企业会计准则的报表格式 (会小企01表、02表、03表) 写入\n"
+    "                       --output 文件, 须以 .pdf 或 .xlsx 结尾\n"
     "  report checks --period P              报表勾稽: 资产负债表两方总计、未分配利润与净利润、\n"
     "                       现金净增加额与货币资金、已结账月份损益结平; 有不符时退出码为 3\n"
     "  report balance-table --from P --to P [--all-levels] [--code C]\n"
@@ -245,6 +247,13 @@ bool Cli::drawsCharts(const QStringList &arguments) {
     // The trial balance's paper form needs the fonts of the GUI application too.
     if (words.value(0) == QStringLiteral("report") &&
         words.value(1) == QStringLiteral("trial-balance"))
+        return output >= 0 && CliReports::isPdfFile(arguments.value(output + 1));
+    // So does a statement's form drawn as a PDF.
+    const QStringList statements{QStringLiteral("balance-sheet"),
+                                 QStringLiteral("income-statement"),
+                                 QStringLiteral("cash-flow-statement")};
+    if (words.value(0) == QStringLiteral("report") && statements.contains(words.value(1)) &&
+        arguments.contains(QStringLiteral("--form")))
         return output >= 0 && CliReports::isPdfFile(arguments.value(output + 1));
     if (words.value(0) != QStringLiteral("report") || words.value(1) != QStringLiteral("overview"))
         return false;

@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
+#include "exchange/ReportDocumentXlsx.h"
 #include "ledgers/AccountSummary.h"
 #include "ledgers/BalanceTable.h"
 #include "ledgers/CashFlowDetail.h"
@@ -18,6 +19,7 @@
 #include "printing/ReportDocumentPdf.h"
 #include "statements/StatementChecks.h"
 #include "statements/StatementEngine.h"
+#include "statements/StatementForm.h"
 #include "statements/StatementLayoutStore.h"
 
 #include <QFileInfo>
@@ -84,6 +86,7 @@ int CliReports::periodProblem(const QString &options) const {
 
 int CliReports::statement(const QString &name, ArgList &args) {
     const auto period = periodOption(args, QStringLiteral("--period"));
+    const bool form = args.flag(QStringLiteral("--form"));
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     const std::pair<const char *, StatementKind> statements[] = {
@@ -95,10 +98,14 @@ int CliReports::statement(const QString &name, ArgList &args) {
             continue;
         if (!period)
             return periodProblem(QStringLiteral("--period"));
+        if (form && !isFormFile(m_output))
+            return m_usage(QStringLiteral("--form 须与 --output 同用, 文件以 .pdf 或 .xlsx 结尾 "
+                                          "(报表格式的 PDF 或工作簿)"));
         const StatementFormat &format = StatementFormat::of(kind);
         const auto result = StatementEngine(m_db, m_session)
                                 .compute(kind, *period, StatementLayoutStore(m_db).load(kind));
-        const int status = m_print(format.table, format.headers, result.rows);
+        const int status = form ? writeForm(StatementForm::of(kind, result, *period, m_session))
+                                : m_print(format.table, format.headers, result.rows);
         if (status != 0)
             return status;
         for (const QString &note : result.notes)
@@ -131,6 +138,23 @@ int CliReports::checks(ArgList &args) {
     for (const QString &note : StatementChecks::failureNotes(checks))
         m_err << note << '\n';
     return StatementChecks::allAgree(checks) ? 0 : 3;
+}
+
+bool CliReports::isFormFile(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QStringLiteral("pdf") || suffix == QStringLiteral("xlsx");
+}
+
+int CliReports::writeForm(const ReportDocument &document) {
+    // A PDF is drawn: main() starts the GUI application for `--form --output *.pdf`.
+    const QString problem = isPdfFile(m_output) ? writeReportPdf(document, m_output)
+                                                : writeReportXlsx(document, m_output);
+    if (!problem.isEmpty()) {
+        m_err << problem << '\n';
+        return 1;
+    }
+    m_err << QStringLiteral("%1已保存到 %2").arg(document.title, m_output) << '\n';
+    return 0;
 }
 
 int CliReports::balanceTable(ArgList &args) {

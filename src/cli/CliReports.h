@@ -11,6 +11,7 @@ class ArgList;
 class Database;
 class QTextStream;
 class Session;
+struct ReportDocument;
 
 // The `report` commands of qorvan-cli: each runs the logic class of its window and prints
 // the rows with the window's column titles (without column 0) and cells as the window
@@ -32,11 +33,15 @@ public:
     void setOutput(const QString &path) { m_output = path; }
     // A file name the charts can be written to: .png or .pdf.
     static bool isChartFile(const QString &path);
+    // A file name a statement's form (--form) can be written to: .pdf or .xlsx.
+    static bool isFormFile(const QString &path);
     // A file name ending in .pdf: the paper form of a report.
     static bool isPdfFile(const QString &path);
 
 private:
     int statement(const QString &name, ArgList &args);
+    // The form written to the --output file.
+    int writeForm(const ReportDocument &document);
     int checks(ArgList &args);
     int balanceTable(ArgList &args);
     int trialBalance(ArgList &args);

@@ -3,9 +3,14 @@
 #include "app/Session.h"
 #include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
+#include "exchange/ReportDocumentXlsx.h"
 #include "exchange/SheetExchange.h"
+#include "printing/PrintPreviewDialog.h"
+#include "printing/ReportDocumentPdf.h"
 #include "statements/StatementChecks.h"
+#include "statements/StatementForm.h"
 #include "statements/StatementLayoutStore.h"
+#include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 #include "ui/ReadProgressDialog.h"
 #include "ui/WholeTextTipDelegate.h"
@@ -13,9 +18,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
@@ -42,6 +49,8 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
         {"导出", "导出excel", &StatementWindow::exportStatement},
         {"保存", "保存报表及公式", &StatementWindow::saveStatementLayout},
         {"计算", "计算并生成报表", &StatementWindow::computeStatement},
+        {"打印", "按小企业会计准则的报表格式打印", &StatementWindow::printStatementForm},
+        {"导出报表", "按报表格式导出为 Excel 或 PDF", &StatementWindow::exportStatementForm},
     };
     for (const auto &b : buttons) {
         QAction *action = toolbar->addAction(QString::fromUtf8(b.caption));
@@ -52,7 +61,12 @@ StatementWindow::StatementWindow(StatementKind kind, Database &db, const Session
             m_save = action;
     }
     m_save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    toolbar->actions().last()->setShortcut(QKeySequence(Qt::Key_F9));
+    for (QAction *action : toolbar->actions()) {
+        if (action->text() == QStringLiteral("计算"))
+            action->setShortcut(QKeySequence(Qt::Key_F9));
+        else if (action->text() == QStringLiteral("打印"))
+            action->setShortcut(QKeySequence::Print);
+    }
 
     m_period->setObjectName(QStringLiteral("期间组合框"));
     for (int p = m_session.accountSet.startPeriod; p <= m_session.currentPeriod; ++p)
@@ -157,6 +171,7 @@ void StatementWindow::loadStatementLayout() {
     m_messages.guard([&] { rows = StatementLayoutStore(m_db).load(m_format.kind); });
     showReportRows(rows);
     m_working->setRowCount(0);
+    m_computed.reset();
 }
 
 void StatementWindow::computeStatement() {
@@ -180,6 +195,8 @@ void StatementWindow::compute(bool announce) {
         return;
     showWorkingRows(result.working);
     showReportRows(result.rows, layout);
+    m_computed = result;
+    m_computedPeriod = period;
     // The checks between the statements and the books join the notes when one fails.
     QStringList notes = result.notes;
     m_messages.guard([&] {
@@ -223,8 +240,52 @@ void StatementWindow::importStatement() {
     for (const QStringList &row : imported->rows)
         rows << row.mid(1);
     showReportRows(rows);
+    m_computed.reset();
     for (int r = 0; r < imported->rows.size(); ++r)
         m_report->setItem(r, 0, new QTableWidgetItem(imported->rows[r].value(0)));
+}
+
+std::optional<StatementEngine::Result> StatementWindow::computedForForm() {
+    const int period = m_period->currentText().toInt();
+    if (!m_computed || m_computedPeriod != period)
+        compute(false);
+    if (!m_computed || m_computedPeriod != period)
+        return std::nullopt; // the computation failed and said why
+    return m_computed;
+}
+
+void StatementWindow::printStatementForm() {
+    const auto computed = computedForForm();
+    if (!computed)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    PrintPreviewDialog dialog(
+        &printer, StatementForm::of(m_format.kind, *computed, m_computedPeriod, m_session),
+        m_messages, this);
+    dialog.exec();
+}
+
+void StatementWindow::exportStatementForm() {
+    const auto computed = computedForForm();
+    if (!computed)
+        return;
+    QString path =
+        m_dialogs.saveFileName(QStringLiteral("导出报表"), m_format.table + QStringLiteral(".xlsx"),
+                               QStringLiteral("Excel 工作簿 (*.xlsx);;PDF 文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    if (!pdf && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    const ReportDocument document =
+        StatementForm::of(m_format.kind, *computed, m_computedPeriod, m_session);
+    const QString problem = pdf ? writeReportPdf(document, path) : writeReportXlsx(document, path);
+    if (!problem.isEmpty()) {
+        m_messages.warning(problem, QStringLiteral("系统消息"));
+        return;
+    }
+    m_messages.info(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)),
+                    QStringLiteral("系统消息"));
 }
 
 #include "moc_StatementWindow.cpp"

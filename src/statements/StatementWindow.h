@@ -3,6 +3,7 @@
 #include "statements/StatementEngine.h"
 
 #include <QDialog>
+#include <optional>
 
 class Database;
 class FileDialogs;
@@ -28,6 +29,10 @@ public:
     void saveStatementLayout();
     void exportStatement();
     void importStatement();
+    // 打印: the statutory form in a print preview; 导出报表: the form as .xlsx or PDF. Both
+    // take the figures computed for the chosen period, computing them first when needed.
+    void printStatementForm();
+    void exportStatementForm();
 
 private:
     // `announce`: shows the message that ends a computation.
@@ -49,4 +54,8 @@ private:
     QTableWidget *m_working;
     QLabel *m_notes; // what the figures leave out, under the statement
     QAction *m_save = nullptr;
+    // The figures shown, and their period, for the form; none while the formulas are shown.
+    std::optional<StatementEngine::Result> m_computed;
+    int m_computedPeriod = 0;
+    std::optional<StatementEngine::Result> computedForForm();
 };
