@@ -85,6 +85,8 @@ TEST_F(StatementFormWindowTest, ExportFormWritesTheWorkbookTheDialogNames) {
 }
 
 TEST_F(StatementFormWindowTest, CommandLineDrawsTheFormAsPdf) {
+    if (onServer())
+        GTEST_SKIP() << "the command runs on the local data folder's books";
     const QString path = m_dir.filePath(QStringLiteral("资产负债表.pdf"));
     const QStringList words{QStringLiteral("--data-dir"),
                             m_directory->root(),
