@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/Formatting.h"
+#include "data/Money.h"
 #include "exchange/NumberTitles.h"
 #include "exchange/ReportDocumentXlsx.h"
 #include "exchange/SheetExchange.h"
@@ -122,7 +123,11 @@ void StatementWindow::showReportRows(const QList<QStringList> &rows,
     m_report->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < m_format.columns.size(); ++c) {
-            auto *item = new QTableWidgetItem(rows[r].value(c));
+            const QString text = rows[r].value(c);
+            auto *item = new QTableWidgetItem(text);
+            // Figures stand right, also those of the year columns that are computed or typed.
+            if (text.contains(QLatin1Char('.')) && Money::parse(text))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (m_format.formulaColumns.contains(c)) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 // A long formula does not fit its column; the tooltip shows it whole, also
