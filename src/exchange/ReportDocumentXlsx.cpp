@@ -1,10 +1,9 @@
 #include "exchange/ReportDocumentXlsx.h"
 
+#include "exchange/XlsxFile.h"
 #include "exchange/XlsxWriter.h"
 
 #include <QFile>
-#include <filesystem>
-#include <system_error>
 #include <xlsxwriter.h>
 
 namespace {
@@ -44,12 +43,19 @@ QByteArray reportUtf8(const QString &text) {
 QString writeReportXlsx(const ReportDocument &document, const QString &path) {
     const QString temporary = path + QStringLiteral(".~tmp");
     QFile::remove(temporary);
-    lxw_workbook *workbook = workbook_new(QFile::encodeName(temporary).constData());
+    lxw_workbook *workbook = nullptr;
+    lxw_worksheet *sheet = nullptr;
+    {
+        const xlsxFile::QuietStandardError quiet;
+        workbook = workbook_new(QFile::encodeName(temporary).constData());
+        if (workbook)
+            sheet = workbook_add_worksheet(
+                workbook, reportUtf8(XlsxWriter::sheetName(document.title)).constData());
+    }
     if (!workbook)
         return QStringLiteral("导出失败: 无法创建文件 %1").arg(path);
-    lxw_worksheet *sheet = workbook_add_worksheet(
-        workbook, reportUtf8(XlsxWriter::sheetName(document.title)).constData());
     if (!sheet) {
+        const xlsxFile::QuietStandardError quiet;
         workbook_close(workbook);
         QFile::remove(temporary);
         return QStringLiteral("导出失败: 无法创建工作表");
@@ -159,23 +165,5 @@ QString writeReportXlsx(const ReportDocument &document, const QString &path) {
         worksheet_set_landscape(sheet);
     worksheet_fit_to_pages(sheet, 1, 0);
 
-    const lxw_error closed = workbook_close(workbook);
-    if (error == LXW_NO_ERROR)
-        error = closed;
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(temporary);
-        if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE)
-            return QStringLiteral(
-                       "导出失败: 无法写入文件 %1，请检查文件夹是否可写、文件是否正被其他程序打开")
-                .arg(path);
-        return QStringLiteral("导出失败: %1").arg(QString::fromUtf8(lxw_strerror(error)));
-    }
-    std::error_code moved;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporary).toStdString()),
-                            std::filesystem::path(QFile::encodeName(path).toStdString()), moved);
-    if (moved) {
-        QFile::remove(temporary);
-        return QStringLiteral("导出失败: 无法写入文件 %1，文件可能正被其他程序打开").arg(path);
-    }
-    return {};
+    return xlsxFile::finish(workbook, error, temporary, path);
 }

@@ -1,18 +1,11 @@
 #include "exchange/XlsxWriter.h"
 
+#include "exchange/XlsxFile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <system_error>
 #include <xlsxwriter.h>
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -22,10 +15,6 @@ constexpr int kMaxTextLength = 32767;
 // A double holds 15 significant decimal digits exactly; longer digit strings (bank
 // accounts, long codes) stay text.
 constexpr int kMaxSignificantDigits = 15;
-
-QString failure(lxw_error error) {
-    return QStringLiteral("导出失败: %1").arg(QString::fromUtf8(lxw_strerror(error)));
-}
 
 // Number formats shared by all cells of the workbook, by separators and decimals.
 class NumberFormats {
@@ -69,55 +58,6 @@ QString escapedText(const QString &text) {
         }
     }
     return out;
-}
-
-// libxlsxwriter tells its failures in English on standard error ("[ERROR][packager.c:…]");
-// the operator is told in Chinese by the returned text, so the library's lines are kept off
-// the terminal while it creates and closes files, the calls that can fail that way.
-class QuietStandardError {
-public:
-    QuietStandardError() {
-        std::fflush(stderr);
-#ifdef Q_OS_WIN
-        m_saved = _dup(2);
-        const int nowhere = _open("NUL", _O_WRONLY);
-        if (m_saved >= 0 && nowhere >= 0)
-            _dup2(nowhere, 2);
-        if (nowhere >= 0)
-            _close(nowhere);
-#else
-        m_saved = dup(2);
-        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (m_saved >= 0 && nowhere >= 0)
-            dup2(nowhere, 2);
-        if (nowhere >= 0)
-            close(nowhere);
-#endif
-    }
-    ~QuietStandardError() {
-        std::fflush(stderr);
-        if (m_saved < 0)
-            return;
-#ifdef Q_OS_WIN
-        _dup2(m_saved, 2);
-        _close(m_saved);
-#else
-        dup2(m_saved, 2);
-        close(m_saved);
-#endif
-    }
-    QuietStandardError(const QuietStandardError &) = delete;
-    QuietStandardError &operator=(const QuietStandardError &) = delete;
-
-private:
-    int m_saved = -1;
-};
-
-bool replaceFile(const QString &from, const QString &to) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
-    return !error;
 }
 
 } // namespace
@@ -178,7 +118,7 @@ QString XlsxWriter::write(const Sheet &sheet, const QString &path, const Progres
     lxw_workbook *workbook = nullptr;
     lxw_worksheet *worksheet = nullptr;
     {
-        const QuietStandardError quiet;
+        const xlsxFile::QuietStandardError quiet;
         workbook = workbook_new_opt(QFile::encodeName(temporary).constData(), &options);
         if (workbook) {
             worksheet =
@@ -191,7 +131,7 @@ QString XlsxWriter::write(const Sheet &sheet, const QString &path, const Progres
         return QStringLiteral("导出失败: 无法创建文件 %1").arg(path);
     if (!worksheet) {
         // Rows go through a temporary file of the library's; without one nothing is written.
-        const QuietStandardError quiet;
+        const xlsxFile::QuietStandardError quiet;
         workbook_close(workbook);
         QFile::remove(temporary);
         return QStringLiteral("导出失败: 无法创建临时文件, 请检查临时文件夹是否可写");
@@ -220,24 +160,5 @@ QString XlsxWriter::write(const Sheet &sheet, const QString &path, const Progres
         if (progress && (r % 1000 == 999 || r + 1 == total))
             progress(r + 1, total);
     }
-    lxw_error closed = LXW_NO_ERROR;
-    {
-        const QuietStandardError quiet;
-        closed = workbook_close(workbook);
-    }
-    if (error == LXW_NO_ERROR)
-        error = closed;
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(temporary);
-        if (error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE)
-            return QStringLiteral(
-                       "导出失败: 无法写入文件 %1，请检查文件夹是否可写、文件是否正被其他程序打开")
-                .arg(path);
-        return failure(error);
-    }
-    if (!replaceFile(temporary, path)) {
-        QFile::remove(temporary);
-        return QStringLiteral("导出失败: 无法写入文件 %1，文件可能正被其他程序打开").arg(path);
-    }
-    return {};
+    return xlsxFile::finish(workbook, error, temporary, path);
 }
