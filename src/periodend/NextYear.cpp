@@ -228,8 +228,7 @@ NextYear::Outcome NextYear::create(const Request &request) {
 QString NextYear::Outcome::message() const {
     switch (result) {
     case Result::Created:
-        return QStringLiteral(
-                   "下年账套已生成: 期初余额 %1 行, 固定资产 %2 项. 请登录新账套核对期初余额")
+        return QStringLiteral("期初余额 %1 行, 固定资产 %2 项. 请登录新账套核对期初余额")
             .arg(openingRows)
             .arg(assets);
     case Result::NotAllowed:
