@@ -1,5 +1,6 @@
 #include "login/UserStore.h"
 
+#include "app/Rights.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/PasswordHash.h"
@@ -37,7 +38,7 @@ UserStore::Result UserStore::add(const QString &number, const QString &name,
     if (trimmedNumber.isEmpty() || trimmedName.isEmpty() || trimmedPermission.isEmpty())
         return Result::Incomplete;
     const auto granted = permissions::fromText(trimmedPermission);
-    if (!granted || !permissions::atLeast(by.permission, *granted))
+    if (!granted || !rights::decide(by, rights::Action::AddUser, *granted).allowed())
         return Result::NotPermitted;
     // The password is kept as typed: the login compares it as typed too. Hashed before the
     // lock is taken, as hashing is slow on purpose.
@@ -56,11 +57,16 @@ UserStore::Result UserStore::add(const QString &number, const QString &name,
 
 UserStore::Result UserStore::remove(qint64 rowId, const Operator &by) {
     Transaction transaction(m_db);
-    const QString stored =
+    // The permission as stored now counts, not the one the operator logged in with.
+    const auto stored = permissions::fromText(
         m_db.scalar(QStringLiteral("select 权限 from 用户 where 编号=? order by rowid limit 1"),
                     {by.number})
-            .toString();
-    if (stored != permissions::text(Permission::Auditor))
+            .toString());
+    if (!stored)
+        return Result::NotPermitted;
+    Operator asStored = by;
+    asStored.permission = *stored;
+    if (!rights::decide(asStored, rights::Action::DeleteUser).allowed())
         return Result::NotPermitted;
     if (rowId <= 0)
         return Result::NothingSelected;

@@ -1,5 +1,6 @@
 #include "periodend/BatchMarking.h"
 
+#include "app/Rights.h"
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
@@ -103,9 +104,9 @@ QString actionOf(BatchMarking::Command command) {
 } // namespace
 
 BatchMarking::Result BatchMarking::run(Command command, const Progress &progress) {
-    const Permission permission = m_session.user.permission;
-    const bool poster = permissions::atLeast(permission, Permission::Poster);
-    const bool auditor = permission == Permission::Auditor;
+    const auto may = [&](rights::Action action) {
+        return rights::decide(m_session.user, action).allowed();
+    };
     Transaction transaction(m_db);
     int marked = 0;
     // A month another program closed meanwhile keeps its marks.
@@ -113,7 +114,7 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
         return Result::PeriodChanged;
     switch (command) {
     case Command::Post:
-        if (!poster)
+        if (!may(rights::Action::Post))
             return Result::NotPermitted;
         marked = postUnposted(progress);
         break;
@@ -121,7 +122,7 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
         // The audited rows are reported before the permission, as operators know it.
         if (count(Rows::Audited) > 0)
             return Result::AuditedRowsExist;
-        if (!poster)
+        if (!may(rights::Action::CancelPosting))
             return Result::NotPermitted;
         {
             const QSet<qint64> cancelling = vouchersWith(Rows::PostedUnaudited);
@@ -133,12 +134,12 @@ BatchMarking::Result BatchMarking::run(Command command, const Progress &progress
     case Command::Audit:
         if (count(Rows::Unposted) > 0)
             return Result::UnpostedRowsExist;
-        if (!auditor)
+        if (!may(rights::Action::Audit))
             return Result::NotPermitted;
         marked = stamp(Mark::Auditor, m_session.user.number, Rows::PostedUnaudited, progress);
         break;
     case Command::CancelAudit:
-        if (!auditor)
+        if (!may(rights::Action::CancelAudit))
             return Result::NotPermitted;
         marked = stamp(Mark::Auditor, Database::textOrNull(QString()), Rows::All, progress);
         break;

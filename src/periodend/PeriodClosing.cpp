@@ -1,5 +1,6 @@
 #include "periodend/PeriodClosing.h"
 
+#include "app/Rights.h"
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
@@ -8,7 +9,7 @@
 #include "periodend/CurrentPeriod.h"
 
 PeriodClosing::Result PeriodClosing::check() {
-    if (m_session.user.permission != Permission::Auditor)
+    if (!rights::decide(m_session.user, rights::Action::ClosePeriod).allowed())
         return Result::NotPermitted;
     if (m_session.currentPeriod >= 12)
         return Result::YearEnd;
@@ -64,7 +65,7 @@ QString PeriodClosing::groupedVoucherTotalsSql() {
 }
 
 PeriodClosing::Result PeriodClosing::cancel() {
-    if (m_session.user.permission != Permission::Auditor)
+    if (!rights::decide(m_session.user, rights::Action::ReopenPeriod).allowed())
         return Result::NotPermitted;
     Transaction transaction(m_db);
     if (!periodStillCurrent(m_db, m_session))

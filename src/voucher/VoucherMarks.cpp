@@ -1,5 +1,6 @@
 #include "voucher/VoucherMarks.h"
 
+#include "app/Rights.h"
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
@@ -35,7 +36,7 @@ void VoucherMarks::setMark(const VoucherKey &key, const QString &column, const Q
 }
 
 VoucherMarks::Result VoucherMarks::post(const VoucherKey &key) {
-    if (!permissions::atLeast(m_session.user.permission, Permission::Poster))
+    if (!rights::decide(m_session.user, rights::Action::Post).allowed())
         return Result::NotPermitted;
     Transaction transaction(m_db);
     if (VoucherStore::isMonthClosed(m_db, key.month))
@@ -53,7 +54,7 @@ VoucherMarks::Result VoucherMarks::post(const VoucherKey &key) {
 }
 
 VoucherMarks::Result VoucherMarks::cancelPosting(const VoucherKey &key) {
-    if (!permissions::atLeast(m_session.user.permission, Permission::Poster))
+    if (!rights::decide(m_session.user, rights::Action::CancelPosting).allowed())
         return Result::NotPermitted;
     Transaction transaction(m_db);
     if (VoucherStore::isMonthClosed(m_db, key.month))
@@ -71,7 +72,7 @@ VoucherMarks::Result VoucherMarks::cancelPosting(const VoucherKey &key) {
 }
 
 VoucherMarks::Result VoucherMarks::audit(const VoucherKey &key) {
-    if (m_session.user.permission != Permission::Auditor)
+    if (!rights::decide(m_session.user, rights::Action::Audit).allowed())
         return Result::NotPermitted;
     Transaction transaction(m_db);
     if (VoucherStore::isMonthClosed(m_db, key.month))
@@ -89,7 +90,7 @@ VoucherMarks::Result VoucherMarks::audit(const VoucherKey &key) {
 }
 
 VoucherMarks::Result VoucherMarks::cancelAudit(const VoucherKey &key) {
-    if (m_session.user.permission != Permission::Auditor)
+    if (!rights::decide(m_session.user, rights::Action::CancelAudit).allowed())
         return Result::NotPermitted;
     Transaction transaction(m_db);
     if (VoucherStore::isMonthClosed(m_db, key.month))

@@ -269,16 +269,22 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     if (booked.result != SaveResult::Saved)
         return booked;
     QString before;
+    if (!replacing && !rights::decide(m_session.user, rights::Action::SaveNewVoucher).allowed())
+        return {SaveResult::NotPermitted, -1};
     if (replacing) {
-        switch (marksOf(*replacing)) {
-        case RemoveResult::Posted:
-            return {SaveResult::Posted, -1};
-        case RemoveResult::Audited:
-            return {SaveResult::Audited, -1};
-        case RemoveResult::Removed:
-        case RemoveResult::NotFound:
-        case RemoveResult::MonthClosed:
-            break;
+        // A replaced number that holds nothing any more is saved as new.
+        if (const auto stored = rightsStateOf(*replacing)) {
+            switch (
+                rights::decide(m_session.user, rights::Action::ChangeVoucher, *stored).refusal) {
+            case rights::Decision::Refusal::Posted:
+                return {SaveResult::Posted, -1};
+            case rights::Decision::Refusal::Audited:
+                return {SaveResult::Audited, -1};
+            case rights::Decision::Refusal::Permission:
+                return {SaveResult::NotPermitted, -1};
+            case rights::Decision::Refusal::None:
+                break;
+            }
         }
         before = linesText(*replacing);
         deleteLines(*replacing);
@@ -317,7 +323,7 @@ void VoucherStore::insertLines(const Voucher &voucher) {
     }
 }
 
-VoucherStore::RemoveResult VoucherStore::marksOf(const VoucherKey &key) {
+std::optional<rights::VoucherState> VoucherStore::rightsStateOf(const VoucherKey &key) {
     QSqlQuery marks = m_db.exec(
         QStringLiteral("select count(*), count(nullif(审核编号, '')), count(nullif(记账编号, '')) "
                        "from 凭证 where 凭证编号=? and ") +
@@ -325,12 +331,22 @@ VoucherStore::RemoveResult VoucherStore::marksOf(const VoucherKey &key) {
         keyValues(key));
     marks.next();
     if (marks.value(0).toInt() == 0)
-        return RemoveResult::NotFound;
-    if (marks.value(1).toInt() > 0)
-        return RemoveResult::Audited;
-    if (marks.value(2).toInt() > 0)
-        return RemoveResult::Posted;
-    return RemoveResult::Removed;
+        return std::nullopt;
+    rights::VoucherState state;
+    state.audited = marks.value(1).toInt() > 0;
+    state.posted = marks.value(2).toInt() > 0;
+    // The maker as load shows it: the first line's 制单编号 and that user's name.
+    state.makerNumber =
+        m_db.scalar(QStringLiteral("select 制单编号 from 凭证 where 凭证编号=? and ") + kMonth +
+                        QStringLiteral(" order by rowid limit 1"),
+                    keyValues(key))
+            .toString();
+    if (!state.makerNumber.isEmpty())
+        state.makerName =
+            m_db.scalar(QStringLiteral("select 用户 from 用户 where 编号=? order by rowid limit 1"),
+                        {state.makerNumber})
+                .toString();
+    return state;
 }
 
 QString VoucherStore::linesText(const VoucherKey &key) {
@@ -351,9 +367,19 @@ VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
     Transaction transaction(m_db);
     if (isMonthClosed(m_db, key.month))
         return RemoveResult::MonthClosed;
-    const RemoveResult marks = marksOf(key);
-    if (marks != RemoveResult::Removed)
-        return marks;
+    const auto stored = rightsStateOf(key);
+    if (!stored)
+        return RemoveResult::NotFound;
+    switch (rights::decide(m_session.user, rights::Action::DeleteVoucher, *stored).refusal) {
+    case rights::Decision::Refusal::Posted:
+        return RemoveResult::Posted;
+    case rights::Decision::Refusal::Audited:
+        return RemoveResult::Audited;
+    case rights::Decision::Refusal::Permission:
+        return RemoveResult::NotPermitted;
+    case rights::Decision::Refusal::None:
+        break;
+    }
     const QString before = linesText(key);
     deleteLines(key);
     OperationLog::append(m_db, m_session.user, QStringLiteral("删除凭证"),
@@ -361,6 +387,16 @@ VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
     transaction.commit();
     return RemoveResult::Removed;
 }
+
+namespace {
+// The refusals of the rights are worded where they are decided.
+QString changeRefusal(rights::Decision::Refusal refusal) {
+    return rights::Decision{refusal}.reason(rights::Action::ChangeVoucher);
+}
+QString deleteRefusal(rights::Decision::Refusal refusal) {
+    return rights::Decision{refusal}.reason(rights::Action::DeleteVoucher);
+}
+} // namespace
 
 QString VoucherStore::message(SaveResult result) {
     switch (result) {
@@ -385,14 +421,16 @@ QString VoucherStore::message(SaveResult result) {
     case SaveResult::MonthClosed:
         return QStringLiteral("凭证所在的月份已结账, 不能保存; 请检查日期或先取消结账");
     case SaveResult::Posted:
-        return QStringLiteral("凭证已记账,不能修改; 请先取消记账");
+        return changeRefusal(rights::Decision::Refusal::Posted);
     case SaveResult::Audited:
-        return QStringLiteral("凭证已审核,不能修改; 请先取消审核和记账");
+        return changeRefusal(rights::Decision::Refusal::Audited);
     case SaveResult::ChangedMeanwhile:
         return QStringLiteral("该凭证已被其他操作员修改或删除, 您的修改没有保存; "
                               "请重新打开该凭证后再改");
     case SaveResult::CashFlowNotAllowed:
         return QStringLiteral("该行科目不设流量项目, 不能填流量编码,保存失败");
+    case SaveResult::NotPermitted:
+        return changeRefusal(rights::Decision::Refusal::Permission);
     }
     return {};
 }
@@ -411,11 +449,13 @@ QString VoucherStore::message(RemoveResult result) {
     case RemoveResult::NotFound:
         return QStringLiteral("本月没有这个凭证号的凭证");
     case RemoveResult::Posted:
-        return QStringLiteral("凭证已记账,不能删除; 请先取消记账");
+        return deleteRefusal(rights::Decision::Refusal::Posted);
     case RemoveResult::Audited:
-        return QStringLiteral("凭证已审核,不能删除; 请先取消审核和记账");
+        return deleteRefusal(rights::Decision::Refusal::Audited);
     case RemoveResult::MonthClosed:
         return QStringLiteral("凭证所在的月份已结账, 不能删除; 请先取消结账");
+    case RemoveResult::NotPermitted:
+        return deleteRefusal(rights::Decision::Refusal::Permission);
     }
     return {};
 }

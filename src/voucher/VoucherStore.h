@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Rights.h"
 #include "voucher/CodeLookup.h"
 #include "voucher/Voucher.h"
 
@@ -26,8 +27,9 @@ public:
         Audited,            // the voucher replaced is audited: its audit must be cancelled first
         ChangedMeanwhile,   // another operator changed or deleted the voucher since it was loaded
         CashFlowNotAllowed, // a line names a cash-flow item, but its account has none
+        NotPermitted,       // the voucher replaced is another maker's, and the operator no 审核
     };
-    enum class RemoveResult { Removed, NotFound, Posted, Audited, MonthClosed };
+    enum class RemoveResult { Removed, NotFound, Posted, Audited, MonthClosed, NotPermitted };
 
     // Whether a closing has covered the month: its vouchers and their marks stay as they are.
     static bool isMonthClosed(Database &db, int month);
@@ -68,10 +70,12 @@ public:
     // Stores a new voucher, or replaces the one at `replacing` with it; all or nothing. The
     // stored voucher is unposted and unaudited, made by the session's operator. A posted or
     // audited voucher is never replaced: its audit and posting are cancelled first, by
-    // operators with those rights. A voucher that carries the stored state it was loaded with
-    // replaces only lines still in that state.
+    // operators with those rights. Only its maker or a 审核 operator replaces a voucher
+    // (rights::decide). A voucher that carries the stored state it was loaded with replaces
+    // only lines still in that state.
     SaveOutcome save(const Voucher &voucher, std::optional<VoucherKey> replacing = std::nullopt);
-    // Deletes a voucher that is neither posted nor audited.
+    // Deletes a voucher that is neither posted nor audited, when the operator may (its maker
+    // or a 审核 operator).
     RemoveResult remove(const VoucherKey &key);
 
     static QString message(SaveResult result);
@@ -83,8 +87,9 @@ private:
     // The lines checked against the books (checkAccountUse), in order; the first fault wins.
     SaveOutcome checkAgainstBooks(const std::vector<VoucherLine> &lines);
     QVariantList keyValues(const VoucherKey &key) const;
-    // Whether any line of the voucher carries a poster's or an auditor's mark.
-    RemoveResult marksOf(const VoucherKey &key);
+    // The stored voucher's maker and whether any line carries a poster's or an auditor's
+    // mark; nullopt when nothing is stored under the key.
+    std::optional<rights::VoucherState> rightsStateOf(const VoucherKey &key);
     void deleteLines(const VoucherKey &key);
     // The stored lines as the operation log records them.
     QString linesText(const VoucherKey &key);

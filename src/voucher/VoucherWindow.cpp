@@ -1,6 +1,7 @@
 #include "voucher/VoucherWindow.h"
 #include "ui/NamedWidgets.h"
 
+#include "app/Rights.h"
 #include "app/Session.h"
 #include "data/Formatting.h"
 #include "exchange/NumberTitles.h"
@@ -705,8 +706,12 @@ void VoucherWindow::hideLookup() {
 
 // --- loading, edit rights, toolbar --------------------------------------------------------------
 
-bool VoucherWindow::mayEditVoucherOf(const QString &makerName) const {
-    return m_session.user.permission == Permission::Auditor || m_session.user.name == makerName;
+bool VoucherWindow::mayEditVoucher(const Voucher &voucher) const {
+    rights::VoucherState state;
+    state.makerName = voucher.makerName;
+    state.posted = voucher.isPosted();
+    state.audited = !voucher.auditorName.isEmpty();
+    return rights::decide(m_session.user, rights::Action::ChangeVoucher, state).allowed();
 }
 
 void VoucherWindow::applyEditRight(bool editable) {
@@ -720,15 +725,15 @@ void VoucherWindow::applyEditRight(bool editable) {
 
 void VoucherWindow::updateToolbar() {
     const bool inPeriod = currentMonth() == m_session.currentPeriod;
-    const Permission permission = m_session.user.permission;
-    const bool poster = inPeriod && permissions::atLeast(permission, Permission::Poster);
-    const bool auditor = inPeriod && permission == Permission::Auditor;
+    const auto may = [&](rights::Action action) {
+        return inPeriod && rights::decide(m_session.user, action).allowed();
+    };
     for (const char *caption : {"新增", "删除", "保存"})
         m_actions.value(QString::fromUtf8(caption))->setEnabled(inPeriod);
-    m_actions.value(QStringLiteral("记账"))->setEnabled(poster);
-    m_actions.value(QStringLiteral("消记"))->setEnabled(poster);
-    m_actions.value(QStringLiteral("审核"))->setEnabled(auditor);
-    m_actions.value(QStringLiteral("消审"))->setEnabled(auditor);
+    m_actions.value(QStringLiteral("记账"))->setEnabled(may(rights::Action::Post));
+    m_actions.value(QStringLiteral("消记"))->setEnabled(may(rights::Action::CancelPosting));
+    m_actions.value(QStringLiteral("审核"))->setEnabled(may(rights::Action::Audit));
+    m_actions.value(QStringLiteral("消审"))->setEnabled(may(rights::Action::CancelAudit));
     m_actions.value(QStringLiteral("查询"))->setEnabled(true);
     // Exporting only reads the grid: any voucher shown may be exported.
     m_actions.value(QStringLiteral("导出"))->setEnabled(true);
@@ -787,7 +792,7 @@ void VoucherWindow::loadVoucher(const VoucherKey &key) {
     m_maker->setText(voucher->makerName);
     m_poster->setText(voucher->posterName);
     m_auditor->setText(voucher->auditorName);
-    applyEditRight(!voucher->isPosted() && mayEditVoucherOf(voucher->makerName));
+    applyEditRight(mayEditVoucher(*voucher));
     refreshTotals();
     adjustRowHeights();
     m_shown = key;

@@ -105,7 +105,7 @@ private:
     void markClean();
     bool hasUnsavedInput();
     void applyEditRight(bool editable);
-    bool mayEditVoucherOf(const QString &makerName) const;
+    bool mayEditVoucher(const Voucher &voucher) const;
     void updateToolbar();
     void adjustRowHeights();
     void insertLine();
