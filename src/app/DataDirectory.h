@@ -14,7 +14,12 @@ public:
     const QString &root() const { return m_root; }
     QString indexPath() const;
     QString templatePath() const;
+    // Throws DatabaseError when the name would lead out of this folder ("../x", "a/b", an
+    // absolute path): index.db is an ordinary file that anyone may have edited, and its
+    // names decide which files are opened, copied and deleted.
     QString accountSetPath(const QString &databaseName) const;
+    // Whether <databaseName>.db is a file directly in this folder.
+    bool holdsAccountSet(const QString &databaseName) const;
 
 private:
     QString m_root;

@@ -4,6 +4,7 @@
 #include "data/PasswordHash.h"
 #include "data/PresetAccounts.h"
 #include "data/PresetStatements.h"
+#include "data/PrivateFile.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 
@@ -121,6 +122,7 @@ void build(const QString &path) {
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QRandomGenerator::global()->generate());
     try {
+        privateFile::create(temporary);
         Database db(temporary, Database::OpenMode::CreateIfMissing);
         schema::createAccountSet(db);
         Transaction transaction(db);
@@ -150,8 +152,11 @@ void addMissingPresets(Database &db, int fromVersion) {
 }
 
 void ensure(const QString &path) {
-    if (QFileInfo::exists(path) && isCurrent(path))
+    if (QFileInfo::exists(path) && isCurrent(path)) {
+        // Every new set is a copy of it, its permissions included.
+        privateFile::restrict(path);
         return;
+    }
     build(path);
 }
 

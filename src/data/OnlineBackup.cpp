@@ -1,6 +1,7 @@
 #include "data/OnlineBackup.h"
 
 #include "data/Database.h"
+#include "data/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,8 @@ Connection open(const QString &path, int flags, QString &error) {
 
 QString copy(sqlite3 *from, const QString &sourcePath, const QString &target) {
     QString error;
+    // A copy of books is as private as the books.
+    privateFile::create(target);
     const Connection to = open(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
     if (!to)
         return QStringLiteral("无法写入 %1: %2").arg(shown(target), error);

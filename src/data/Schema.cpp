@@ -6,6 +6,7 @@
 #include "data/OnlineBackup.h"
 #include "data/OperationLog.h"
 #include "data/PostingChain.h"
+#include "data/PrivateFile.h"
 #include "data/Transaction.h"
 
 #include <QCryptographicHash>
@@ -295,6 +296,8 @@ bool isOwnAccountSet(Database &db) {
 }
 
 std::unique_ptr<Database> openIndex(const QString &path) {
+    // The list names every set and holds the deletion passwords: as private as the books.
+    privateFile::create(path);
     auto db = std::make_unique<Database>(path, Database::OpenMode::CreateIfMissing);
     if (!db->hasTable(QStringLiteral("账套")) && db->userVersion() == 0)
         createIndex(*db);

@@ -3,6 +3,7 @@
 #include "data/AccountSetTemplate.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
+#include "data/PrivateFile.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "login/AccountSetIndex.h"
@@ -141,7 +142,7 @@ QString AccountSetCreator::buildFile(const QString &target, const AccountSetInfo
         QFile::remove(built);
         throw DatabaseError(QStringLiteral("无法创建账套数据库文件 %1").arg(target));
     }
-    QFile::setPermissions(built, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    privateFile::restrict(built);
     try {
         auto books = schema::openAccountSet(built);
         accountSetTemplate::personalise(*books);

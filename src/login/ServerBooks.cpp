@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
 #include "data/OperationLog.h"
+#include "data/PrivateFile.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
 #include "login/AccountSetIndex.h"
@@ -78,6 +79,7 @@ QString ServerBooks::copyToFile(Database &books, const QString &targetPath) {
     const QString partial = targetPath + QStringLiteral(".part");
     QFile::remove(partial);
     try {
+        privateFile::create(partial);
         Database file(partial, Database::OpenMode::CreateIfMissing);
         schema::createAccountSet(file);
         Transaction transaction(file);
