@@ -38,12 +38,16 @@ QStringList CliVerify::problems(const QString &databasePath, int year) {
     QStringList found;
     // The file itself first: a damaged file makes every later check meaningless.
     const DatabaseCheck::Result file = DatabaseCheck::quickCheck(databasePath);
+    // Said first and on the standard output: the books are not damaged by it.
+    if (file.interrupted)
+        m_out << DatabaseCheck::interruptedText() << '\n';
     if (!file.ok()) {
         found << file.message();
         return found;
     }
-    // Opened as it is, not brought up to date: the check changes nothing.
-    Database books(databasePath, Database::OpenMode::Existing);
+    // Opened as it is, not brought up to date: the check changes nothing. After an interrupted
+    // command that is the rolled-back copy, never the operator's file.
+    Database books(file.checkedPath, Database::OpenMode::Existing);
     found << booksIntegrity::problems(books, year);
     return found;
 }

@@ -22,7 +22,7 @@ public:
 
 private:
     int report(const QStringList &found);
-    static QStringList problems(const QString &databasePath, int year);
+    QStringList problems(const QString &databasePath, int year);
 
     QStringList listProblems();
 

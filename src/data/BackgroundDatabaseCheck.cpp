@@ -37,7 +37,9 @@ void BackgroundDatabaseCheck::start() {
             }
             m_result = m_check.run();
             if (m_result.ok() && m_year > 0) {
-                Database books(m_result.path, Database::OpenMode::Existing);
+                // The rolled-back copy when a cut-off command left a journal: the books as the
+                // next opening will find them.
+                Database books(m_result.checkedPath, Database::OpenMode::Existing);
                 m_recordProblems = booksIntegrity::problems(books, m_year);
             }
         } catch (...) {

@@ -3,17 +3,79 @@
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/PostingChain.h"
+#include "data/Schema.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace booksIntegrity {
 
-QStringList problems(Database &db, int year) {
+namespace {
+
+const QString kNotOurs = QStringLiteral("不是本程序的账套");
+
+// A table's columns as either engine lists them: the record of a query that reads no row.
+QStringList columnsIn(Database &db, const QString &table) {
+    const QSqlRecord record =
+        db.exec(QStringLiteral("select * from %1 where 1=0").arg(table)).record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+// A chain that cannot be read (a column dropped behind the program) is named, not thrown:
+// the other checks still run.
+template <typename Check> void runCheck(QStringList &found, const QString &what, Check check) {
+    try {
+        found << check();
+    } catch (const DatabaseError &error) {
+        found << QStringLiteral("无法检查%1: %2").arg(what, error.message());
+    }
+}
+
+} // namespace
+
+QStringList schemaProblems(Database &db) {
+    if (!schema::isOwnAccountSet(db))
+        return {kNotOurs};
     QStringList found;
+    // Older books gain the later tables when they are next opened; only the current version's
+    // are all expected now.
+    if (db.userVersion() == schema::kAccountSetVersion) {
+        for (const QString &table : schema::accountSetTables()) {
+            if (!db.hasTable(table)) {
+                found << QStringLiteral("缺少表 %1").arg(table);
+                continue;
+            }
+            const QStringList present = columnsIn(db, table);
+            QStringList missing;
+            for (const QString &column : schema::columnsOf(table)) {
+                if (!present.contains(column))
+                    missing << column;
+            }
+            if (!missing.isEmpty())
+                found << QStringLiteral("表 %1 缺少列 %2")
+                             .arg(table, missing.join(QStringLiteral(", ")));
+        }
+    }
+    found << schema::versionProblems(db);
+    found.removeDuplicates();
+    return found;
+}
+
+QStringList problems(Database &db, int year) {
+    QStringList found = schemaProblems(db);
+    if (found == QStringList{kNotOurs})
+        return found;
     // The posted lines are read in date order, scattered over the table.
     db.mapForReading();
     if (db.hasTable(QStringLiteral("操作日志")))
-        found << OperationLog::chainProblems(db);
+        runCheck(found, QStringLiteral("操作日志"),
+                 [&] { return OperationLog::chainProblems(db); });
     if (db.hasTable(QStringLiteral("记账哈希")))
-        found << PostingChain::problems(db, year);
+        runCheck(found, QStringLiteral("记账哈希"),
+                 [&] { return PostingChain::problems(db, year); });
     return found;
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 
 namespace {
@@ -30,10 +31,16 @@ QString DatabaseCheck::Result::message() const {
         .arg(QDir::toNativeSeparators(path), shown.join(QLatin1Char('\n')));
 }
 
+QString DatabaseCheck::interruptedText() {
+    return QStringLiteral("上次的操作被中断 (留有日志文件), 登录账套时会自动恢复; "
+                          "以下检查按恢复后的账套进行");
+}
+
 DatabaseCheck::Result DatabaseCheck::run() {
     Result result;
     result.path = m_path;
-    result.problems = problems();
+    result.checkedPath = m_path;
+    result.problems = problems(result);
     std::lock_guard lock(m_mutex);
     result.cancelled = m_cancelled;
     if (result.cancelled)
@@ -48,12 +55,35 @@ void DatabaseCheck::cancel() {
         sqlite3_interrupt(m_connection);
 }
 
-QStringList DatabaseCheck::problems() {
-    if (!QFileInfo(m_path).isFile())
+QStringList DatabaseCheck::problems(Result &result) {
+    const QFileInfo file(m_path);
+    if (!file.isFile())
         return {QStringLiteral("找不到文件")};
+    // SQLite takes an empty file for a new, empty database.
+    if (file.size() == 0)
+        return {QStringLiteral("账套文件是空的")};
+    bool hotJournal = false;
+    const QStringList found = quickCheckOf(m_path, SQLITE_OPEN_READONLY, &hotJournal);
+    if (!hotJournal)
+        return found;
+    auto folder = std::make_shared<QTemporaryDir>();
+    const QString copy = folder->filePath(file.fileName());
+    const QString journal = QStringLiteral("-journal");
+    if (!folder->isValid() || !QFile::copy(m_path, copy))
+        return {QStringLiteral("无法复制账套以检查中断的操作: %1").arg(folder->errorString())};
+    // Another program may have rolled the journal back meanwhile: the file is whole again.
+    if (!QFile::copy(m_path + journal, copy + journal))
+        return quickCheckOf(m_path, SQLITE_OPEN_READONLY, &hotJournal);
+    result.interrupted = true;
+    result.checkedPath = copy;
+    result.copyFolder = folder;
+    return quickCheckOf(copy, SQLITE_OPEN_READWRITE, &hotJournal);
+}
+
+QStringList DatabaseCheck::quickCheckOf(const QString &path, int flags, bool *hotJournal) {
+    *hotJournal = false;
     sqlite3 *db = nullptr;
-    const int opened =
-        sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     {
         std::lock_guard lock(m_mutex);
         m_connection = db;
@@ -64,6 +94,7 @@ QStringList DatabaseCheck::problems() {
     if (opened != SQLITE_OK) {
         found << QStringLiteral("无法打开: %1").arg(errorOf(db, opened));
     } else {
+        sqlite3_extended_result_codes(db, 1);
         // A writer committing at this moment holds the file briefly.
         sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt *statement = nullptr;
@@ -78,8 +109,9 @@ QStringList DatabaseCheck::problems() {
             if (line != QStringLiteral("ok"))
                 found << line;
         }
+        *hotJournal = rc == SQLITE_READONLY_ROLLBACK;
         // A file whose first pages are damaged fails before any line comes.
-        if (rc != SQLITE_DONE && rc != SQLITE_INTERRUPT)
+        if (rc != SQLITE_DONE && (rc & 0xff) != SQLITE_INTERRUPT && !*hotJournal)
             found << QStringLiteral("无法读取: %1").arg(errorOf(db, rc));
         sqlite3_finalize(statement);
     }

@@ -267,6 +267,13 @@ void prepareAccountSet(Database &db) {
     if (!missing.isEmpty())
         throw DatabaseError(QStringLiteral("文件 %1 不是本软件的账套数据库 (缺少表: %2).")
                                 .arg(db.path(), missing.join(", ")));
+    // A migration would recreate a dropped log or start a log afresh, and adopt vouchers marked
+    // posted behind the program's back: such books stay as they are until someone looks.
+    const QStringList contradictions = versionProblems(db);
+    if (!contradictions.isEmpty())
+        throw DatabaseError(QStringLiteral("账套数据库 %1 在本程序之外被改动过 (%2), 未打开: "
+                                           "请用最近的备份恢复, 或请技术人员检查.")
+                                .arg(db.path(), contradictions.join(QStringLiteral("; "))));
     // Idempotent creation adds what later versions brought: new tables and indexes.
     const int version = db.userVersion();
     if (version < kAccountSetVersion) {
@@ -285,6 +292,36 @@ void prepareAccountSet(Database &db) {
         }
         transaction.commit();
     }
+}
+
+QStringList versionProblems(Database &db) {
+    // Version 7 brought both tables; a file of an earlier version holds no log entry and no
+    // recorded posting (empty tables prove nothing: the template's are empty).
+    constexpr int kLogVersion = 7;
+    const QString log = QStringLiteral("操作日志");
+    const QString chain = QStringLiteral("记账哈希");
+    const int version = db.userVersion();
+    QStringList found;
+    if (version > kAccountSetVersion)
+        return found;
+    if (version >= kLogVersion) {
+        for (const QString &table : {log, chain}) {
+            if (!db.hasTable(table))
+                found << QStringLiteral("缺少表 %1").arg(table);
+        }
+        return found;
+    }
+    QStringList later;
+    if (db.hasTable(log) && db.exists(QStringLiteral("select 1 from 操作日志")))
+        later << log;
+    if (db.hasTable(chain) && db.exists(QStringLiteral("select 1 from 记账哈希")))
+        later << chain;
+    if (!later.isEmpty())
+        found << QStringLiteral("账套版本号被改低: 版本号为 %1, 账套中却已有版本 %2 起才有的%3")
+                     .arg(version)
+                     .arg(kLogVersion)
+                     .arg(later.join(QStringLiteral("和")));
+    return found;
 }
 
 bool isOwnAccountSet(Database &db) {

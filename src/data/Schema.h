@@ -32,6 +32,10 @@ void prepareAccountSet(Database &db);
 
 // True when an opened file carries this program's mark and the account-set tables.
 bool isOwnAccountSet(Database &db);
+// What an account set's own tables say against its version: the operation log or the posting
+// chain missing where the version has them, or there where the version is older than they are
+// (the version was set lower by hand). Empty when they agree.
+QStringList versionProblems(Database &db);
 
 // Opens (creating when missing) the index of account sets, ready for use.
 std::unique_ptr<Database> openIndex(const QString &path);

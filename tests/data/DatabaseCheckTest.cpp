@@ -44,6 +44,7 @@ TEST_F(DatabaseCheckTest, SoundBooksPassDamagedFilesAreNamed) {
         {"index page overwritten", damagedCopy(), "Page"},
         {"not a database", write(QStringLiteral("文本.db"), QByteArray(8192, 'x')), "无法读取"},
         {"missing", m_dir.path() + QStringLiteral("/没有.db"), "找不到文件"},
+        {"empty", write(QStringLiteral("空.db"), QByteArray()), "账套文件是空的"},
     };
     for (const auto &c : cases) {
         const DatabaseCheck::Result checked = DatabaseCheck::quickCheck(c.path);
@@ -83,6 +84,18 @@ TEST_F(DatabaseCheckTest, BackgroundCheckReportsOnTheStartingThread) {
     EXPECT_EQ(deliveredOn, QThread::currentThread());
     EXPECT_FALSE(delivered.ok());
     EXPECT_FALSE(delivered.problems.isEmpty());
+}
+
+// The check that runs when the desktop program opens books names tables dropped behind it.
+TEST_F(DatabaseCheckTest, BackgroundCheckNamesMissingTables) {
+    m_db->exec(QStringLiteral("drop table 记账哈希"));
+    BackgroundDatabaseCheck check(m_session.databasePath, m_session.accountSet.startYear);
+    QSignalSpy finished(&check, &BackgroundDatabaseCheck::finished);
+    QSignalSpy recordsChanged(&check, &BackgroundDatabaseCheck::recordsChanged);
+    check.start();
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_EQ(recordsChanged.size(), 1);
+    EXPECT_EQ(recordsChanged.at(0).at(0).toStringList(), QStringList{"缺少表 记账哈希"});
 }
 
 // Destroyed while it runs (the program closes at once), the check stops and nothing follows.
