@@ -1,5 +1,6 @@
 #include "periodend/NextYear.h"
 
+#include "app/Rights.h"
 #include "app/Session.h"
 #include "assets/Depreciation.h"
 #include "data/BooksCopy.h"
@@ -160,7 +161,7 @@ NextYear::Request NextYear::proposal(const AccountSetInfo &info) {
 
 NextYear::Outcome NextYear::create(const Request &request) {
     Outcome outcome;
-    if (m_session.user.permission != Permission::Auditor) {
+    if (!rights::decide(m_session.user, rights::Action::StartNextYear).allowed()) {
         outcome.result = Result::NotAllowed;
         return outcome;
     }
