@@ -11,6 +11,7 @@
 #include "cli/TableOutput.h"
 #include "cli/VoucherImport.h"
 #include "data/AccountSetTemplate.h"
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/Schema.h"
@@ -89,7 +90,10 @@ const char *const kHelp =
     "  demo --name N [--lines K] [--seed S] [--replace-leftover]   建立一个演示账套\n"
     "  verify                                 检查账套文件是否完好 (只需 --set; 不做任何修改),\n"
     "                       操作日志是否前后相连未被改动, 已记账凭证是否记账后被改动;\n"
-    "                       有 --server 时检查服务器上的账套是否存在且完整\n"
+    "                       有 --server 时检查服务器上的账套是否存在且完整; 打印操作日志的链头,\n"
+    "                       并与本机曾见到的链头核对\n"
+    "    --head N:HASH      另核对操作日志仍有第 N 条且其哈希为 HASH (备份旁 .head.txt\n"
+    "                       或打印的报表上的链头)\n"
     "退出状态:\n"
     "  0                    完成\n"
     "  1                    被拒绝 (登录、权限或检查未通过)\n"
@@ -270,6 +274,9 @@ bool Cli::login() {
         m_err << (text.isEmpty() ? QStringLiteral("没有这个用户") : text) << '\n';
         return false;
     }
+    // Said, not refused: the commands still read the books; verify names it with status 1.
+    for (const QString &problem : service.witnessProblems())
+        m_err << problem << '\n';
     m_db = schema::openSessionBooks(m_session);
     const PeriodState state = derivePeriodState(*m_db, m_session.accountSet.startPeriod);
     m_session.maxClosedPeriod = state.maxClosedPeriod;
@@ -484,8 +491,15 @@ int Cli::importVouchers(ArgList &args) {
 }
 
 int Cli::verify(ArgList &args) {
+    const std::optional<QString> headText = args.take(QStringLiteral("--head"));
     if (!args.leftover().isEmpty())
         return usage(args.leftover());
+    std::optional<OperationLogHead> anchor;
+    if (headText) {
+        anchor = OperationLogHead::parse(*headText);
+        if (!anchor)
+            return usage(QStringLiteral("--head 应为 条数:哈希, 如 verify 打印的链头"));
+    }
     if (m_setName.isEmpty())
         return usage(QStringLiteral("verify 需要 --set"));
     // No login: the check reads the file as it is and changes nothing, even a damaged one.
@@ -494,13 +508,24 @@ int Cli::verify(ArgList &args) {
         m_err << QStringLiteral("没有账套“%1”").arg(m_setName) << '\n';
         return 1;
     }
+    ChainWitness witness(ChainWitness::pathIn(m_directory->root()));
+    const auto checker = [&](Database &index, const QString &key) {
+        CliVerify verify(m_out, m_err, index);
+        verify.setWitness(witness, key);
+        if (anchor)
+            verify.setAnchor(*anchor);
+        return verify;
+    };
     if (m_server) {
         // The server keeps its files whole itself; what is checked is that the set is there
         // with this program's tables (opening throws a clear text when not), and its records.
         const auto books = m_server->open(*info);
-        return CliVerify(m_out, m_err, m_server->index()).run(*books, info->startYear);
+        Session located;
+        m_server->locate(*info, located);
+        return checker(m_server->index(), ChainWitness::serverKey(located.serverSchema))
+            .run(*books, info->startYear);
     }
-    return CliVerify(m_out, m_err, *m_index)
+    return checker(*m_index, ChainWitness::localKey(info->databaseName))
         .run(m_directory->accountSetPath(info->databaseName), info->startYear);
 }
 

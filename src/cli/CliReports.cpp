@@ -326,7 +326,11 @@ int CliReports::operationLog(ArgList &args) {
     QList<QStringList> rows;
     for (const OperationLogEntry &entry : OperationLog::entries(m_db, filter))
         rows << OperationLog::cells(entry);
-    return m_print(QStringLiteral("操作日志"), OperationLog::titles(), rows);
+    const int status = m_print(QStringLiteral("操作日志"), OperationLog::titles(), rows);
+    // Beside the rows, not among them: the head of the whole log, whatever the filter.
+    const OperationLogHead head = OperationLog::head(m_db);
+    m_err << QStringLiteral("%1 (%2)").arg(head.text(), head.machineText()) << '\n';
+    return status;
 }
 
 int CliReports::cashFlowDetail(ArgList &args) {

@@ -1,6 +1,7 @@
 #include "cli/CliVerify.h"
 
 #include "data/BooksIntegrity.h"
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/DatabaseCheck.h"
 #include "data/OperationLog.h"
@@ -12,7 +13,24 @@ int CliVerify::run(const QString &databasePath, int year) {
 }
 
 int CliVerify::run(Database &books, int year) {
-    return report(booksIntegrity::problems(books, year) + listProblems());
+    return report(booksProblems(books, year) + listProblems());
+}
+
+QStringList CliVerify::booksProblems(Database &books, int year) {
+    QStringList found = booksIntegrity::problems(books, year);
+    if (!books.hasTable(QStringLiteral("操作日志")))
+        return found;
+    try {
+        m_head = OperationLog::head(books);
+        if (m_anchor && !OperationLog::holds(books, *m_anchor))
+            found << ChainWitness::mismatch(*m_anchor, false);
+        if (m_witness)
+            found << m_witness->checkAndRecord(books, m_witnessKey, found.isEmpty());
+    } catch (const DatabaseError &error) {
+        m_head.reset();
+        found << QStringLiteral("无法读取操作日志的链头: %1").arg(error.message());
+    }
+    return found;
 }
 
 QStringList CliVerify::listProblems() {
@@ -24,13 +42,24 @@ QStringList CliVerify::listProblems() {
     return found;
 }
 
+QString CliVerify::headLine(const OperationLogHead &head) {
+    return QStringLiteral("%1 (%2)").arg(head.text(), head.machineText());
+}
+
 int CliVerify::report(const QStringList &found) {
+    // The head goes with the verdict, so it can be written down and given back with --head.
+    const auto printHead = [&](QTextStream &stream) {
+        if (m_head)
+            stream << headLine(*m_head) << '\n';
+    };
     if (found.isEmpty()) {
         m_out << QStringLiteral("账套完好") << '\n';
+        printHead(m_out);
         return 0;
     }
     for (const QString &problem : found)
         m_err << problem << '\n';
+    printHead(m_err);
     return 1;
 }
 
@@ -48,6 +77,6 @@ QStringList CliVerify::problems(const QString &databasePath, int year) {
     // Opened as it is, not brought up to date: the check changes nothing. After an interrupted
     // command that is the rolled-back copy, never the operator's file.
     Database books(file.checkedPath, Database::OpenMode::Existing);
-    found << booksIntegrity::problems(books, year);
+    found << booksProblems(books, year);
     return found;
 }

@@ -1,6 +1,7 @@
 #include "data/BackgroundDatabaseCheck.h"
 
 #include "data/BooksIntegrity.h"
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 
 #include <QThread>
@@ -24,6 +25,13 @@ BackgroundDatabaseCheck::~BackgroundDatabaseCheck() {
     }
 }
 
+void BackgroundDatabaseCheck::checkRecords(Database &books) {
+    m_recordProblems = booksIntegrity::problems(books, m_year);
+    if (!m_witnessPath.isEmpty())
+        m_recordProblems << ChainWitness(m_witnessPath)
+                                .checkAndRecord(books, m_witnessKey, m_recordProblems.isEmpty());
+}
+
 void BackgroundDatabaseCheck::start() {
     if (m_thread)
         return;
@@ -32,7 +40,7 @@ void BackgroundDatabaseCheck::start() {
         try {
             if (!m_serverUri.isEmpty()) {
                 auto books = Database::connectServer(m_serverUri, m_serverSchema);
-                m_recordProblems = booksIntegrity::problems(*books, m_year);
+                checkRecords(*books);
                 return;
             }
             m_result = m_check.run();
@@ -40,7 +48,7 @@ void BackgroundDatabaseCheck::start() {
                 // The rolled-back copy when a cut-off command left a journal: the books as the
                 // next opening will find them.
                 Database books(m_result.checkedPath, Database::OpenMode::Existing);
-                m_recordProblems = booksIntegrity::problems(books, m_year);
+                checkRecords(books);
             }
         } catch (...) {
             m_result.cancelled = true;

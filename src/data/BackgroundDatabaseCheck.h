@@ -5,6 +5,7 @@
 #include <QObject>
 #include <memory>
 
+class Database;
 class QThread;
 
 // Runs the quick check of a database file on a thread of its own, so the window that opened
@@ -22,6 +23,13 @@ public:
                                               QObject *parent);
     ~BackgroundDatabaseCheck() override;
 
+    // Holds the books' operation log against this desk's witness too, and moves it on when
+    // the books are sound; what it finds joins recordsChanged.
+    void watchHead(const QString &witnessPath, const QString &key) {
+        m_witnessPath = witnessPath;
+        m_witnessKey = key;
+    }
+
     void start();
 
 signals:
@@ -31,10 +39,14 @@ signals:
     void recordsChanged(const QStringList &problems);
 
 private:
+    void checkRecords(Database &books); // on the worker
+
     DatabaseCheck m_check;
     int m_year;
     QString m_serverUri; // with its schema, for books on a server
     QString m_serverSchema;
+    QString m_witnessPath;
+    QString m_witnessKey;
     DatabaseCheck::Result m_result; // written by the worker, read once it has finished
     QStringList m_recordProblems;   // likewise
     std::unique_ptr<QThread> m_thread;

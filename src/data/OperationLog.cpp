@@ -7,6 +7,7 @@
 #include "data/SqlDates.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 namespace {
 
@@ -127,6 +128,68 @@ QStringList OperationLog::cells(const OperationLogEntry &entry) {
             entry.action,
             entry.object,
             entry.content};
+}
+
+QString OperationLogHead::shortHash(const QString &hash) {
+    if (hash.size() <= 12)
+        return hash;
+    return hash.left(8) + QChar(0x2026) + hash.right(4);
+}
+
+QString OperationLogHead::text() const {
+    if (count == 0)
+        return QStringLiteral("操作日志 0 条");
+    return QStringLiteral("操作日志 %1 条, 末条哈希 %2").arg(count).arg(shortHash(hash));
+}
+
+QString OperationLogHead::shortText() const {
+    if (count == 0)
+        return QStringLiteral("操作日志 0 条");
+    return QStringLiteral("操作日志 %1 条 · %2").arg(count).arg(shortHash(hash));
+}
+
+QString OperationLogHead::machineText() const {
+    return QStringLiteral("%1:%2").arg(count).arg(hash);
+}
+
+std::optional<OperationLogHead> OperationLogHead::parse(const QString &text) {
+    const QString trimmed = text.trimmed();
+    const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::nullopt;
+    bool ok = false;
+    OperationLogHead head;
+    head.count = trimmed.left(colon).toLongLong(&ok);
+    head.hash = trimmed.mid(colon + 1).toLower();
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{64}$"));
+    if (!ok || head.count < 0 || (head.count == 0) != head.hash.isEmpty() ||
+        (head.count > 0 && !hex.match(head.hash).hasMatch()))
+        return std::nullopt;
+    return head;
+}
+
+OperationLogHead OperationLog::head(Database &db) {
+    OperationLogHead head;
+    head.count = db.scalar(QStringLiteral("select count(*) from 操作日志")).toLongLong();
+    if (head.count > 0)
+        head.hash = lastHash(db);
+    return head;
+}
+
+std::optional<QString> OperationLog::hashAt(Database &db, qint64 ordinal) {
+    if (ordinal < 1)
+        return std::nullopt;
+    QSqlQuery query = db.exec(
+        QStringLiteral("select 哈希 from 操作日志 order by rowid limit 1 offset ?"), {ordinal - 1});
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}
+
+bool OperationLog::holds(Database &db, const OperationLogHead &anchor) {
+    if (anchor.count == 0)
+        return true;
+    return hashAt(db, anchor.count) == anchor.hash;
 }
 
 QStringList OperationLog::chainProblems(Database &db) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 class Database;
@@ -19,6 +20,25 @@ struct OperationLogEntry {
     QString content;
     QString previousHash;
     QString hash;
+};
+
+// Where the log ends: how many entries it has and the last one's hash. Kept outside the file
+// (beside backups, on printed forms, in each desk's witness), it shows a log shortened or
+// rebuilt since, which the chain alone cannot.
+struct OperationLogHead {
+    qint64 count = 0;
+    QString hash; // empty for an empty log
+
+    // "操作日志 1234 条, 末条哈希 3f9a01bc…00c2"
+    QString text() const;
+    // "操作日志 1234 条 · 3f9a01bc…00c2", for the foot of a printed form
+    QString shortText() const;
+    // "1234:<hash>", read back by parse()
+    QString machineText() const;
+    // The hash shortened for people: the first 8 and last 4 hex digits.
+    static QString shortHash(const QString &hash);
+    static std::optional<OperationLogHead> parse(const QString &text);
+    bool operator==(const OperationLogHead &) const = default;
 };
 
 // Which entries a report shows; an empty field lets every entry through.
@@ -53,6 +73,13 @@ public:
     // The report's columns and an entry's cells under them.
     static QStringList titles();
     static QStringList cells(const OperationLogEntry &entry);
+
+    // Where the log ends now.
+    static OperationLogHead head(Database &db);
+    // The hash of the entry at this place (1 for the first); none when the log is shorter.
+    static std::optional<QString> hashAt(Database &db, qint64 ordinal);
+    // Whether the log still holds the anchored head: its entry at that place, with that hash.
+    static bool holds(Database &db, const OperationLogHead &anchor);
 
     // The breaks of the chain, one text each; empty when the log is whole.
     static QStringList chainProblems(Database &db);

@@ -1,5 +1,6 @@
 #include "login/LoginService.h"
 
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
@@ -83,6 +84,15 @@ LoginService::Result LoginService::login(const QString &accountSetName, const QS
     // An unknown permission text grants the least.
     session.user.permission =
         permissions::fromText(query.value(1).toString()).value_or(Permission::Preparer);
+    // Each opening moves this desk's witness on, unless the log no longer holds what it saw:
+    // then the witness stays and the opening check names the difference. A break in between
+    // stays in the file for that check to find.
+    try {
+        m_witnessProblems = ChainWitness(ChainWitness::pathIn(m_directory.root()))
+                                .checkAndRecord(*db, ChainWitness::keyOf(session));
+    } catch (const DatabaseError &error) {
+        m_witnessProblems = {QStringLiteral("无法读取操作日志的链头: %1").arg(error.message())};
+    }
     return Result::LoggedIn;
 }
 

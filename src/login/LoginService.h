@@ -42,6 +42,10 @@ public:
 
     static QString message(Result result);
 
+    // What this desk's witness found against the books' log at the last login; empty when
+    // the log still holds the head seen before.
+    const QStringList &witnessProblems() const { return m_witnessProblems; }
+
 private:
     std::optional<AccountSetInfo> find(const QString &name, bool onServer);
     std::unique_ptr<Database> openBooks(const AccountSetInfo &info, bool onServer);
@@ -49,4 +53,5 @@ private:
     const DataDirectory &m_directory;
     Database &m_index;
     ServerBooks *m_server;
+    QStringList m_witnessProblems;
 };

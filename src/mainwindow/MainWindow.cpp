@@ -8,6 +8,7 @@
 #include "assets/WorkloadWindow.h"
 #include "data/BackgroundDatabaseCheck.h"
 #include "data/BooksIntegrity.h"
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "ledgers/AccountSummaryWindow.h"
@@ -270,6 +271,7 @@ void MainWindow::checkBooksInBackground() {
                       ? BackgroundDatabaseCheck::forServer(m_session.serverUri,
                                                            m_session.serverSchema, year, this)
                       : new BackgroundDatabaseCheck(m_session.databasePath, year, this);
+    check->watchHead(ChainWitness::pathIn(m_directory.root()), ChainWitness::keyOf(m_session));
     connect(check, &BackgroundDatabaseCheck::finished, this,
             [this](const DatabaseCheck::Result &result) {
                 if (!result.ok())

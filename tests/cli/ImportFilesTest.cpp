@@ -1,5 +1,7 @@
 #include "cli/CliFixture.h"
+#include "cli/CliVerify.h"
 #include "cli/CsvReader.h"
+#include "data/ChainWitness.h"
 #include "exchange/XlsxWriter.h"
 #include "support/DamagedFile.h"
 #include "support/TestFiles.h"
@@ -235,7 +237,8 @@ TEST_F(ImportFilesTest, VerifyNamesDamageWithoutLoggingIn) {
     const Run sound =
         cli({QStringLiteral("--set"), QStringLiteral("测试账套"), QStringLiteral("verify")});
     EXPECT_EQ(sound.status, 0) << sound.err;
-    EXPECT_EQ(sound.out, QStringLiteral("账套完好\n"));
+    EXPECT_EQ(sound.out,
+              QStringLiteral("账套完好\n") + CliVerify::headLine(OperationLog::head(*m_db)) + '\n');
 
     const QString source = writeFile(QStringLiteral("原.csv"), utf8(kHeader) + kGood);
     ASSERT_EQ(importVouchers(source).status, 0);
@@ -264,6 +267,7 @@ TEST_F(ImportFilesTest, VerifyNamesChangesMadeBehindTheProgram) {
                              QStringLiteral("verify")};
     const Run sound = cli(verify);
     ASSERT_EQ(sound.status, 0) << sound.err;
+    const OperationLogHead seen = OperationLog::head(*m_db);
 
     m_db->exec(QStringLiteral("update 凭证 set 借方金额=20000 where 科目编码='1002'"));
     m_db->exec(
@@ -272,8 +276,10 @@ TEST_F(ImportFilesTest, VerifyNamesChangesMadeBehindTheProgram) {
     const Run changed = cli(verify);
     EXPECT_EQ(changed.status, 1);
     EXPECT_EQ(changed.err, QStringLiteral("操作日志在第 1 条前缺少记录\n"
-                                          "凭证 1 月 1 号记账后被改动\n"
-                                          "账套列表: 第 1 条操作日志被改动\n"));
+                                          "凭证 1 月 1 号记账后被改动\n") +
+                               ChainWitness::mismatch(seen, true) +
+                               QStringLiteral("\n账套列表: 第 1 条操作日志被改动\n") +
+                               CliVerify::headLine(OperationLog::head(*m_db)) + '\n');
 }
 
 TEST_F(ImportFilesTest, OperationLogReportFiltersEntries) {

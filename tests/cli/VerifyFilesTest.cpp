@@ -1,4 +1,5 @@
 #include "cli/CliFixture.h"
+#include "cli/CliVerify.h"
 #include "data/DatabaseCheck.h"
 #include "data/Schema.h"
 #include "data/Transaction.h"
@@ -141,16 +142,19 @@ TEST_F(VerifyFilesTest, CutOffCommandIsNotDamage) {
 
     const Run run = verify();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, DatabaseCheck::interruptedText() + QStringLiteral("\n账套完好\n"));
     EXPECT_TRUE(run.err.isEmpty()) << run.err;
     EXPECT_EQ(bytesOf(path), crashed);
     EXPECT_EQ(bytesOf(journalPath()), journal);
 
     // Opening the books, as logging in does, rolls the cut-off write back.
-    EXPECT_EQ(schema::openAccountSet(path)->scalar(QStringLiteral("select count(*) from 凭证")),
-              vouchers);
+    const auto opened = schema::openAccountSet(path);
+    EXPECT_EQ(opened->scalar(QStringLiteral("select count(*) from 凭证")), vouchers);
     EXPECT_FALSE(QFile::exists(journalPath()));
-    EXPECT_EQ(verify().out, QStringLiteral("账套完好\n"));
+    // The rolled-back copy verify checked is these books.
+    const QString sound =
+        QStringLiteral("账套完好\n") + CliVerify::headLine(OperationLog::head(*opened)) + '\n';
+    EXPECT_EQ(run.out, DatabaseCheck::interruptedText() + '\n' + sound);
+    EXPECT_EQ(verify().out, sound);
 }
 
 } // namespace
