@@ -1,5 +1,6 @@
 #include "data/ChainWitness.h"
 
+#include "app/Clock.h"
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/PrivateFile.h"
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QTextStream>
 
 namespace {
 
@@ -79,3 +81,49 @@ void ChainWitness::record(const QString &key, const OperationLogHead &head) {
     file.write(QJsonDocument(all).toJson());
     file.commit();
 }
+
+namespace headFile {
+
+namespace {
+const QString kHeadLabel = QStringLiteral("链头: ");
+}
+
+QString writeFor(const QString &copy, const QString &path, const QString &setName) {
+    OperationLogHead head;
+    try {
+        Database books(copy, Database::OpenMode::Existing);
+        // Books older than the log have none: their head is the empty one.
+        if (books.hasTable(QStringLiteral("操作日志")))
+            head = OperationLog::head(books);
+    } catch (const DatabaseError &error) {
+        return error.message();
+    }
+    QFile file(path);
+    if (!privateFile::create(path) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("无法写入 %1").arg(QDir::toNativeSeparators(path));
+    QTextStream out(&file);
+    out << QStringLiteral("账套: ") << setName << '\n'
+        << QStringLiteral("时间: ") << Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        << '\n'
+        << kHeadLabel << head.machineText() << '\n'
+        << head.text() << '\n';
+    out.flush();
+    return file.error() == QFileDevice::NoError
+               ? QString()
+               : QStringLiteral("无法写入 %1: %2")
+                     .arg(QDir::toNativeSeparators(path), file.errorString());
+}
+
+std::optional<OperationLogHead> read(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(kHeadLabel))
+            return OperationLogHead::parse(line.mid(kHeadLabel.size()));
+    }
+    return std::nullopt;
+}
+
+} // namespace headFile

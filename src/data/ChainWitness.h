@@ -40,3 +40,15 @@ private:
 
     QString m_path;
 };
+
+// A ".head.txt" beside a backup copy: the set, the time and the head of the copy's log, so
+// the books can later be held against it (verify --head).
+namespace headFile {
+
+// Reads the head from the copy itself and writes it to `path`, as private as the copy.
+// Returns what went wrong, or empty.
+QString writeFor(const QString &copy, const QString &path, const QString &setName);
+// The head a file written so holds.
+std::optional<OperationLogHead> read(const QString &path);
+
+} // namespace headFile

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/AccountSetTemplate.h"
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
 #include "data/OperationLog.h"
@@ -187,7 +188,10 @@ void backUpBeforeMigration(Database &db, int version) {
     const QFileInfo file(db.path());
     const QString copy = file.absoluteDir().filePath(
         QStringLiteral("%1.v%2.bak").arg(file.completeBaseName()).arg(version));
-    const QString error = onlineBackup(db, copy);
+    QString error = onlineBackup(db, copy);
+    if (error.isEmpty())
+        error =
+            headFile::writeFor(copy, copy + QStringLiteral(".head.txt"), file.completeBaseName());
     if (!error.isEmpty())
         throw DatabaseError(
             QStringLiteral("升级账套前无法备份 %1, 账套未改动: %2").arg(db.path(), error));

@@ -1,5 +1,6 @@
 #include "login/DatabaseBackup.h"
 
+#include "data/ChainWitness.h"
 #include "data/DatabaseCheck.h"
 #include "data/OnlineBackup.h"
 #include "login/AccountSetCreator.h"
@@ -13,6 +14,11 @@ namespace {
 
 QString shown(const QString &path) {
     return QDir::toNativeSeparators(path);
+}
+
+// "<数据库名称>.head.txt", beside the copy.
+QString headPath(const QString &folder, const QString &databaseName) {
+    return folder + QLatin1Char('/') + databaseName + QStringLiteral(".head.txt");
 }
 
 } // namespace
@@ -93,7 +99,11 @@ DatabaseBackup::Report DatabaseBackup::runFromServer(Database &books,
         const QString refused = checkFolder(folder, databaseName);
         if (!refused.isEmpty())
             return refused;
-        return ServerBooks::copyToFile(books, folder + QLatin1Char('/') + fileName);
+        const QString copy = folder + QLatin1Char('/') + fileName;
+        const QString error = ServerBooks::copyToFile(books, copy);
+        return error.isEmpty()
+                   ? headFile::writeFor(copy, headPath(folder, databaseName), databaseName)
+                   : error;
     });
     return report;
 }
@@ -131,8 +141,11 @@ QString DatabaseBackup::backUpInto(const QString &folder, const QString &databas
     if (!refused.isEmpty())
         return refused;
     const QString fileName = QFileInfo(m_directory.accountSetPath(databaseName)).fileName();
-    QString error = onlineBackupReplacing(m_directory.accountSetPath(databaseName),
-                                          folder + QLatin1Char('/') + fileName);
+    const QString copy = folder + QLatin1Char('/') + fileName;
+    QString error = onlineBackupReplacing(m_directory.accountSetPath(databaseName), copy);
+    // The head of the copy beside it: what the books must still hold when compared later.
+    if (error.isEmpty())
+        error = headFile::writeFor(copy, headPath(folder, databaseName), databaseName);
     if (error.isEmpty())
         error =
             onlineBackupReplacing(m_directory.indexPath(), folder + QStringLiteral("/index.db"));

@@ -1,6 +1,7 @@
 #include "cli/CliFixture.h"
 #include "data/ChainWitness.h"
 #include "data/OperationLog.h"
+#include "login/DatabaseBackup.h"
 
 #include <QFile>
 #include <functional>
@@ -156,6 +157,22 @@ TEST_F(ChainHeadTest, LoginWarnsOfALogThatNoLongerHoldsTheWitness) {
     EXPECT_EQ(report.status, 0);
     EXPECT_TRUE(report.err.contains(ChainWitness::mismatch(seen, true))) << report.err;
     EXPECT_EQ(witnessed(), seen);
+}
+
+TEST_F(ChainHeadTest, HeadBesideABackupNamesALogShortenedSince) {
+    const QString folder = m_dir.path() + QStringLiteral("/备份");
+    ASSERT_TRUE(DatabaseBackup(*m_directory, {folder}).run(QStringLiteral("test")).complete());
+    const auto backedUp = headFile::read(folder + QStringLiteral("/test.head.txt"));
+    ASSERT_TRUE(backedUp);
+    EXPECT_EQ(*backedUp, headNow());
+    {
+        Database books(m_session.databasePath, Database::OpenMode::Existing);
+        books.exec(
+            QStringLiteral("delete from 操作日志 where rowid=(select max(rowid) from 操作日志)"));
+    }
+    const Run run = verify({QStringLiteral("--head"), backedUp->machineText()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(ChainWitness::mismatch(*backedUp, false))) << run.err;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/DataDirectory.h"
 #include "data/AccountSetTemplate.h"
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
 #include "data/Schema.h"
@@ -84,6 +85,19 @@ TEST_F(BookFileModeTest, EveryFileOfBooksTheProgramWritesIsPrivate) {
              schema::openAccountSet(books);
              return m_directory->root() + QStringLiteral("/old.v5.bak");
          }},
+        {"head beside the backup before an upgrade",
+         [&] {
+             // Books of version 5 had no log yet: their head is the empty one.
+             const QString path = m_directory->root() + QStringLiteral("/old.v5.bak.head.txt");
+             EXPECT_EQ(headFile::read(path), OperationLogHead{});
+             return path;
+         }},
+        {"this desk's witness",
+         [&] {
+             const QString path = ChainWitness::pathIn(m_directory->root());
+             ChainWitness(path).checkAndRecord(*m_db, QStringLiteral("test"));
+             return path;
+         }},
         {"备份数据库: the books",
          [&] {
              const auto report =
@@ -92,6 +106,7 @@ TEST_F(BookFileModeTest, EveryFileOfBooksTheProgramWritesIsPrivate) {
              return backups + QStringLiteral("/test.db");
          }},
         {"备份数据库: the index", [&] { return backups + QStringLiteral("/index.db"); }},
+        {"备份数据库: the head", [&] { return backups + QStringLiteral("/test.head.txt"); }},
         {"copy of books as a file",
          [&] {
              const QString path = outside(QStringLiteral("复制.db"));

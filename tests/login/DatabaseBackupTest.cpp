@@ -1,4 +1,5 @@
 #include "login/DatabaseBackup.h"
+#include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/DatabaseCheck.h"
 #include "data/Schema.h"
@@ -57,7 +58,12 @@ TEST_F(DatabaseBackupTest, WritesConsistentCopiesIntoEveryFolder) {
         EXPECT_EQ(projects(f + QStringLiteral("/test.db")), QStringList{QStringLiteral("P1")});
         EXPECT_EQ(accountSetsListed(f + QStringLiteral("/index.db")), 1);
         EXPECT_EQ(QDir(f).entryList(QDir::Files),
-                  (QStringList{QStringLiteral("index.db"), QStringLiteral("test.db")}));
+                  (QStringList{QStringLiteral("index.db"), QStringLiteral("test.db"),
+                               QStringLiteral("test.head.txt")}));
+        // The head of the copy's log beside it, for verify --head.
+        Database copy(f + QStringLiteral("/test.db"), Database::OpenMode::Existing);
+        EXPECT_EQ(headFile::read(f + QStringLiteral("/test.head.txt")), OperationLog::head(copy));
+        EXPECT_GT(OperationLog::head(copy).count, 0);
     }
     // The open books carry on as before.
     pending.commit();
@@ -79,7 +85,8 @@ TEST_F(DatabaseBackupTest, ReplacesTheEarlierCopyAndKeepsOtherAccountSets) {
         EXPECT_EQ(projects(f + QStringLiteral("/test.db")), QStringList{QStringLiteral("新")});
         EXPECT_EQ(accountSetsListed(f + QStringLiteral("/index.db")), 3);
         EXPECT_TRUE(QFileInfo::exists(f + QStringLiteral("/second.db")));
-        EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 3); // no half-written leftovers
+        // No half-written leftovers: the two sets' copies and heads, and the index.
+        EXPECT_EQ(QDir(f).entryList(QDir::Files).size(), 5);
     }
 }
 
