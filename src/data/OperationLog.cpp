@@ -176,6 +176,12 @@ OperationLogHead OperationLog::head(Database &db) {
     return head;
 }
 
+QString OperationLog::printedHead(Database &db) {
+    if (!db.hasTable(QStringLiteral("操作日志")))
+        return {};
+    return head(db).shortText();
+}
+
 std::optional<QString> OperationLog::hashAt(Database &db, qint64 ordinal) {
     if (ordinal < 1)
         return std::nullopt;

@@ -76,6 +76,8 @@ public:
 
     // Where the log ends now.
     static OperationLogHead head(Database &db);
+    // The head as a printed form shows it; empty for books without a log.
+    static QString printedHead(Database &db);
     // The hash of the entry at this place (1 for the first); none when the log is shorter.
     static std::optional<QString> hashAt(Database &db, qint64 ordinal);
     // Whether the log still holds the anchored head: its entry at that place, with that hash.

@@ -153,6 +153,12 @@ QString writeReportXlsx(const ReportDocument &document, const QString &path) {
             keep(worksheet_write_string(sheet, row, lxw_col_t(i * columns / count),
                                         reportUtf8(document.signatures[i]).constData(), left));
     }
+    if (!document.logHead.isEmpty()) {
+        // Small, under the signatures, as on paper.
+        ++row;
+        keep(worksheet_write_string(sheet, row, 0, reportUtf8(document.logHead).constData(),
+                                    formats.make(LXW_ALIGN_LEFT, false, 8)));
+    }
 
     const QList<double> shares = document.columnShares();
     for (int c = 0; c < columns; ++c) {

@@ -36,13 +36,19 @@ OperationLogWindow::OperationLogWindow(Session &session, Database &db, Messages 
     searchButton->setObjectName(QStringLiteral("搜索操作日志"));
     connect(searchButton, &QPushButton::clicked, this, &OperationLogWindow::search);
 
+    // Where the whole log ends, whatever the search shows: to be written down or compared
+    // with a backup's head. The full form in the tooltip and selectable, for verify --head.
+    auto *head = new QLabel(this);
+    head->setObjectName(QStringLiteral("链头标签"));
+    head->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     addExportTool();
     setColumns({{0, 40}, {1, 130}, {5, 300}}, {}, {}, {0});
     // The content is the long column: it takes the room the window has.
     grid()->horizontalHeader()->setStretchLastSection(true);
     layOut({label(QStringLiteral("日期")), m_from, label(QStringLiteral("->")), m_to,
             label(QStringLiteral("操作员")), m_operator, label(QStringLiteral("操作")), m_action,
-            label(QStringLiteral("凭证号")), m_voucher, searchButton, toolBar()});
+            label(QStringLiteral("凭证号")), m_voucher, searchButton, toolBar(), head});
     search();
 }
 
@@ -57,6 +63,12 @@ void OperationLogWindow::search() {
     if (!m_messages.guard([&] { entries = OperationLog::entries(m_db, filter); }))
         return;
     m_entries = std::move(entries);
+    OperationLogHead head;
+    if (m_messages.guard([&] { head = OperationLog::head(m_db); })) {
+        auto *label = findChild<QLabel *>(QStringLiteral("链头标签"));
+        label->setText(head.text());
+        label->setToolTip(head.machineText());
+    }
     model()->setRows(int(m_entries.size()), [this](int row, int column) {
         return OperationLog::cells(m_entries[size_t(row)]).value(column);
     });

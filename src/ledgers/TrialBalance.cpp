@@ -1,6 +1,7 @@
 #include "ledgers/TrialBalance.h"
 
 #include "data/Formatting.h"
+#include "data/OperationLog.h"
 #include "ledgers/BalanceTable.h"
 #include "printing/ReportDocument.h"
 
@@ -17,6 +18,7 @@ void putOnSides(Money net, Money &debit, Money &credit) {
 TrialBalance::Result TrialBalance::fill(const QString &code, bool multiLevel, int fromPeriod,
                                         int toPeriod) {
     Result result;
+    result.logHead = OperationLog::printedHead(m_db);
     result.wholeChart = code.isEmpty();
     Line total;
     total.code = QStringLiteral("合计");
@@ -86,6 +88,7 @@ QString TrialBalance::verdict(const Line &total) {
 ReportDocument TrialBalance::document(const Result &result, const QString &company, int year,
                                       int fromPeriod, int toPeriod) {
     ReportDocument document;
+    document.logHead = result.logHead;
     document.title = QStringLiteral("试算平衡表");
     document.company = company;
     document.dateText =

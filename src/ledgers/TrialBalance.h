@@ -36,6 +36,8 @@ public:
         // The whole chart was listed: the totals say whether the books balance.
         bool wholeChart = false;
         QString verdict;
+        // The operation log's head as the figures were read, for the foot of the paper form.
+        QString logHead = {};
         bool balanced() const { return verdict == balancedText(); }
     };
 

@@ -32,6 +32,10 @@ struct ReportDocument {
     QList<int> columnWidths; // relative; a missing one counts as 1
     QStringList signatures{QStringLiteral("单位负责人:"), QStringLiteral("会计机构负责人:"),
                            QStringLiteral("制表人:")};
+    // In small text under the signatures: where the books' operation log ended when the
+    // figures were read ("操作日志 1234 条 · 3f9a01bc…00c2"), so the paper anchors the log.
+    // Empty leaves the line out.
+    QString logHead = {};
 
     // The company line as printed.
     QString companyText() const { return QStringLiteral("编制单位: ") + company; }

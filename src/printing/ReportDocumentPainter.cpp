@@ -135,7 +135,8 @@ int ReportDocumentPainter::paint(QPagedPaintDevice &device) const {
     const double titleBlock = titleHeight + formHeight + row;
     const double headerHeight = double(m_document.headerRows.size()) * row;
     const double footer = row; // the sheet number
-    const double signatures = m_document.signatures.isEmpty() ? 0 : row * 1.8;
+    const double headLine = m_document.logHead.isEmpty() ? 0 : row * 0.8;
+    const double signatures = (m_document.signatures.isEmpty() ? 0 : row * 1.8) + headLine;
 
     // Rows per sheet: the title block on the first, the header rows on each.
     QList<QPair<int, int>> sheets; // first row, row count
@@ -225,6 +226,13 @@ int ReportDocumentPainter::paint(QPagedPaintDevice &device) const {
             for (int i = 0; i < m_document.signatures.size(); ++i)
                 text(rect(i * each, y + row * 0.8, each, row), Qt::AlignLeft | Qt::AlignVCenter,
                      m_document.signatures[i]);
+            if (headLine > 0) {
+                // Small, under the signatures: a note for whoever checks the books later.
+                painter.setFont(fontAt(false, textPixels * 0.7));
+                text(rect(0, y + signatures - headLine, right, headLine),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_document.logHead);
+                painter.setFont(textFont);
+            }
         }
         if (sheets.size() > 1)
             text(rect(0, pageHeight - footer, right, footer), Qt::AlignCenter,

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
+#include "data/OperationLog.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeFormula.h"
 #include "ledgers/PeriodBalances.h"
@@ -314,6 +315,7 @@ StatementEngine::Result StatementEngine::compute(StatementKind kind, int period,
                                                  const QList<QStringList> &layout) {
     const StatementFormat &format = StatementFormat::of(kind);
     Result result;
+    result.logHead = OperationLog::printedHead(m_db);
     result.working = workingRows(kind, period);
     result.rows = layout;
     for (QStringList &row : result.rows) {

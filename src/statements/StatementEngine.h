@@ -31,6 +31,8 @@ public:
         // What the operator should know about the figures: codes in formulas that match
         // nothing, cash lines without a cash-flow item. Shown under the statement.
         QStringList notes;
+        // The operation log's head as the figures were read, for the foot of the paper form.
+        QString logHead = {};
     };
 
     StatementEngine(Database &db, const Session &session) : m_db(db), m_session(session) {}

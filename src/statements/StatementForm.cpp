@@ -62,6 +62,7 @@ ReportDocument StatementForm::of(StatementKind kind, const StatementEngine::Resu
                                  int period, const Session &session) {
     const StatementFormat &format = StatementFormat::of(kind);
     ReportDocument document;
+    document.logHead = result.logHead;
     document.title = format.table;
     document.formNumber = formNumber(kind);
     document.company = session.accountSet.companyName;

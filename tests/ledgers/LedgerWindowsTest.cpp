@@ -437,6 +437,12 @@ TEST_F(LedgerWindowsTest, OperationLogWindowFiltersAndShowsLongContentWhole) {
     EXPECT_EQ(model->index(0, 3).data().toString(), QStringLiteral("测试操作"));
     EXPECT_EQ(model->index(0, 5).data(Qt::ToolTipRole).toString(), longContent);
     EXPECT_FALSE(model->index(0, 3).data(Qt::ToolTipRole).isValid()) << "short texts need none";
+    // The head of the whole log, whatever the search shows.
+    const OperationLogHead head = OperationLog::head(*m_db);
+    const auto *headLabel = window.findChild<QLabel *>(QStringLiteral("链头标签"));
+    ASSERT_TRUE(headLabel);
+    EXPECT_EQ(headLabel->text(), head.text());
+    EXPECT_EQ(headLabel->toolTip(), head.machineText());
     window.findChild<QLineEdit *>(QStringLiteral("凭证号"))->clear();
     window.findChild<QPushButton *>(QStringLiteral("搜索操作日志"))->click();
     EXPECT_EQ(model->rowCount(), all);

@@ -1,4 +1,5 @@
 #include "ledgers/TrialBalance.h"
+#include "data/OperationLog.h"
 #include "ledgers/LedgerBooks.h"
 #include "printing/ReportDocument.h"
 
@@ -144,6 +145,11 @@ TEST_F(TrialBalanceTest, ThePaperFormHasTwoHeaderRowsOverTheSixAmountColumns) {
                            "195,060.00", "195,060.00"}));
     EXPECT_EQ(TrialBalance::document(result, {}, 2012, 3, 3).dateText,
               QStringLiteral("2012 年 3 月"));
+    // Under the signatures: the operation log's head as the figures were read.
+    const OperationLogHead head = OperationLog::head(*m_db);
+    EXPECT_EQ(document.logHead, QStringLiteral("操作日志 %1 条 · %2")
+                                    .arg(head.count)
+                                    .arg(OperationLogHead::shortHash(head.hash)));
 }
 
 enum class Spoilt { OpeningOnOneSide, LineWithoutItsOtherSide };

@@ -42,7 +42,8 @@ ReportDocument longPaperDocument(int rows) {
 TEST(ReportDocumentPdfTest, ALongDocumentRepeatsItsHeaderOnEverySheetAndSignsAtTheEnd) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("明细表.pdf"));
-    const ReportDocument document = longPaperDocument(90);
+    ReportDocument document = longPaperDocument(90);
+    document.logHead = QStringLiteral("操作日志 12 条 · 3f9a01bc…00c2");
     ASSERT_EQ(writeReportPdf(document, path), QString());
     EXPECT_EQ(ReportDocumentPainter(document).pageLayout().orientation(), QPageLayout::Portrait);
 
@@ -56,11 +57,16 @@ TEST(ReportDocumentPdfTest, ALongDocumentRepeatsItsHeaderOnEverySheetAndSignsAtT
     EXPECT_TRUE(QString(*first).remove(QLatin1Char(' ')).contains(QStringLiteral("第1页共3页")))
         << first->toStdString();
     EXPECT_FALSE(first->contains(QStringLiteral("制表人:")));
+    EXPECT_FALSE(first->contains(QStringLiteral("3f9a01bc")));
     const auto last = pdfPageText(path, 3, 3);
     EXPECT_TRUE(last->contains(QStringLiteral("本年累计金额")));
     EXPECT_TRUE(last->contains(QStringLiteral("第90项")));
     EXPECT_TRUE(last->contains(QStringLiteral("1,090.50")));
     EXPECT_TRUE(last->contains(QStringLiteral("制表人:")));
+    // The log's head under the signatures.
+    EXPECT_TRUE(QString(*last).remove(QLatin1Char(' ')).contains(QStringLiteral("操作日志12条")))
+        << last->toStdString();
+    EXPECT_TRUE(last->contains(QStringLiteral("3f9a01bc"))) << last->toStdString();
     EXPECT_FALSE(last->contains(QStringLiteral("编制单位")));
 }
 

@@ -1,4 +1,5 @@
 #include "statements/StatementForm.h"
+#include "data/OperationLog.h"
 #include "statements/FormBooks.h"
 #include "statements/StatementLayoutStore.h"
 
@@ -69,6 +70,7 @@ TEST_F(StatementFormTest, EachFormHasItsFrameAndTakesTheComputedColumnsInItsOrde
         EXPECT_EQ(document.company, QStringLiteral("测试公司"));
         EXPECT_EQ(document.dateText, QString::fromUtf8(c.date));
         EXPECT_EQ(document.unitText, QStringLiteral("单位: 元"));
+        EXPECT_EQ(document.logHead, OperationLog::head(*m_db).shortText());
         EXPECT_EQ(headerTexts(document), c.headers);
         const QStringList line = formLine(document, QString::fromUtf8(c.caption));
         ASSERT_FALSE(line.isEmpty());

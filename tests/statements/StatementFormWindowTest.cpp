@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "data/OperationLog.h"
 #include "exchange/XlsxReader.h"
 #include "printing/PrintPreviewDialog.h"
 #include "statements/FormBooks.h"
@@ -82,6 +83,9 @@ TEST_F(StatementFormWindowTest, ExportFormWritesTheWorkbookTheDialogNames) {
     EXPECT_EQ(read.sheet->cell(4, 0), QStringLiteral("一、营业收入"));
     EXPECT_EQ(read.sheet->cell(4, 2), QStringLiteral("1234.5"));
     EXPECT_EQ(read.sheet->cell(4, 3), QStringLiteral("234.5"));
+    // The last row: the operation log's head under the signatures.
+    EXPECT_EQ(read.sheet->cell(read.sheet->rowCount() - 1, 0),
+              OperationLog::head(*m_db).shortText());
 }
 
 TEST_F(StatementFormWindowTest, CommandLineDrawsTheFormAsPdf) {
@@ -108,6 +112,13 @@ TEST_F(StatementFormWindowTest, CommandLineDrawsTheFormAsPdf) {
     errStream.flush();
     EXPECT_TRUE(err.contains(QStringLiteral("资产负债表已保存到"))) << err.toStdString();
     expectBalanceSheetForm(path);
+    // The operation log's head in small text under the signatures.
+    const OperationLogHead head = OperationLog::head(*m_db);
+    if (const auto text = formPdfText(path)) {
+        EXPECT_TRUE(text->contains(
+            QStringLiteral("操作日志%1条·%2").arg(head.count).arg(head.hash.left(8))))
+            << text->toStdString();
+    }
 }
 
 } // namespace
