@@ -248,16 +248,15 @@ bool Cli::drawsCharts(const QStringList &arguments) {
             words.removeFirst(); // the option's value
     }
     const qsizetype output = arguments.lastIndexOf(QStringLiteral("--output"));
-    // The trial balance's paper form needs the fonts of the GUI application too.
-    if (words.value(0) == QStringLiteral("report") &&
-        words.value(1) == QStringLiteral("trial-balance"))
-        return output >= 0 && CliReports::isPdfFile(arguments.value(output + 1));
-    // So does a statement's form drawn as a PDF.
+    // Drawing needs the GUI application (its fonts): the paper forms as a PDF (the trial
+    // balance, a statement with --form) and the overview's charts.
     const QStringList statements{QStringLiteral("balance-sheet"),
                                  QStringLiteral("income-statement"),
                                  QStringLiteral("cash-flow-statement")};
-    if (words.value(0) == QStringLiteral("report") && statements.contains(words.value(1)) &&
-        arguments.contains(QStringLiteral("--form")))
+    const bool paperForm =
+        words.value(1) == QStringLiteral("trial-balance") ||
+        (statements.contains(words.value(1)) && arguments.contains(QStringLiteral("--form")));
+    if (words.value(0) == QStringLiteral("report") && paperForm)
         return output >= 0 && CliReports::isPdfFile(arguments.value(output + 1));
     if (words.value(0) != QStringLiteral("report") || words.value(1) != QStringLiteral("overview"))
         return false;

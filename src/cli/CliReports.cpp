@@ -188,15 +188,10 @@ int CliReports::trialBalance(ArgList &args) {
     if (status != 0)
         return status;
     if (isPdfFile(m_output)) {
-        const QString problem =
-            writeReportPdf(TrialBalance::document(result, m_session.accountSet.companyName,
-                                                  m_session.accountSet.startYear, *from, *to),
-                           m_output);
-        if (!problem.isEmpty()) {
-            m_err << problem << '\n';
-            return 1;
-        }
-        m_err << QStringLiteral("试算平衡表已保存到 %1").arg(m_output) << '\n';
+        const int written = writeForm(TrialBalance::document(
+            result, m_session.accountSet.companyName, m_session.accountSet.startYear, *from, *to));
+        if (written != 0)
+            return written;
     }
     // As for the balance sheet: the verdict stays out of the table and its CSV.
     m_err << result.verdict << '\n';

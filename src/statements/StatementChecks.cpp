@@ -4,7 +4,6 @@
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/SqlDates.h"
-#include "data/SqlText.h"
 #include "ledgers/CodeNames.h"
 #include "ledgers/PeriodBalances.h"
 #include "statements/StatementEngine.h"
@@ -161,31 +160,31 @@ Money StatementChecks::appropriations(int period) {
     // reserve or to the owners; it moves the smaller of the two sides (a voucher that also
     // carries 3103 into 3104 or splits 3104 among its sub-accounts leaves the rest in the
     // retained profit). Vouchers are numbered per month, so a voucher is its month and number.
-    QVariantList values;
-    QStringList accounts;
-    for (const char *code : {"3104", "3101", "2232"})
-        accounts << sqlText::startsWith(QStringLiteral("科目编码"), QString::fromUtf8(code),
-                                        values);
-    const QString condition =
-        QLatin1Char('(') + accounts.join(QStringLiteral(" or ")) + QLatin1Char(')');
-    values << PeriodBalances(m_db, m_session).dateBounds(m_session.accountSet.startPeriod, period);
-    QSqlQuery query = m_db.exec(
-        QStringLiteral("select 入账日期, 凭证编号, 科目编码, 借方金额, 贷方金额 from 凭证 where ") +
-            condition + QStringLiteral(" and 入账日期 between ? and ?"),
-        values);
     struct Sides {
         Money fromRetained; // debits of 3104
         Money toOthers;     // credits of 3101 and 2232
     };
     QMap<std::pair<int, int>, Sides> vouchers;
-    while (query.next()) {
-        const int month = sqlDates::fromText(query.value(0).toString()).month();
-        Sides &sides = vouchers[{month, query.value(1).toInt()}];
-        const QString code = query.value(2).toString();
-        if (code.startsWith(QStringLiteral("3104")))
-            sides.fromRetained += Money::fromStored(query.value(3));
-        else
-            sides.toOthers += Money::fromStored(query.value(4));
+    const QVariantList dates =
+        PeriodBalances(m_db, m_session).dateBounds(m_session.accountSet.startPeriod, period);
+    // One range of codes at a time, so the account index finds the few lines (an "or" of the
+    // three would read the whole year by date).
+    for (const QString &prefix :
+         {QStringLiteral("3104"), QStringLiteral("3101"), QStringLiteral("2232")}) {
+        QString next = prefix;
+        next.back() = QChar(next.back().unicode() + 1);
+        QSqlQuery query = m_db.exec(
+            QStringLiteral("select 入账日期, 凭证编号, 借方金额, 贷方金额 from 凭证 where "
+                           "科目编码 >= ? and 科目编码 < ? and 入账日期 between ? and ?"),
+            QVariantList{prefix, next} + dates);
+        while (query.next()) {
+            const int month = sqlDates::fromText(query.value(0).toString()).month();
+            Sides &sides = vouchers[{month, query.value(1).toInt()}];
+            if (prefix == QStringLiteral("3104"))
+                sides.fromRetained += Money::fromStored(query.value(2));
+            else
+                sides.toOthers += Money::fromStored(query.value(3));
+        }
     }
     Money moved;
     for (const Sides &sides : vouchers)
