@@ -48,7 +48,9 @@ OperationLogWindow::OperationLogWindow(Session &session, Database &db, Messages 
     grid()->horizontalHeader()->setStretchLastSection(true);
     layOut({label(QStringLiteral("日期")), m_from, label(QStringLiteral("->")), m_to,
             label(QStringLiteral("操作员")), m_operator, label(QStringLiteral("操作")), m_action,
-            label(QStringLiteral("凭证号")), m_voucher, searchButton, toolBar(), head});
+            label(QStringLiteral("凭证号")), m_voucher, searchButton, toolBar()});
+    // Under the grid, where a long hash does not widen the row of search boxes.
+    layout()->addWidget(head);
     search();
 }
 
