@@ -1,6 +1,7 @@
 #include "assets/AssetStore.h"
 
 #include "app/Session.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -13,6 +14,11 @@
 #include <optional>
 
 namespace {
+
+// An asset card's rows of depreciation and workload go with it.
+ChangedParts assetTables() {
+    return {QStringLiteral("资产"), QStringLiteral("折旧"), QStringLiteral("工作量")};
+}
 
 // Amounts are stored in cents; numbers (quantities, months, rates) as they are.
 enum class Kind { Text, Amount, Number, Integer, Date };
@@ -372,7 +378,7 @@ AssetStore::SaveReport AssetStore::save(Layout layout, const QList<Row> &rows) {
     }
     if (!changed.isEmpty())
         OperationLog::append(m_db, m_session.user, QStringLiteral("保存资产"),
-                             QStringLiteral("资产"), changed.join(QLatin1Char(',')));
+                             QStringLiteral("资产"), changed.join(QLatin1Char(',')), assetTables());
     transaction.commit();
     return report;
 }
@@ -404,7 +410,7 @@ AssetStore::DeleteReport AssetStore::remove(const QStringList &codes) {
     }
     if (!deleted.isEmpty())
         OperationLog::append(m_db, m_session.user, QStringLiteral("删除资产"),
-                             QStringLiteral("资产"), deleted.join(QLatin1Char(',')));
+                             QStringLiteral("资产"), deleted.join(QLatin1Char(',')), assetTables());
     transaction.commit();
     return report;
 }

@@ -1,6 +1,7 @@
 #include "assets/PeriodRows.h"
 
 #include "app/Session.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/Transaction.h"
@@ -33,8 +34,10 @@ SaveReport save(Database &db, const Session &session, const QString &action, int
         store(i);
         ++report.stored;
     }
-    OperationLog::append(db, session.user, action, QStringLiteral("%1 月").arg(period),
-                         QStringLiteral("%1 行").arg(report.stored));
+    OperationLog::append(
+        db, session.user, action, QStringLiteral("%1 月").arg(period),
+        QStringLiteral("%1 行").arg(report.stored),
+        ChangedParts{QStringLiteral("资产"), QStringLiteral("折旧"), QStringLiteral("工作量")});
     transaction.commit();
     return report;
 }

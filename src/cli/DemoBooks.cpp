@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "assets/Depreciation.h"
 #include "assets/Workload.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/DatabaseError.h"
 #include "data/Money.h"
@@ -165,6 +166,8 @@ void DemoBooks::depreciate(int month) {
             .toInt();
     const QString date = bounds.last().toString();
     Transaction transaction(m_db);
+    ChangedParts parts;
+    parts.voucherBefore(m_db, m_session.accountSet.startYear, month, number);
     QSqlQuery insert = m_db.prepare(QString::fromUtf8(kInsertVoucherLine));
     Database::run(insert, {number, date, QStringLiteral("计提折旧"), QStringLiteral("5602"),
                            total.cents(), 0, QVariant(), QVariant(), m_session.user.number});
@@ -176,7 +179,7 @@ void DemoBooks::depreciate(int month) {
                                line.code, QVariant(), m_session.user.number});
     }
     OperationLog::append(m_db, m_session.user, QStringLiteral("生成折旧凭证"),
-                         OperationLog::voucherName(number, month), total.fixedText());
+                         OperationLog::voucherName(number, month), total.fixedText(), parts);
     transaction.commit();
 }
 
@@ -244,9 +247,10 @@ void DemoBooks::fill(int lines, unsigned seed) {
             buyAssets(month, number);
         }
         // One entry for the bulk of the books, not one per voucher: the fill stays fast.
+        ChangedParts parts = ChangedParts::everything(m_db);
         OperationLog::append(m_db, m_session.user, QStringLiteral("生成演示账套"),
                              QStringLiteral("账套"),
-                             QStringLiteral("期初余额, 资产, 凭证约 %1 行").arg(lines));
+                             QStringLiteral("期初余额, 资产, 凭证约 %1 行").arg(lines), parts);
         transaction.commit();
     }
     // Month end: workloads, depreciation with its voucher, then carry the profit forward,

@@ -1,28 +1,18 @@
 #include "data/BooksIntegrity.h"
 
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/PostingChain.h"
 #include "data/Schema.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace booksIntegrity {
 
 namespace {
 
 const QString kNotOurs = QStringLiteral("不是本程序的账套");
-
-// A table's columns as either engine lists them: the record of a query that reads no row.
-QStringList columnsIn(Database &db, const QString &table) {
-    const QSqlRecord record =
-        db.exec(QStringLiteral("select * from %1 where 1=0").arg(table)).record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i);
-    return names;
-}
 
 // A chain that cannot be read (a column dropped behind the program) is named, not thrown:
 // the other checks still run.
@@ -48,7 +38,7 @@ QStringList schemaProblems(Database &db) {
                 found << QStringLiteral("缺少表 %1").arg(table);
                 continue;
             }
-            const QStringList present = columnsIn(db, table);
+            const QStringList present = db.columnsOf(table);
             QStringList missing;
             for (const QString &column : schema::columnsOf(table)) {
                 if (!present.contains(column))
@@ -70,12 +60,20 @@ QStringList problems(Database &db, int year) {
         return found;
     // The posted lines are read in date order, scattered over the table.
     db.mapForReading();
+    QStringList logProblems;
     if (db.hasTable(QStringLiteral("操作日志")))
-        runCheck(found, QStringLiteral("操作日志"),
+        runCheck(logProblems, QStringLiteral("操作日志"),
                  [&] { return OperationLog::chainProblems(db); });
+    found << logProblems;
+    std::vector<PostingChain::VoucherDigest> vouchers;
     if (db.hasTable(QStringLiteral("记账哈希")))
         runCheck(found, QStringLiteral("记账哈希"),
-                 [&] { return PostingChain::problems(db, year); });
+                 [&] { return PostingChain::problems(db, year, &vouchers); });
+    // The digests are only as good as the log that keeps them: a broken log is named alone.
+    if (logProblems.isEmpty() && db.hasTable(QStringLiteral("操作日志")) &&
+        db.hasTable(QStringLiteral("记账哈希")))
+        runCheck(found, QStringLiteral("账套内容"),
+                 [&] { return booksDigest::problems(db, OperationLog::entries(db), vouchers); });
     return found;
 }
 

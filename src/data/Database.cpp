@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
@@ -285,6 +286,16 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) {
 bool Database::exists(const QString &sql, const QVariantList &values) {
     QSqlQuery query = exec(sql, values);
     return query.next();
+}
+
+QStringList Database::columnsOf(const QString &table) {
+    // The record of a query that reads no row: either engine lists the columns alike.
+    const QSqlRecord record =
+        exec(QStringLiteral("select * from %1 where 1=0").arg(table)).record();
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
 }
 
 bool Database::hasTable(const QString &table) {

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -64,6 +65,8 @@ public:
     bool exists(const QString &sql, const QVariantList &values = {});
 
     bool hasTable(const QString &table);
+    // A table's columns as the file or server has them now.
+    QStringList columnsOf(const QString &table);
     int userVersion();
     void setUserVersion(int version);
 

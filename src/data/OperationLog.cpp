@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Session.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/Money.h"
 #include "data/SqlDates.h"
@@ -19,9 +20,16 @@ QString lastHash(Database &db) {
 }
 
 void insert(Database &db, const OperationLogEntry &entry) {
-    db.exec(QStringLiteral("insert into 操作日志 (%1) values (?,?,?,?,?,?,?,?)").arg(kColumns),
-            {entry.time, entry.operatorNumber, entry.operatorName, entry.action, entry.object,
-             entry.content, entry.previousHash, entry.hash});
+    const QVariantList values{entry.time,   entry.operatorNumber, entry.operatorName, entry.action,
+                              entry.object, entry.content,        entry.previousHash, entry.hash};
+    // The list of account sets keeps a log without digests.
+    if (entry.digests.isEmpty())
+        db.exec(QStringLiteral("insert into 操作日志 (%1) values (?,?,?,?,?,?,?,?)").arg(kColumns),
+                values);
+    else
+        db.exec(QStringLiteral("insert into 操作日志 (%1, 摘要) values (?,?,?,?,?,?,?,?,?)")
+                    .arg(kColumns),
+                values + QVariantList{entry.digests});
 }
 
 } // namespace
@@ -34,11 +42,21 @@ QString OperationLog::hashOf(const OperationLogEntry &entry) {
         hash.addData(field->toUtf8());
         hash.addData(QByteArrayView("\x1f", 1));
     }
+    if (!entry.digests.isEmpty()) {
+        hash.addData(entry.digests.toUtf8());
+        hash.addData(QByteArrayView("\x1f", 1));
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 
 void OperationLog::append(Database &db, const Operator &by, const QString &action,
                           const QString &object, const QString &content) {
+    append(db, by, action, object, content, ChangedParts());
+}
+
+void OperationLog::append(Database &db, const Operator &by, const QString &action,
+                          const QString &object, const QString &content,
+                          const ChangedParts &parts) {
     OperationLogEntry entry;
     entry.time = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     entry.operatorNumber = by.number;
@@ -47,6 +65,7 @@ void OperationLog::append(Database &db, const Operator &by, const QString &actio
     entry.object = object;
     entry.content = content;
     entry.previousHash = lastHash(db);
+    entry.digests = parts.record(db);
     entry.hash = hashOf(entry);
     insert(db, entry);
 }
@@ -74,8 +93,11 @@ Operator OperationLog::programOperator() {
 }
 
 std::vector<OperationLogEntry> OperationLog::entries(Database &db) {
+    const bool withDigests =
+        db.columnsOf(QStringLiteral("操作日志")).contains(QStringLiteral("摘要"));
     QSqlQuery query =
-        db.exec(QStringLiteral("select %1 from 操作日志 order by rowid").arg(kColumns));
+        db.exec(QStringLiteral("select %1%2 from 操作日志 order by rowid")
+                    .arg(kColumns, withDigests ? QStringLiteral(", 摘要") : QString()));
     std::vector<OperationLogEntry> result;
     while (query.next()) {
         OperationLogEntry entry;
@@ -88,6 +110,8 @@ std::vector<OperationLogEntry> OperationLog::entries(Database &db) {
         entry.content = query.value(5).toString();
         entry.previousHash = query.value(6).toString();
         entry.hash = query.value(7).toString();
+        if (withDigests)
+            entry.digests = query.value(8).toString();
         result.push_back(std::move(entry));
     }
     return result;

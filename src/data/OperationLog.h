@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+class ChangedParts;
 class Database;
 struct Operator;
 
@@ -20,6 +21,9 @@ struct OperationLogEntry {
     QString content;
     QString previousHash;
     QString hash;
+    // The digests of the parts of the books the change left ("part=digest" lines); empty in
+    // entries that changed nothing of them and in entries from before the books kept digests.
+    QString digests;
 };
 
 // Where the log ends: how many entries it has and the last one's hash. Kept outside the file
@@ -57,14 +61,18 @@ struct OperationLogFilter {
 // back leaves no entry.
 class OperationLog {
 public:
+    // `parts`: what the change wrote, so the entry keeps their digests as it left them.
     static void append(Database &db, const Operator &by, const QString &action,
                        const QString &object, const QString &content);
+    static void append(Database &db, const Operator &by, const QString &action,
+                       const QString &object, const QString &content, const ChangedParts &parts);
     // The program itself, for the entries it writes when it brings older books up to date.
     static Operator programOperator();
     // The first entry of books that had no log: what they held when the log began.
     static void start(Database &db);
 
-    // SHA-256 (hex) over the previous entry's hash and this entry's fields.
+    // SHA-256 (hex) over the previous entry's hash and this entry's fields (the digests only
+    // where there are some, so entries written before them hash as they did).
     static QString hashOf(const OperationLogEntry &entry);
     // Every entry, in the order written.
     static std::vector<OperationLogEntry> entries(Database &db);

@@ -7,6 +7,7 @@
 #include "data/SqlDates.h"
 
 #include <QHash>
+#include <QLocale>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -25,10 +26,11 @@ namespace {
 // posted lines.
 const QString kLines = QStringLiteral(
     "select 凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, 发票, "
-    "资产编码, 流量编码, 主项目编码, 次项目编码, 附件, 制单编号, 记账编号 from 凭证 "
+    "资产编码, 流量编码, 主项目编码, 次项目编码, 附件, 制单编号, 记账编号, 审核编号 from 凭证 "
     "where 入账日期 between ? and ? %1 order by 入账日期, 凭证编号, rowid");
 constexpr int kHashedColumns = 14;
 constexpr int kPosterColumn = 15;
+constexpr int kAuditorColumn = 16;
 
 void appendLine(std::string &bytes, const RowReader &row) {
     // Texts, dates and integers read alike on both engines; the quantities (REAL) are
@@ -49,13 +51,30 @@ void appendLine(std::string &bytes, const RowReader &row) {
     bytes += '\x1e';
 }
 
+// The posting hash keeps the quantities to six digits, as it always has; the digest the
+// operation log records adds them exactly (the shortest text that reads back the same double).
+void appendExactQuantities(std::string &bytes, const RowReader &row) {
+    for (const int column : {6, 7}) {
+        const double quantity = row.number(column);
+        if (quantity == 0 && !std::signbit(quantity))
+            bytes += '0';
+        else
+            bytes +=
+                QByteArray::number(quantity, 'g', QLocale::FloatingPointShortest).toStdString();
+        bytes += '\x1f';
+    }
+    bytes += '\x1e';
+}
+
 // A voucher as read from 凭证: the hash of its lines (only for the vouchers asked for), how
 // many lines it has and how many of them carry a poster.
 struct VoucherRead {
     qint64 key = 0;
     QByteArray linesHash;
+    QByteArray digest; // the lines with exact quantities, marks left out
     int lines = 0;
     int postedLines = 0;
+    int auditedLines = 0;
     bool markedPosted() const { return postedLines > 0; }
 };
 
@@ -65,17 +84,23 @@ struct VoucherRead {
 // own.
 class MonthLines {
 public:
-    void addLine(qint64 key, const RowReader &row, bool posted,
+    void addLine(qint64 key, const RowReader &row, bool posted, bool audited,
                  const std::function<bool(qint64)> &wanted) {
         if (m_runs.empty() || m_runs.back().key != key)
-            m_runs.push_back({key, m_bytes.size(), m_bytes.size(), 0, 0, wanted(key)});
+            m_runs.push_back({key, m_bytes.size(), m_bytes.size(), m_exact.size(), m_exact.size(),
+                              0, 0, 0, wanted(key)});
         Run &run = m_runs.back();
-        if (run.wanted)
+        if (run.wanted) {
             appendLine(m_bytes, row);
+            appendExactQuantities(m_exact, row);
+        }
         run.end = m_bytes.size();
+        run.exactEnd = m_exact.size();
         ++run.lines;
         if (posted)
             ++run.postedLines;
+        if (audited)
+            ++run.auditedLines;
     }
 
     // The month's vouchers in the order of their numbers, appended to `read`.
@@ -87,18 +112,26 @@ public:
             auto last = first + 1;
             while (last != m_runs.cend() && last->key == first->key)
                 ++last;
-            VoucherRead voucher{first->key, {}, 0, 0};
+            VoucherRead voucher{first->key, {}, {}, 0, 0, 0};
             for (auto run = first; run != last; ++run) {
                 voucher.lines += run->lines;
                 voucher.postedLines += run->postedLines;
+                voucher.auditedLines += run->auditedLines;
             }
-            if (first->wanted)
+            if (first->wanted) {
                 voucher.linesHash = sha256::hex(linesOf(first, last, joined));
+                std::string exact = voucher.linesHash.toStdString();
+                exact += '\x1d';
+                for (auto run = first; run != last; ++run)
+                    exact.append(m_exact, run->exactBegin, run->exactEnd - run->exactBegin);
+                voucher.digest = sha256::hex(QByteArrayView(exact));
+            }
             read.push_back(std::move(voucher));
             first = last;
         }
         m_runs.clear();
         m_bytes.clear();
+        m_exact.clear();
     }
 
 private:
@@ -106,8 +139,11 @@ private:
         qint64 key;
         size_t begin;
         size_t end;
+        size_t exactBegin;
+        size_t exactEnd;
         int lines;
         int postedLines;
+        int auditedLines;
         bool wanted;
     };
 
@@ -123,6 +159,7 @@ private:
     }
 
     std::string m_bytes;
+    std::string m_exact;
     std::vector<Run> m_runs;
 };
 
@@ -143,7 +180,8 @@ std::vector<VoucherRead> readVouchers(Database &db, const QVariantList &bounds, 
             monthRead = lineMonth;
         }
         month.addLine(PostingChain::keyOf(lineMonth, row.integer(0)), row,
-                      !row.utf8(kPosterColumn).isEmpty(), wanted);
+                      !row.utf8(kPosterColumn).isEmpty(), !row.utf8(kAuditorColumn).isEmpty(),
+                      wanted);
     }
     month.finish(read);
     return read;
@@ -344,7 +382,17 @@ int PostingChain::adopt(Database &db) {
     return recorded;
 }
 
-QStringList PostingChain::problems(Database &db, int year) {
+std::vector<PostingChain::VoucherDigest> PostingChain::digests(Database &db, int year, int month,
+                                                               int number) {
+    std::vector<VoucherDigest> result;
+    for (VoucherRead &voucher :
+         readVouchers(db, sqlDates::monthBounds(year, month), number, [](qint64) { return true; }))
+        result.push_back(
+            {voucher.key, std::move(voucher.digest), voucher.lines, voucher.auditedLines});
+    return result;
+}
+
+QStringList PostingChain::problems(Database &db, int year, std::vector<VoucherDigest> *digests) {
     // Before version 8 vouchers posted earlier than the chain had no rows of it.
     const bool olderChain = db.userVersion() < 8;
     const QVariantList yearBounds{sqlDates::toText(QDate(year, 1, 1)),
@@ -360,11 +408,18 @@ QStringList PostingChain::problems(Database &db, int year) {
     ChainWalk walk = walkChain(db, olderChain);
     QStringList problems = walk.broken;
     const std::vector<VoucherRead> vouchers =
-        hashing.valid() ? hashing.get() : readVouchers(db, yearBounds, 0, [&](qint64 key) {
-            return walk.posted.contains(key);
-        });
+        hashing.valid() ? hashing.get()
+                        : readVouchers(db, yearBounds, 0, [](qint64) { return true; });
     qsizetype seen = 0;
     for (const VoucherRead &voucher : vouchers) {
+        if (digests)
+            digests->push_back({voucher.key, voucher.digest, voucher.lines, voucher.auditedLines});
+        // The program marks a voucher's lines together; some of them marked is a change made
+        // behind it.
+        if (voucher.postedLines > 0 && voucher.postedLines < voucher.lines)
+            problems << QStringLiteral("%1有 %2 行分录的记账标记被改动")
+                            .arg(voucherText(voucher.key))
+                            .arg(voucher.lines - voucher.postedLines);
         const auto found = walk.posted.constFind(voucher.key);
         if (found == walk.posted.cend()) {
             if (voucher.markedPosted() && !olderChain)

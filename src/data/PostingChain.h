@@ -43,6 +43,19 @@ public:
     // they are found. Returns how many vouchers were recorded.
     static int adopt(Database &db);
 
-    // The breaks of the chain and the posted vouchers changed since, one text each.
-    static QStringList problems(Database &db, int year);
+    // A voucher's digest: its lines with every column but the marks (记账编号, 审核编号), the
+    // quantities exact. What the operation log records of a voucher it changed.
+    struct VoucherDigest {
+        qint64 key;
+        QByteArray digest;
+        int lines;
+        int auditedLines;
+    };
+    // The vouchers of a month (or the one of that number, when not 0), in number order.
+    static std::vector<VoucherDigest> digests(Database &db, int year, int month, int number = 0);
+
+    // The breaks of the chain and the posted vouchers changed since, one text each; the
+    // digests of the year's vouchers, read on the way, go to `digests` when given.
+    static QStringList problems(Database &db, int year,
+                                std::vector<VoucherDigest> *digests = nullptr);
 };

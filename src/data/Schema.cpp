@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "data/AccountSetTemplate.h"
+#include "data/BooksDigest.h"
 #include "data/ChainWitness.h"
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
@@ -62,7 +63,7 @@ const TableDefinition kAccountSetTables[] = {
     {"利润表", "项目 TEXT, 行次 TEXT, 本期数 TEXT, 本年累计数 TEXT, 上年累计数 TEXT"},
     {"现金流量表", "报表项目 TEXT, 行次 TEXT, 本期金额 TEXT, 本年金额 TEXT, 上年金额 TEXT"},
     {"操作日志", "时间 TEXT, 操作员编号 TEXT, 操作员 TEXT, 操作 TEXT, 对象 TEXT, 内容 TEXT, "
-                 "前哈希 TEXT, 哈希 TEXT"},
+                 "前哈希 TEXT, 哈希 TEXT, 摘要 TEXT"},
     {"记账哈希",
      "凭证编号 INTEGER, 入账日期月份 INTEGER, 序号 INTEGER, 分录哈希 TEXT, 前哈希 TEXT, "
      "哈希 TEXT, 已取消 INTEGER DEFAULT 0"},
@@ -258,6 +259,20 @@ void adoptPostings(Database &db) {
                              QStringLiteral("记账哈希"),
                              QStringLiteral("启用记账哈希前已记账的凭证 %1 张").arg(recorded));
 }
+
+// The log's entries keep digests from now on; the upgrade's entry records every part of the
+// books as they were found. A fresh copy of the template has no entry yet: its creation's entry
+// records them.
+void startDigests(Database &db, int fromVersion) {
+    const QString log = QStringLiteral("操作日志");
+    if (!db.columnsOf(log).contains(QStringLiteral("摘要")))
+        db.exec(QStringLiteral("alter table 操作日志 add column 摘要 TEXT"));
+    if (db.exists(QStringLiteral("select 1 from 操作日志")))
+        OperationLog::append(
+            db, OperationLog::programOperator(), QStringLiteral("升级账套"),
+            QStringLiteral("版本 %1 → %2").arg(fromVersion).arg(kAccountSetVersion),
+            QStringLiteral("记录账套各部分的摘要"), ChangedParts::everything(db));
+}
 } // namespace
 
 void prepareAccountSet(Database &db) {
@@ -294,6 +309,8 @@ void prepareAccountSet(Database &db) {
             db.exec(QStringLiteral("drop index if exists 记账哈希_凭证"));
             adoptPostings(db);
         }
+        if (version < 9)
+            startDigests(db, version);
         transaction.commit();
     }
 }
@@ -308,6 +325,22 @@ QStringList versionProblems(Database &db) {
     QStringList found;
     if (version > kAccountSetVersion)
         return found;
+    if (db.hasTable(log) && db.columnsOf(log).contains(QStringLiteral("摘要"))) {
+        // Upgrades and creations record the version they brought the books to.
+        std::vector<OperationLogEntry> marked;
+        QSqlQuery query = db.exec(QStringLiteral("select 摘要 from 操作日志 where 摘要 like ?"),
+                                  {QStringLiteral("版本=%")});
+        while (query.next()) {
+            OperationLogEntry entry;
+            entry.digests = query.value(0).toString();
+            marked.push_back(std::move(entry));
+        }
+        const int logged = booksDigest::loggedVersion(marked);
+        if (logged > version)
+            found << QStringLiteral("账套版本号被改低: 版本号为 %1, 操作日志却记下账套已是版本 %2")
+                         .arg(version)
+                         .arg(logged);
+    }
     if (version >= kLogVersion) {
         for (const QString &table : {log, chain}) {
             if (!db.hasTable(table))
@@ -363,17 +396,31 @@ QStringList accountSetTables() {
     return names;
 }
 
-QStringList columnsOf(const QString &table) {
+namespace {
+// The columns of a table with their type, "名称 TYPE ...".
+QStringList definedColumns(const QString &table) {
     for (const TableDefinition &definition : kAccountSetTables) {
-        if (QString::fromUtf8(definition.name) != table)
-            continue;
-        QStringList names;
-        for (const QString &column :
-             QString::fromUtf8(definition.columns).split(QStringLiteral(", ")))
-            names << column.section(QLatin1Char(' '), 0, 0);
-        return names;
+        if (QString::fromUtf8(definition.name) == table)
+            return QString::fromUtf8(definition.columns).split(QStringLiteral(", "));
     }
     throw DatabaseError(QStringLiteral("未知的表 %1").arg(table));
+}
+} // namespace
+
+QStringList columnsOf(const QString &table) {
+    QStringList names;
+    for (const QString &column : definedColumns(table))
+        names << column.section(QLatin1Char(' '), 0, 0);
+    return names;
+}
+
+QStringList realColumnsOf(const QString &table) {
+    QStringList names;
+    for (const QString &column : definedColumns(table)) {
+        if (column.section(QLatin1Char(' '), 1, 1) == QLatin1String("REAL"))
+            names << column.section(QLatin1Char(' '), 0, 0);
+    }
+    return names;
 }
 
 const QString kServerIndexSchema = QStringLiteral("qorvan");

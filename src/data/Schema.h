@@ -20,7 +20,8 @@ constexpr int kIndexVersion = 2;
 // 6: amounts as INTEGER cents (借方金额, 贷方金额, 借方合计, 贷方合计, 年初原值, 年初折旧, 月折旧).
 // 7: 操作日志, the chained log of changes, and 记账哈希, the chained hashes of posted vouchers.
 // 8: cancellations are rows of the posting chain; earlier posted vouchers join it.
-constexpr int kAccountSetVersion = 8;
+// 9: 操作日志.摘要, the digests of the parts of the books each change left; upgrades are logged.
+constexpr int kAccountSetVersion = 9;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);
@@ -45,6 +46,8 @@ std::unique_ptr<Database> openAccountSet(const QString &path);
 // The tables of an account set and their columns (without rowid), in creation order.
 QStringList accountSetTables();
 QStringList columnsOf(const QString &table);
+// The columns of a table kept as floating point (quantities, rates, print measures).
+QStringList realColumnsOf(const QString &table);
 
 // Account sets on a PostgreSQL server: the list in the schema "qorvan", each set in a schema of
 // its own whose name is derived from the set's 数据库名称 (so no typed text becomes a name).

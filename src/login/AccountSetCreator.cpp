@@ -1,6 +1,7 @@
 #include "login/AccountSetCreator.h"
 
 #include "data/AccountSetTemplate.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/PrivateFile.h"
@@ -151,7 +152,7 @@ QString AccountSetCreator::buildFile(const QString &target, const AccountSetInfo
         if (!origin.isEmpty())
             described += QStringLiteral(", ") + origin;
         OperationLog::append(*books, OperationLog::programOperator(), QStringLiteral("创建账套"),
-                             info.name, described);
+                             info.name, described, ChangedParts::everything(*books));
         if (fill)
             fill(*books, info);
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "login/ServerBooks.h"
 
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OnlineBackup.h"
 #include "data/OperationLog.h"
@@ -43,8 +44,10 @@ ServerBooks::UploadResult ServerBooks::upload(const AccountSetInfo &info,
         return UploadResult::Duplicate;
     copyIntoNewSchema(local, *books, progress);
     // The search path puts the new schema first: the entry continues the books' own log.
+    // The server reads the books through another engine: its digests start here.
     OperationLog::append(*books, OperationLog::programOperator(), QStringLiteral("上传到服务器"),
-                         info.name, AccountSetIndex::describe(info));
+                         info.name, AccountSetIndex::describe(info),
+                         ChangedParts::everything(*books));
     list.add(info);
     list.setDeletionPassword(info.name, deletionPasswordHash);
     transaction.commit();

@@ -1,6 +1,7 @@
 #include "login/UserStore.h"
 
 #include "app/Rights.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/PasswordHash.h"
@@ -29,6 +30,10 @@ QString UserStore::proposeNumber() {
     return QString::number(largest + 1);
 }
 
+namespace {
+const ChangedParts kUsers{QStringLiteral("用户")};
+}
+
 UserStore::Result UserStore::add(const QString &number, const QString &name,
                                  const QString &password, const QString &permission,
                                  const Operator &by) {
@@ -50,7 +55,7 @@ UserStore::Result UserStore::add(const QString &number, const QString &name,
     m_db.exec(QStringLiteral("insert into 用户 (编号, 用户, 密码, 权限) values (?,?,?,?)"),
               {trimmedNumber, trimmedName, hash, trimmedPermission});
     OperationLog::append(m_db, by, QStringLiteral("添加用户"), trimmedNumber,
-                         trimmedName + QLatin1Char(' ') + trimmedPermission);
+                         trimmedName + QLatin1Char(' ') + trimmedPermission, kUsers);
     transaction.commit();
     return Result::Done;
 }
@@ -72,11 +77,13 @@ UserStore::Result UserStore::remove(qint64 rowId, const Operator &by) {
         return Result::NothingSelected;
     QSqlQuery removed =
         m_db.exec(QStringLiteral("select 编号, 用户, 权限 from 用户 where rowid=?"), {rowId});
-    if (removed.next())
-        OperationLog::append(m_db, by, QStringLiteral("删除用户"), removed.value(0).toString(),
-                             removed.value(1).toString() + QLatin1Char(' ') +
-                                 removed.value(2).toString());
+    if (!removed.next())
+        return Result::Done;
+    const QString number = removed.value(0).toString();
+    const QString described =
+        removed.value(1).toString() + QLatin1Char(' ') + removed.value(2).toString();
     m_db.exec(QStringLiteral("delete from 用户 where rowid=?"), {rowId});
+    OperationLog::append(m_db, by, QStringLiteral("删除用户"), number, described, kUsers);
     transaction.commit();
     return Result::Done;
 }

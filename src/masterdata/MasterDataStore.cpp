@@ -1,5 +1,6 @@
 #include "masterdata/MasterDataStore.h"
 
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/SqlText.h"
@@ -164,7 +165,8 @@ MasterDataStore::SaveReport MasterDataStore::save(const QList<MasterDataRow> &ro
         OperationLog::append(
             m_db, m_by, QStringLiteral("保存") + table, table,
             QStringLiteral("新增: %1; 修改: %2")
-                .arg(inserted.join(QLatin1Char(',')), updated.join(QLatin1Char(','))));
+                .arg(inserted.join(QLatin1Char(',')), updated.join(QLatin1Char(','))),
+            ChangedParts{table});
     transaction.commit();
     return report;
 }
@@ -206,7 +208,8 @@ MasterDataStore::DeleteReport MasterDataStore::remove(const QStringList &codes) 
     }
     if (!deleted.isEmpty())
         OperationLog::append(m_db, m_by, QStringLiteral("删除") + m_definition.table,
-                             m_definition.table, deleted.join(QLatin1Char(',')));
+                             m_definition.table, deleted.join(QLatin1Char(',')),
+                             ChangedParts{m_definition.table});
     transaction.commit();
     return report;
 }

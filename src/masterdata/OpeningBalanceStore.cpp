@@ -1,5 +1,6 @@
 #include "masterdata/OpeningBalanceStore.h"
 
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -279,7 +280,7 @@ GridStore::SaveReport OpeningBalanceStore::save(const QList<MasterDataRow> &rows
     }
     if (!changed.isEmpty())
         OperationLog::append(m_db, m_by, QStringLiteral("保存期初余额"), QStringLiteral("期初余额"),
-                             changed.join(QLatin1Char(',')));
+                             changed.join(QLatin1Char(',')), ChangedParts().closing(0));
     transaction.commit();
     return report;
 }
@@ -302,7 +303,7 @@ GridStore::DeleteReport OpeningBalanceStore::removeRows(const QList<MasterDataRo
     }
     if (!removed.isEmpty())
         OperationLog::append(m_db, m_by, QStringLiteral("删除期初余额"), QStringLiteral("期初余额"),
-                             removed.join(QLatin1Char(',')));
+                             removed.join(QLatin1Char(',')), ChangedParts().closing(0));
     transaction.commit();
     return report;
 }

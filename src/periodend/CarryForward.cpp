@@ -1,6 +1,7 @@
 #include "periodend/CarryForward.h"
 
 #include "app/Session.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/SqlDates.h"
@@ -38,7 +39,8 @@ void CarryForward::save(const std::vector<CarryForwardLine> &lines) {
             {line.summary, line.account, line.debitFormula, line.creditFormula});
     }
     OperationLog::append(m_db, m_session.user, QStringLiteral("保存结转设置"),
-                         QStringLiteral("结转"), QStringLiteral("%1 行").arg(lines.size()));
+                         QStringLiteral("结转"), QStringLiteral("%1 行").arg(lines.size()),
+                         ChangedParts{QStringLiteral("结转")});
     transaction.commit();
 }
 
@@ -171,6 +173,8 @@ CarryForward::Outcome CarryForward::generate(int day) {
         m_db.scalar(QStringLiteral("select max(凭证编号) from 凭证 where 入账日期 between ? and ?"),
                     sqlDates::monthBounds(m_session.accountSet.startYear, m_session.currentPeriod));
     outcome.number = last.isNull() ? 1 : last.toInt() + 1;
+    ChangedParts parts;
+    parts.voucherBefore(m_db, m_session.accountSet.startYear, outcome.date.month(), outcome.number);
     for (const GeneratedLine &line : lines) {
         m_db.exec(
             QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
@@ -181,7 +185,8 @@ CarryForward::Outcome CarryForward::generate(int day) {
     OperationLog::append(m_db, m_session.user, QStringLiteral("生成结转凭证"),
                          OperationLog::voucherName(outcome.number, outcome.date.month()),
                          OperationLog::voucherLinesText(m_db, m_session.accountSet.startYear,
-                                                        outcome.number, outcome.date.month()));
+                                                        outcome.number, outcome.date.month()),
+                         parts);
     transaction.commit();
     return outcome;
 }

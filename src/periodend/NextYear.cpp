@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "assets/Depreciation.h"
 #include "data/BooksCopy.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -204,6 +205,14 @@ NextYear::Outcome NextYear::create(const Request &request) {
         for (const TableRows &table : carried.tables)
             writeTable(books, table);
         writeOpenings(books, carried.openings);
+        OperationLog::append(books, m_session.user, QStringLiteral("结转上年数据"),
+                             QStringLiteral("账套"),
+                             QStringLiteral("由账套 %1 (%2 年): 期初余额 %3 行, 固定资产 %4 项")
+                                 .arg(from.name)
+                                 .arg(from.startYear)
+                                 .arg(outcome.openingRows)
+                                 .arg(outcome.assets),
+                             ChangedParts::everything(books));
         transaction.commit();
     });
     if (outcome.creation != AccountSetCreator::Result::Created) {

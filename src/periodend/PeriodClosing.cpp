@@ -2,6 +2,7 @@
 
 #include "app/Rights.h"
 #include "app/Session.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/SqlDates.h"
@@ -44,7 +45,8 @@ PeriodClosing::Result PeriodClosing::close(const Progress &progress) {
                                  "出库合计) values (?, 0, 0, 0, 0)"),
                   {m_session.currentPeriod});
     OperationLog::append(m_db, m_session.user, QStringLiteral("结账"),
-                         QStringLiteral("%1 月").arg(m_session.currentPeriod), QString());
+                         QStringLiteral("%1 月").arg(m_session.currentPeriod), QString(),
+                         ChangedParts().closing(m_session.currentPeriod));
     transaction.commit();
     if (progress)
         progress(80, 80);
@@ -75,7 +77,8 @@ PeriodClosing::Result PeriodClosing::cancel() {
         m_db.exec(QStringLiteral("delete from 结账 where 结账期间=?"),
                   {m_session.currentPeriod - 1});
         OperationLog::append(m_db, m_session.user, QStringLiteral("取消结账"),
-                             QStringLiteral("%1 月").arg(m_session.currentPeriod - 1), QString());
+                             QStringLiteral("%1 月").arg(m_session.currentPeriod - 1), QString(),
+                             ChangedParts().closing(m_session.currentPeriod - 1));
     }
     transaction.commit();
     return Result::Cancelled;

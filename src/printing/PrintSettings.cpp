@@ -1,7 +1,10 @@
 #include "printing/PrintSettings.h"
 
+#include "app/Session.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
+#include "data/OperationLog.h"
 #include "data/Transaction.h"
 #include "printing/PaperSizes.h"
 #include "printing/PrintTable.h"
@@ -83,7 +86,7 @@ PrintLayout PrintSettings::load() {
     return layoutOf(values);
 }
 
-void PrintSettings::save(const PrintLayout &layout) {
+void PrintSettings::save(const PrintLayout &layout, const Operator &by) {
     QStringList assignments;
     QVariantList values;
     const auto numbers = valuesOf(layout);
@@ -104,6 +107,8 @@ void PrintSettings::save(const PrintLayout &layout) {
             QStringLiteral("insert into 打印设置 (id, %1) values ('1',?,?,?,?,?,?,?,?,?,?,?,?)")
                 .arg(columnList()),
             values);
+    OperationLog::append(m_db, by, QStringLiteral("保存打印设置"), QStringLiteral("打印设置"),
+                         QString(), ChangedParts{QStringLiteral("打印设置")});
     transaction.commit();
 }
 

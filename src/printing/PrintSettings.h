@@ -7,6 +7,7 @@
 #include <optional>
 
 class Database;
+struct Operator;
 
 // The one row of 打印设置 (id '1'): read before every print run, edited by the settings window.
 class PrintSettings {
@@ -19,7 +20,7 @@ public:
     // The stored layout; the defaults when the row is missing.
     PrintLayout load();
     // Stores the layout in the row, putting the row back if it was missing.
-    void save(const PrintLayout &layout);
+    void save(const PrintLayout &layout, const Operator &by);
 
     static PrintLayout defaults() { return {}; }
     // Column names in box order: six heights, four margins, 记录行数, 纸张类型.

@@ -10,8 +10,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-PrintSettingsDialog::PrintSettingsDialog(Database &db, Messages &messages, QWidget *parent)
-    : QDialog(parent), m_db(db), m_messages(messages) {
+PrintSettingsDialog::PrintSettingsDialog(Database &db, const Operator &by, Messages &messages,
+                                         QWidget *parent)
+    : QDialog(parent), m_db(db), m_by(by), m_messages(messages) {
     setObjectName(QStringLiteral("打印设置"));
     setWindowTitle(QStringLiteral("打印设置"));
 
@@ -82,7 +83,7 @@ void PrintSettingsDialog::savePrintSettings() {
         m_boxes[parsed.field]->selectAll();
         return;
     }
-    if (!m_messages.guard([&] { PrintSettings(m_db).save(*parsed.layout); }))
+    if (!m_messages.guard([&] { PrintSettings(m_db).save(*parsed.layout, m_by); }))
         return;
     m_messages.info(QStringLiteral("保存设置成功"), QStringLiteral("^_^"));
     loadPrintSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Session.h"
 #include "printing/PrintSettings.h"
 
 #include <QDialog>
@@ -12,7 +13,9 @@ class QLineEdit;
 class PrintSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    PrintSettingsDialog(Database &db, Messages &messages, QWidget *parent = nullptr);
+    // `by`: who saves, for the operation log.
+    PrintSettingsDialog(Database &db, const Operator &by, Messages &messages,
+                        QWidget *parent = nullptr);
 
     void loadPrintSettings();
     void savePrintSettings();
@@ -23,6 +26,7 @@ private:
     void showLayout(const PrintLayout &layout);
 
     Database &m_db;
+    Operator m_by;
     Messages &m_messages;
     std::array<QLineEdit *, PrintSettings::kFieldCount> m_boxes{};
 };

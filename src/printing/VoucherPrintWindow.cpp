@@ -81,7 +81,7 @@ void VoucherPrintWindow::printVouchers() {
 }
 
 void VoucherPrintWindow::openPrintSettings() {
-    PrintSettingsDialog dialog(m_db, m_messages, this);
+    PrintSettingsDialog dialog(m_db, m_session.user, m_messages, this);
     dialog.exec();
 }
 

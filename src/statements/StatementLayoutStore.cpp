@@ -1,5 +1,6 @@
 #include "statements/StatementLayoutStore.h"
 
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/OperationLog.h"
 #include "data/Transaction.h"
@@ -37,6 +38,6 @@ void StatementLayoutStore::save(StatementKind kind, const QList<QStringList> &ro
         Database::run(insert, values);
     }
     OperationLog::append(m_db, by, QStringLiteral("保存报表格式"), format.table,
-                         QStringLiteral("%1 行").arg(rows.size()));
+                         QStringLiteral("%1 行").arg(rows.size()), ChangedParts{format.table});
     transaction.commit();
 }

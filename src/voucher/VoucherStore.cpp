@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "app/Session.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -271,6 +272,11 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     QString before;
     if (!replacing && !rights::decide(m_session.user, rights::Action::SaveNewVoucher).allowed())
         return {SaveResult::NotPermitted, -1};
+    const int year = m_session.accountSet.startYear;
+    ChangedParts parts;
+    parts.voucherBefore(m_db, year, voucher.key().month, voucher.number);
+    if (replacing)
+        parts.voucherBefore(m_db, year, replacing->month, replacing->number);
     if (replacing) {
         // A replaced number that holds nothing any more is saved as new.
         if (const auto stored = rightsStateOf(*replacing)) {
@@ -293,10 +299,10 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
         return {SaveResult::DuplicateNumber, -1}; // the transaction puts the old lines back
     insertLines(voucher);
     const QString after = linesText(voucher.key());
-    OperationLog::append(m_db, m_session.user,
-                         replacing ? QStringLiteral("修改凭证") : QStringLiteral("保存凭证"),
-                         OperationLog::voucherName(voucher.number, voucher.key().month),
-                         replacing ? QStringLiteral("原: %1 | 新: %2").arg(before, after) : after);
+    OperationLog::append(
+        m_db, m_session.user, replacing ? QStringLiteral("修改凭证") : QStringLiteral("保存凭证"),
+        OperationLog::voucherName(voucher.number, voucher.key().month),
+        replacing ? QStringLiteral("原: %1 | 新: %2").arg(before, after) : after, parts);
     transaction.commit();
     return {};
 }
@@ -381,9 +387,11 @@ VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
         break;
     }
     const QString before = linesText(key);
+    ChangedParts parts;
+    parts.voucherBefore(m_db, m_session.accountSet.startYear, key.month, key.number);
     deleteLines(key);
     OperationLog::append(m_db, m_session.user, QStringLiteral("删除凭证"),
-                         OperationLog::voucherName(key.number, key.month), before);
+                         OperationLog::voucherName(key.number, key.month), before, parts);
     transaction.commit();
     return RemoveResult::Removed;
 }

@@ -140,7 +140,7 @@ TEST_F(ChainHeadTest, ShortenedOrRebuiltLogIsNamed) {
         QFile::remove(ChainWitness::pathIn(m_directory->root()));
         const Run given = verify({QStringLiteral("--head"), seen.machineText()});
         EXPECT_EQ(given.status, 1);
-        EXPECT_EQ(given.err.section(QLatin1Char('\n'), 0, 0), ChainWitness::mismatch(seen, false));
+        EXPECT_TRUE(given.err.contains(ChainWitness::mismatch(seen, false))) << given.err;
     }
 }
 

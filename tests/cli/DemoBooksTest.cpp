@@ -38,8 +38,10 @@ TEST_F(DemoBooksTest, LogAndPostingsVerifyAndAChangedPostedLineIsNamed) {
         "select rowid from 凭证 where 凭证编号=3 and 入账日期 between '2012-02-01' and "
         "'2012-02-29' order by rowid limit 1"));
     m_db->exec(QStringLiteral("update 凭证 set 凭证摘要='改' where rowid=?"), {line});
-    EXPECT_EQ(booksIntegrity::problems(*m_db, m_session.accountSet.startYear),
-              QStringList{"凭证 2 月 3 号记账后被改动"});
+    EXPECT_EQ(
+        booksIntegrity::problems(*m_db, m_session.accountSet.startYear),
+        (QStringList{"凭证 2 月 3 号记账后被改动",
+                     "2 月的凭证在本程序之外被改动、删除或加入 (与第 2 条操作日志记下的不符)"}));
 }
 
 TEST_F(DemoBooksTest, HoldAssetsOfBothMethodsOpeningAndBoughtInTheYear) {

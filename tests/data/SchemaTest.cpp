@@ -64,7 +64,7 @@ TEST_F(SchemaTest, TemplateHasEveryTableWithItsColumnsInOrder) {
         {"资产负债表", "资产,行次1,年初数1,期末数1,负债及所有者权益,行次2,年初数2,期末数2"},
         {"利润表", "项目,行次,本期数,本年累计数,上年累计数"},
         {"现金流量表", "报表项目,行次,本期金额,本年金额,上年金额"},
-        {"操作日志", "时间,操作员编号,操作员,操作,对象,内容,前哈希,哈希"},
+        {"操作日志", "时间,操作员编号,操作员,操作,对象,内容,前哈希,哈希,摘要"},
         {"记账哈希", "凭证编号,入账日期月份,序号,分录哈希,前哈希,哈希,已取消"},
     };
     for (const auto &[table, columns] : tables)
@@ -177,13 +177,16 @@ TEST_F(SchemaTest, BooksWithoutLogStartItWithWhatTheyHold) {
     }
     auto db = schema::openAccountSet(m_template);
     const auto entries = OperationLog::entries(*db);
-    ASSERT_EQ(entries.size(), 1u);
+    // The log begins with what the books held, then records the digests it covers them with.
+    ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].action, QStringLiteral("启用操作日志"));
+    EXPECT_EQ(entries[1].action, QStringLiteral("升级账套"));
+    EXPECT_TRUE(entries[1].digests.startsWith(QStringLiteral("版本=9\n")));
     EXPECT_EQ(entries[0].content,
               QStringLiteral("凭证 2 张, 分录 3 行, 借方合计 1.75, 贷方合计 1.50"));
     EXPECT_TRUE(OperationLog::chainProblems(*db).isEmpty());
     db.reset();
-    EXPECT_EQ(OperationLog::entries(*schema::openAccountSet(m_template)).size(), 1u)
+    EXPECT_EQ(OperationLog::entries(*schema::openAccountSet(m_template)).size(), 2u)
         << "the log starts once";
 }
 
@@ -209,8 +212,10 @@ TEST_F(SchemaTest, OlderPostingChainIsBroughtUpToDateOnce) {
     while (chain.next())
         rows << chain.value(0).toString() + QLatin1Char('/') + chain.value(1).toString();
     EXPECT_EQ(rows, (QStringList{"2/0", "2/1", "1/0"}));
-    EXPECT_EQ(OperationLog::entries(*db).back().content,
-              QStringLiteral("启用记账哈希前已记账的凭证 1 张"));
+    const auto log = OperationLog::entries(*db);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].content, QStringLiteral("启用记账哈希前已记账的凭证 1 张"));
+    EXPECT_EQ(log.back().action, QStringLiteral("升级账套"));
     const size_t entries = OperationLog::entries(*db).size();
     db.reset();
     EXPECT_EQ(OperationLog::entries(*schema::openAccountSet(m_template)).size(), entries);

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(PrintSettingsDialogTest, TheWindowRefusesALayoutThatDoesNotFitAndKeepsTheStoredRow) {
-    PrintSettingsDialog dialog(*m_db, m_messages);
+    PrintSettingsDialog dialog(*m_db, m_session.user, m_messages);
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -37,9 +37,9 @@ TEST_F(PrintSettingsDialogTest, TheWindowRefusesALayoutThatDoesNotFitAndKeepsThe
 }
 
 TEST_F(PrintSettingsDialogTest, RestoringDefaultsStoresNothingUntilSaved) {
-    PrintSettings(*m_db).save(custom());
+    PrintSettings(*m_db).save(custom(), m_session.user);
     {
-        PrintSettingsDialog dialog(*m_db, m_messages);
+        PrintSettingsDialog dialog(*m_db, m_session.user, m_messages);
         EXPECT_EQ(box(dialog, QStringLiteral("记录合计行高"))->text(), QStringLiteral("70.5"));
         EXPECT_EQ(box(dialog, QStringLiteral("纸张类型"))->text(), QStringLiteral("9"));
         EXPECT_TRUE(dialog.findChild<QPlainTextEdit *>(QStringLiteral("超级编辑框1"))
@@ -54,8 +54,8 @@ TEST_F(PrintSettingsDialogTest, RestoringDefaultsStoresNothingUntilSaved) {
 }
 
 TEST_F(PrintSettingsDialogTest, SavingDefaultsStoresAndShowsThem) {
-    PrintSettings(*m_db).save(custom());
-    PrintSettingsDialog dialog(*m_db, m_messages);
+    PrintSettings(*m_db).save(custom(), m_session.user);
+    PrintSettingsDialog dialog(*m_db, m_session.user, m_messages);
     click(dialog, QStringLiteral("默认设置按钮"));
     box(dialog, QStringLiteral("记录行数"))->setText(QStringLiteral(" 8 "));
     click(dialog, QStringLiteral("保存设置按钮"));
@@ -68,7 +68,7 @@ TEST_F(PrintSettingsDialogTest, SavingDefaultsStoresAndShowsThem) {
 }
 
 TEST_F(PrintSettingsDialogTest, ABadBoxRefusesTheSaveAndKeepsTheStoredRow) {
-    PrintSettingsDialog dialog(*m_db, m_messages);
+    PrintSettingsDialog dialog(*m_db, m_session.user, m_messages);
     box(dialog, QStringLiteral("记录行数"))->setText(QStringLiteral("0"));
     box(dialog, QStringLiteral("上边距"))->setText(QStringLiteral("5"));
     click(dialog, QStringLiteral("保存设置按钮"));

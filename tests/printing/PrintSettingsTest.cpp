@@ -14,12 +14,12 @@ TEST_F(PrintSettingsTest, ANewAccountSetHoldsTheDefaults) {
 
 TEST_F(PrintSettingsTest, SaveStoresEveryValueAndPutsAMissingRowBack) {
     PrintSettings settings(*m_db);
-    settings.save(custom());
+    settings.save(custom(), m_session.user);
     EXPECT_EQ(settings.load(), custom());
 
     m_db->exec(QStringLiteral("delete from 打印设置"));
     EXPECT_EQ(settings.load(), PrintSettings::defaults());
-    settings.save(custom());
+    settings.save(custom(), m_session.user);
     EXPECT_EQ(settings.load(), custom());
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 打印设置")).toInt(), 1);
 }

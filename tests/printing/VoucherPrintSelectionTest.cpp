@@ -78,7 +78,7 @@ TEST_F(VoucherPrintSelectionTest, SavedLinesPerPageShapeTheNextPrint) {
     EXPECT_EQ(tableOf({{1, 1}}).rows.size(), 2u * 12u); // 8 lines on pages of 5
     PrintLayout layout = PrintSettings(*m_db).load();
     layout.rowsPerPage = 8;
-    PrintSettings(*m_db).save(layout);
+    PrintSettings(*m_db).save(layout, m_session.user);
     const PrintTable table = tableOf({{1, 1}});
     EXPECT_EQ(table.rows.size(), 15u); // one page: 5 + 8 lines + 合计 + signature
     EXPECT_EQ(table.rows[3].texts().first(), QStringLiteral("凭证号:1     1/1"));
