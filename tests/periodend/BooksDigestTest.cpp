@@ -101,8 +101,9 @@ TEST_F(BooksDigestTest, EveryChangeTheProgramMakesLeavesBooksThatVerify) {
              Voucher voucher = *store().load(february);
              voucher.number = 5;
              ASSERT_EQ(store().save(voucher, february).result, VoucherStore::SaveResult::Saved);
-             voucher.number = 1;
-             ASSERT_EQ(store().save(voucher, VoucherKey{5, 2}).result,
+             Voucher back = *store().load(VoucherKey{5, 2});
+             back.number = 1;
+             ASSERT_EQ(store().save(back, VoucherKey{5, 2}).result,
                        VoucherStore::SaveResult::Saved);
          }},
         {"posted, audited and back",
