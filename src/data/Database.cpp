@@ -163,8 +163,21 @@ std::optional<QString> Database::connectOptionsOf(const QString &uri) {
         words.append({QStringLiteral("dbname"), database});
     for (const auto &item : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         words.append({item.first, item.second});
-    if (!QUrlQuery(url).hasQueryItem(QStringLiteral("connect_timeout")))
-        words.append({QStringLiteral("connect_timeout"), QStringLiteral("10")});
+    // A server or network gone silent is noticed within about 30 s instead of never: TCP
+    // keepalives while waiting for an answer, and a limit on unacknowledged sends. The URI
+    // may set each otherwise.
+    const QList<std::pair<QString, QString>> defaults = {
+        {QStringLiteral("connect_timeout"), QStringLiteral("10")},
+        {QStringLiteral("keepalives"), QStringLiteral("1")},
+        {QStringLiteral("keepalives_idle"), QStringLiteral("10")},
+        {QStringLiteral("keepalives_interval"), QStringLiteral("5")},
+        {QStringLiteral("keepalives_count"), QStringLiteral("3")},
+        {QStringLiteral("tcp_user_timeout"), QStringLiteral("30000")},
+    };
+    for (const auto &word : defaults) {
+        if (!QUrlQuery(url).hasQueryItem(word.first))
+            words.append(word);
+    }
     QStringList options;
     static const QRegularExpression key(QStringLiteral("^[a-z_]+$"));
     for (const auto &[name, value] : words) {
@@ -194,10 +207,16 @@ QString Database::quotedIdentifier(const QString &name) {
 }
 
 QString Database::withoutPassword(const QString &uri) {
-    // postgresql://user:secret@host/... shows as postgresql://user@host/...
-    static const QRegularExpression password(QStringLiteral("^([a-z]+://[^:/@]*):[^@/]*@"));
+    // postgresql://user:secret@host/... shows as postgresql://user@host/..., whatever the case
+    // of the scheme and wherever the last '@' of the host part is.
+    static const QRegularExpression inAuthority(
+        QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*://[^:/@?#]*):[^/?#]*@"));
+    // ...?password=secret and passfile=path among the query's words show as "***".
+    static const QRegularExpression inQuery(QStringLiteral("([?&](?:password|passfile)=)[^&#]*"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString shown = uri;
-    shown.replace(password, QStringLiteral("\\1@"));
+    shown.replace(inAuthority, QStringLiteral("\\1@"));
+    shown.replace(inQuery, QStringLiteral("\\1***"));
     return shown;
 }
 

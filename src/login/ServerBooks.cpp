@@ -52,7 +52,10 @@ ServerBooks::UploadResult ServerBooks::upload(const AccountSetInfo &info,
     list.setDeletionPassword(info.name, deletionPasswordHash);
     transaction.commit();
     // The planner's figures for the new tables; without them the first reports scan.
-    books->exec(QStringLiteral("analyze"));
+    // Only this set's own tables: a database-wide analyze would go through every other
+    // company's schema and warn of each table this role does not own.
+    for (const QString &table : schema::accountSetTables())
+        books->exec(QStringLiteral("analyze ") + table);
     return UploadResult::Uploaded;
 }
 

@@ -94,3 +94,36 @@ TEST_F(DatabaseTest, MissingFileIsNotCreatedWhenItMustExist) {
 }
 
 } // namespace
+
+namespace {
+
+// Every way a libpq URI can carry a password, and the text a message shows of it.
+TEST(ServerUriTest, PasswordsNeverShow) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"postgresql://qorvan:secret@host/qorvan", "postgresql://qorvan@host/qorvan"},
+        {"POSTGRESQL://qorvan:secret@host/qorvan", "POSTGRESQL://qorvan@host/qorvan"},
+        {"Postgres://qorvan:se@cr@et@host:5433/db", "Postgres://qorvan@host:5433/db"},
+        {"postgresql://qorvan@host/qorvan?password=secret",
+         "postgresql://qorvan@host/qorvan?password=***"},
+        {"postgresql://host/db?sslmode=require&PASSWORD=secret&application_name=x",
+         "postgresql://host/db?sslmode=require&PASSWORD=***&application_name=x"},
+        {"postgresql://host/db?passfile=/home/a/.pgpass", "postgresql://host/db?passfile=***"},
+        {"postgresql://qorvan@host/qorvan", "postgresql://qorvan@host/qorvan"},
+    };
+    for (const auto &[uri, shown] : cases)
+        EXPECT_EQ(Database::withoutPassword(QString::fromUtf8(uri)), QString::fromUtf8(shown))
+            << uri;
+}
+
+TEST(ServerUriTest, ConnectionsGiveUpOnASilentServerUnlessTheUriSaysOtherwise) {
+    const QString options =
+        *Database::connectOptionsOf(QStringLiteral("postgresql://qorvan@host/qorvan"));
+    for (const char *word : {"connect_timeout='10'", "keepalives='1'", "tcp_user_timeout='30000'"})
+        EXPECT_TRUE(options.split(QLatin1Char(';')).contains(QString::fromUtf8(word))) << word;
+    const QString own = *Database::connectOptionsOf(
+        QStringLiteral("postgresql://qorvan@host/qorvan?tcp_user_timeout=5000"));
+    EXPECT_EQ(own.count(QStringLiteral("tcp_user_timeout")), 1);
+    EXPECT_TRUE(own.contains(QStringLiteral("tcp_user_timeout='5000'")));
+}
+
+} // namespace
