@@ -39,15 +39,26 @@ QString textOfServerState(const QString &state) {
         return DatabaseError::textOfSqliteCode(13);
     if (state == QLatin1String("42501"))
         return QStringLiteral("数据库服务器拒绝了操作 (权限不足), 操作未完成");
-    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
-        return QStringLiteral("与数据库服务器的连接中断, 操作未完成; 请检查网络后重新登录");
     return {};
+}
+
+const QString kConnectionLost =
+    QStringLiteral("与数据库服务器的连接中断, 操作未完成; 请检查网络后重新登录");
+
+// libpq reports a socket gone without an SQLSTATE; the server's own goodbyes carry 08 or 57P.
+bool isLostConnection(const QSqlError &error) {
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return true;
+    return state.isEmpty() && error.type() != QSqlError::NoError;
 }
 
 // What the operator is told of a failed statement: known failures in words, the rest with the
 // engine's own text for whoever looks into it.
 DatabaseError failure(const QSqlError &error, Database::Engine engine) {
     if (engine == Database::Engine::Server) {
+        if (isLostConnection(error))
+            return DatabaseError(kConnectionLost);
         const QString state = error.nativeErrorCode();
         if (state == QLatin1String("22003"))
             return MoneyOverflow();
@@ -137,9 +148,36 @@ void Database::openServer(const QString &uri, const QString &schema) {
         throw DatabaseError(QStringLiteral("无法连接数据库服务器 %1: %2")
                                 .arg(withoutPassword(uri), reason.trimmed()));
     }
+    setUpServerSession();
+}
+
+void Database::setUpServerSession() {
     exec(QStringLiteral("set client_min_messages = warning"));
-    exec(QStringLiteral("set search_path to ") + quotedIdentifier(schema));
-    setBusyTimeout(kBusyTimeoutMs);
+    exec(QStringLiteral("set search_path to ") + quotedIdentifier(m_schema));
+    setBusyTimeout(m_busyTimeoutMs);
+}
+
+DatabaseError Database::serverFailure(const QSqlError &error) {
+    if (isLostConnection(error))
+        m_connectionLost = true;
+    return failure(error, m_engine);
+}
+
+void Database::reconnectIfLost() {
+    if (!m_connectionLost && m_db.isOpen())
+        return;
+    if (m_savepointDepth > 0)
+        throw DatabaseError(kConnectionLost);
+    m_db.close();
+    if (!m_db.open())
+        throw DatabaseError(kConnectionLost);
+    m_connectionLost = false;
+    try {
+        setUpServerSession();
+    } catch (const DatabaseError &) {
+        m_connectionLost = true;
+        throw;
+    }
 }
 
 // Qt's driver takes libpq's "key=value" words, not a URI: the URI's parts become those words,
@@ -227,6 +265,7 @@ Database::~Database() {
 }
 
 void Database::setBusyTimeout(int milliseconds) {
+    m_busyTimeoutMs = milliseconds;
     // Our own integer; neither statement takes bound parameters.
     if (onServer()) {
         // Zero would mean no limit to the server; the least wait is one millisecond.
@@ -248,29 +287,36 @@ QSqlQuery Database::stream(const QString &sql, const QVariantList &values) {
 }
 
 QSqlQuery Database::execute(const QString &sql, const QVariantList &values, bool forwardOnly) {
+    if (onServer())
+        reconnectIfLost();
+    const auto fail = [&](const QSqlQuery &query) {
+        return onServer() ? serverFailure(query.lastError()) : failure(query.lastError(), m_engine);
+    };
     QSqlQuery query(m_db);
     query.setForwardOnly(forwardOnly);
     // The server prepares only queries and changes of rows; statements without values (set,
     // begin, create, savepoint) go to it as they are, which also saves a round trip.
     if (onServer() && values.isEmpty()) {
         if (!query.exec(sql))
-            throw failure(query.lastError(), m_engine);
+            throw fail(query);
         return query;
     }
     if (!query.prepare(sql))
-        throw failure(query.lastError(), m_engine);
+        throw fail(query);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw failure(query.lastError(), m_engine);
+        throw fail(query);
     return query;
 }
 
 QSqlQuery Database::prepare(const QString &sql) {
+    if (onServer())
+        reconnectIfLost();
     QSqlQuery query(m_db);
     query.setForwardOnly(!onServer());
     if (!query.prepare(sql))
-        throw failure(query.lastError(), m_engine);
+        throw onServer() ? serverFailure(query.lastError()) : failure(query.lastError(), m_engine);
     return query;
 }
 

@@ -95,12 +95,22 @@ private:
     Database() = default;
     QSqlQuery execute(const QString &sql, const QVariantList &values, bool forwardOnly);
     void openServer(const QString &uri, const QString &schema);
+    // The session's settings on a (new) server connection.
+    void setUpServerSession();
+    // A failed server statement: a lost connection is remembered, so the next statement
+    // outside a transaction connects again; what the operator is told is returned.
+    DatabaseError serverFailure(const QSqlError &error);
+    // Before a server statement: connects again after a lost connection, once no transaction
+    // of the old one is still open (its work is gone; it must end before anything else runs).
+    void reconnectIfLost();
 
     friend class Transaction;
     Engine m_engine = Engine::File;
     QString m_serverUri;
     QString m_schema;
     int m_savepointDepth = 0;
+    int m_busyTimeoutMs = kBusyTimeoutMs;
+    bool m_connectionLost = false;
 
     QString m_path;
     QString m_connectionName;
