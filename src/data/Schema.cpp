@@ -126,6 +126,49 @@ void createServerFunctions(Database &db) {
                            "language sql immutable as 'select strpos($1, $2)'"));
 }
 
+// On a server the history is kept by the server itself: the log and the posting chain only
+// grow, and a posted line keeps everything but its marks (posting and audit are cancelled by
+// taking a mark away), whoever sends the statement and however. The refusal is the SQLSTATE
+// of a missing right, which the program words as such.
+void createServerGuards(Database &db) {
+    db.exec(QStringLiteral(
+        "create or replace function qorvan_append_only() returns trigger language plpgsql as "
+        "$$ begin raise exception '% 的记录只能追加, 不能改动或删除', tg_table_name "
+        "using errcode = '42501'; end $$"));
+    QStringList content;
+    for (const QString &column : schema::columnsOf(QStringLiteral("凭证"))) {
+        if (column != QStringLiteral("记账编号") && column != QStringLiteral("审核编号"))
+            content << column;
+    }
+    const QString oldRow = QStringLiteral("old.") + content.join(QStringLiteral(", old."));
+    const QString newRow = QStringLiteral("new.") + content.join(QStringLiteral(", new."));
+    db.exec(QStringLiteral(
+                "create or replace function qorvan_posted_lines() returns trigger language "
+                "plpgsql as $$ begin "
+                "if coalesce(old.记账编号, '') <> '' and (tg_op = 'DELETE' or (%1) is distinct "
+                "from (%2)) then raise exception '已记账的分录不能改动或删除' using errcode = "
+                "'42501'; end if; "
+                "if tg_op = 'DELETE' then return old; end if; return new; end $$")
+                .arg(oldRow, newRow));
+    const QList<std::pair<QString, QString>> guards = {
+        {QStringLiteral("操作日志"), QStringLiteral("qorvan_append_only")},
+        {QStringLiteral("记账哈希"), QStringLiteral("qorvan_append_only")},
+        {QStringLiteral("凭证"), QStringLiteral("qorvan_posted_lines")},
+    };
+    for (const auto &[table, function] : guards) {
+        db.exec(QStringLiteral("drop trigger if exists qorvan_guard on %1").arg(table));
+        db.exec(QStringLiteral("create trigger qorvan_guard before update or delete on %1 "
+                               "for each row execute function %2()")
+                    .arg(table, function));
+    }
+    for (const QString &table : {QStringLiteral("操作日志"), QStringLiteral("记账哈希")}) {
+        db.exec(QStringLiteral("drop trigger if exists qorvan_guard_truncate on %1").arg(table));
+        db.exec(QStringLiteral("create trigger qorvan_guard_truncate before truncate on %1 "
+                               "for each statement execute function qorvan_append_only()")
+                    .arg(table));
+    }
+}
+
 const TableDefinition &accountSetTable(const char *name) {
     for (const TableDefinition &table : kAccountSetTables) {
         if (qstrcmp(table.name, name) == 0)
@@ -228,8 +271,10 @@ void createIndex(Database &db) {
 void createAccountSet(Database &db) {
     Transaction transaction(db);
     createTables(db, kAccountSetTables);
-    if (db.onServer())
+    if (db.onServer()) {
         createServerFunctions(db);
+        createServerGuards(db);
+    }
     createAccountSetIndexes(db);
     markOwnFile(db);
     db.setUserVersion(kAccountSetVersion);

@@ -193,6 +193,7 @@ TEST_F(MainWindowTest, DamageFoundInTheBackgroundIsShown) {
 
 // Records changed behind the program are named when the books open, on a file or a server.
 TEST_F(MainWindowTest, RecordsChangedBehindTheProgramAreShownOnOpening) {
+    liftServerGuards();
     m_db->exec(QStringLiteral("update 操作日志 set 内容='改过'"));
     auto w = open();
     w->checkBooksInBackground();

@@ -57,6 +57,7 @@ TEST_F(BatchMarkingTest, StampsOnlyUnmarkedRowsOfTheCurrentPeriod) {
 // A batch hashes its month's vouchers before it marks them: each whole, whatever the dates of
 // its lines, and with the rows its own transaction wrote before.
 TEST_F(BatchMarkingTest, PostingChainHoldsEachVoucherWholeWhereverItsLinesLie) {
+    liftServerGuards();
     // The fixture's rows posted by SQL, without a record, stay named throughout.
     const QString march2 = QStringLiteral("凭证 3 月 2 号已记账, 但没有记账记录");
     const QString march3 = QStringLiteral("凭证 3 月 3 号已记账, 但没有记账记录");

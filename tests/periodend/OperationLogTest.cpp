@@ -103,6 +103,7 @@ TEST_F(OperationLogTest, RefusedOrFailedChangeWritesNothing) {
 }
 
 TEST_F(OperationLogTest, ChangedOrRemovedEntryIsNamed) {
+    liftServerGuards();
     for (int number = 1; number <= 4; ++number)
         saveSimple(number, january);
     ASSERT_EQ(OperationLog::chainProblems(*m_db), QStringList());
@@ -115,6 +116,7 @@ TEST_F(OperationLogTest, ChangedOrRemovedEntryIsNamed) {
 }
 
 TEST_F(OperationLogTest, PostingChainFollowsCancellationsAndNamesEachTampering) {
+    liftServerGuards();
     for (int number = 1; number <= 3; ++number)
         saveSimple(number, january);
     const VoucherKey second{2, 1};

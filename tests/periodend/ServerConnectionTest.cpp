@@ -1,6 +1,7 @@
 #include "../voucher/VoucherFixture.h"
 #include "data/Database.h"
 #include "data/Transaction.h"
+#include "voucher/VoucherMarks.h"
 
 namespace {
 
@@ -51,6 +52,24 @@ TEST_F(ServerConnectionTest, WriteCutOffInItsTransactionIsNeitherKeptNorRetried)
         EXPECT_EQ(failureOf(QStringLiteral("select 1")), kLost);
     }
     EXPECT_FALSE(m_db->exists(QStringLiteral("select 1 from 项目 where 项目编码 in ('P8', 'P9')")));
+}
+
+TEST_F(ServerConnectionTest, HistoryCannotBeRewrittenOnTheServerByAnyone) {
+    if (!onServer())
+        GTEST_SKIP() << "a server's guards";
+    saveSimple(1, QDate(2012, 1, 5));
+    ASSERT_EQ(VoucherMarks(*m_db, m_session).post(VoucherKey{1, 1}), VoucherMarks::Result::Done);
+    const QString refused = QStringLiteral("数据库服务器拒绝了操作 (权限不足), 操作未完成");
+    for (const char *sql : {"update 凭证 set 借方金额=借方金额+1 where 借方金额<>0",
+                            "delete from 凭证 where 凭证编号=1", "update 操作日志 set 内容='改过'",
+                            "delete from 操作日志", "truncate 操作日志",
+                            "update 记账哈希 set 已取消=1", "delete from 记账哈希"}) {
+        Transaction attempt(*m_db);
+        EXPECT_EQ(failureOf(QString::fromUtf8(sql)), refused) << sql;
+    }
+    // Taking a mark away is how the program cancels a posting: still allowed.
+    EXPECT_EQ(VoucherMarks(*m_db, m_session).cancelPosting(VoucherKey{1, 1}),
+              VoucherMarks::Result::Done);
 }
 
 } // namespace

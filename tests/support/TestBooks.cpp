@@ -61,6 +61,14 @@ void TestBooks::moveToServerWhenAsked() {
     m_session.serverSchema = schemaName;
 }
 
+void TestBooks::liftServerGuards() {
+    if (!onServer())
+        return;
+    for (const QString &table :
+         {QStringLiteral("操作日志"), QStringLiteral("记账哈希"), QStringLiteral("凭证")})
+        m_db->exec(QStringLiteral("alter table %1 disable trigger qorvan_guard").arg(table));
+}
+
 void TestBooks::failInsertsWhere(const QString &table, const QString &column,
                                  const QString &value) {
     // Test code with its own fixed names; the value is a literal of the test's own.

@@ -48,6 +48,9 @@ protected:
     void openPeriod(int period);
     // Makes the books refuse inserts into `table` whose `column` has `value`, as a failing
     // disk would, on either engine.
+    // A server refuses changes to its history from anyone; a test that changes it behind the
+    // program, as an owner who lifts the guard could, lifts it first. Nothing on a file.
+    void liftServerGuards();
     void failInsertsWhere(const QString &table, const QString &column, const QString &value);
 
     // A second program's connection to the same books, file or server.
