@@ -20,7 +20,9 @@ constexpr int kIndexVersion = 2;
 // 6: amounts as INTEGER cents (借方金额, 贷方金额, 借方合计, 贷方合计, 年初原值, 年初折旧, 月折旧).
 // 7: 操作日志, the chained log of changes, and 记账哈希, the chained hashes of posted vouchers.
 // 8: cancellations are rows of the posting chain; earlier posted vouchers join it.
-constexpr int kAccountSetVersion = 8;
+// 9: 往来核销, the operator's settlements of partners' open items, and 往来期初, dated opening
+//    items.
+constexpr int kAccountSetVersion = 9;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);
