@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "assets/Depreciation.h"
 #include "cli/ArgList.h"
+#include "cli/CliPartners.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -65,6 +66,9 @@ int CliReports::run(ArgList &args) {
         return operationLog(args);
     if (name == QStringLiteral("checks"))
         return checks(args);
+    if (CliPartners::isReport(name))
+        return CliPartners(m_db, m_session, m_out, m_err, m_print, m_usage, m_output)
+            .report(name, args);
     return statement(name, args);
 }
 
