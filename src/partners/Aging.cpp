@@ -1,5 +1,6 @@
 #include "partners/Aging.h"
 
+#include "app/Session.h"
 #include "data/Formatting.h"
 #include "ledgers/CodeNames.h"
 
@@ -173,4 +174,16 @@ std::vector<Aging::Overdue> Aging::largestOverdue(const PartnerScope &scope, con
     if (result.size() > size_t(std::max(0, count)))
         result.resize(size_t(std::max(0, count)));
     return result;
+}
+
+QString Aging::overdueReceivablesText() {
+    const QDate month(m_session.accountSet.startYear, m_session.currentPeriod, 1);
+    QStringList parts;
+    for (const Overdue &overdue : largestOverdue(PartnerScope::parse(QStringLiteral("应收")),
+                                                 month.addDays(month.daysInMonth() - 1), 30, 5))
+        parts << QStringLiteral("%1 %2 (最长 %3 天)")
+                     .arg(overdue.partnerName.isEmpty() ? overdue.partner : overdue.partnerName,
+                          formatting::groupedAmount(overdue.amount))
+                     .arg(overdue.oldestAge);
+    return parts.isEmpty() ? QStringLiteral("无") : parts.join(QStringLiteral("; "));
 }

@@ -76,6 +76,9 @@ public:
     };
     std::vector<Overdue> largestOverdue(const PartnerScope &scope, const QDate &asOf, int days,
                                         int count);
+    // The receivables (应收) more than 30 days old at the end of the current period, the five
+    // largest, in one line for the overview: "客户甲 1,200.00 (最长 95 天); …", or "无".
+    QString overdueReceivablesText();
 
 private:
     Database &m_db;

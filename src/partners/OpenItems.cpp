@@ -98,7 +98,9 @@ QHash<QString, bool> OpenItems::partnerColumns(Database &db, const PartnerScope 
 
 namespace {
 
-using LinesByPartner = QHash<QPair<QString, QString>, std::vector<PartnerLine>>;
+// Ordered by account and partner, the order of the reports; its lists stay where they are
+// while others are added, so the read keeps pointers to them.
+using LinesByPartner = std::map<QPair<QString, QString>, std::vector<PartnerLine>>;
 
 struct AccountSides {
     explicit AccountSides(Database &db) : m_db(db) {}
@@ -344,40 +346,57 @@ std::vector<PartnerItems> OpenItems::asOf(const PartnerScope &scope, const QDate
     }
     RowReader rows(m_db, sql + QStringLiteral(" order by 科目编码, 入账日期, 凭证编号, rowid"),
                    values);
-    QString account;
+    // The aging of every partner needs no summaries; one partner's items show them.
+    const bool summaries = !partner.isEmpty();
+    QByteArray account;
+    QString accountText;
     bool secondary = false;
+    bool covered = false;
+    // The lists of the account being read, by partner code as stored (no text per row).
+    QHash<QByteArray, std::vector<PartnerLine> *> listOf;
     while (rows.next()) {
-        if (rows.text(0) != account) {
-            account = rows.text(0);
-            secondary = columns.value(account);
+        if (rows.utf8(0) != account) {
+            account = QByteArray(rows.utf8(0).constData(), rows.utf8(0).size());
+            accountText = QString::fromUtf8(account);
+            secondary = columns.value(accountText);
+            covered = scope.covers(accountText);
+            listOf.clear();
         }
-        if (!scope.covers(account))
+        if (!covered)
             continue;
-        const QString code = rows.text(secondary ? 2 : 1);
-        if (!partner.isEmpty() && code != partner)
-            continue;
-        auto &list = lines[{account, code}];
+        const QByteArray code = rows.utf8(secondary ? 2 : 1);
+        auto found = listOf.constFind(code);
+        if (found == listOf.cend()) {
+            const QString codeText = QString::fromUtf8(code);
+            if (!partner.isEmpty() && codeText != partner)
+                continue;
+            found = listOf.insert(QByteArray(code.constData(), code.size()),
+                                  &lines[{accountText, codeText}]);
+        }
+        std::vector<PartnerLine> &list = **found;
         const QDate date = sqlDates::fromText(rows.text(3));
         const int number = rows.integer(4);
-        PartnerLine line;
+        PartnerLine &line = list.emplace_back();
         line.ref = {date.month(), number, 1};
-        if (!list.empty() && list.back().ref.month == line.ref.month &&
-            list.back().ref.number == number)
-            line.ref.place = list.back().ref.place + 1;
+        if (list.size() > 1) {
+            const LineRef &before = list[list.size() - 2].ref;
+            if (before.month == line.ref.month && before.number == number)
+                line.ref.place = before.place + 1;
+        }
         line.date = date;
-        line.summary = rows.text(5);
+        if (summaries)
+            line.summary = rows.text(5);
         line.debit = rows.money(6);
         line.credit = rows.money(7);
-        list.push_back(std::move(line));
     }
 
     const ManualAllocations manual(m_db, scope, partner);
     AccountSides sides(m_db);
     std::vector<PartnerItems> result;
     result.reserve(size_t(lines.size()));
-    for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
-        const auto &[code, partnerCode] = it.key();
-        PartnerItems items = match(code, partnerCode, sides.of(code), it.value(),
+    for (const auto &[key, partnerLines] : lines) {
+        const auto &[code, partnerCode] = key;
+        PartnerItems items = match(code, partnerCode, sides.of(code), partnerLines,
                                    manual.of(code, partnerCode), asOf);
         if (keepSettled || !items.items.empty() || !items.advances.empty())
             result.push_back(std::move(items));
@@ -393,7 +412,9 @@ std::vector<PartnerLine> OpenItems::linesOf(const QString &account, const QStrin
     const QHash<QString, bool> columns = partnerColumns(m_db, scope);
     LinesByPartner lines;
     addOpenings(scope, partner, columns, lines);
-    std::vector<PartnerLine> result = lines.value({account, partner});
+    const auto openings = lines.find({account, partner});
+    std::vector<PartnerLine> result =
+        openings == lines.end() ? std::vector<PartnerLine>{} : openings->second;
     const QString column =
         columns.value(account) ? QStringLiteral("次项目编码") : QStringLiteral("主项目编码");
     RowReader rows(
@@ -402,12 +423,12 @@ std::vector<PartnerLine> OpenItems::linesOf(const QString &account, const QStrin
                        "where 科目编码=? and %1=? order by 入账日期, 凭证编号, rowid")
             .arg(column),
         {account, partner});
-    const size_t openings = result.size();
+    const size_t openingCount = result.size();
     while (rows.next()) {
         const QDate date = sqlDates::fromText(rows.text(0));
         PartnerLine line;
         line.ref = {date.month(), rows.integer(1), 1};
-        if (result.size() > openings && result.back().ref.month == line.ref.month &&
+        if (result.size() > openingCount && result.back().ref.month == line.ref.month &&
             result.back().ref.number == line.ref.number)
             line.ref.place = result.back().ref.place + 1;
         line.date = date;

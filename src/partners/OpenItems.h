@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <compare>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -127,7 +128,7 @@ private:
     // opening balance at the start.
     void addOpenings(const PartnerScope &scope, const QString &partner,
                      const QHash<QString, bool> &columns,
-                     QHash<QPair<QString, QString>, std::vector<PartnerLine>> &lines);
+                     std::map<QPair<QString, QString>, std::vector<PartnerLine>> &lines);
 
     Database &m_db;
     const Session &m_session;
