@@ -56,9 +56,12 @@ PartnerItemsWindow::PartnerItemsWindow(Session &session, Database &db, Messages 
     auto *settleButton = new QPushButton(QStringLiteral("核销"), this);
     settleButton->setObjectName(QStringLiteral("核销按钮"));
     settleButton->setToolTip(QStringLiteral("把选中的收付款行核销到表格中选中的单据"));
+    // Enter opens the chosen line's voucher; a settlement is never made by Enter alone.
+    settleButton->setAutoDefault(false);
     connect(settleButton, &QPushButton::clicked, this, &PartnerItemsWindow::settleSelected);
     auto *undoButton = new QPushButton(QStringLiteral("取消核销"), this);
     undoButton->setObjectName(QStringLiteral("取消核销按钮"));
+    undoButton->setAutoDefault(false);
     connect(undoButton, &QPushButton::clicked, this, &PartnerItemsWindow::undoSettlement);
 
     auto *settleRow = new QHBoxLayout;
