@@ -102,17 +102,33 @@ namespace {
 // while others are added, so the read keeps pointers to them.
 using LinesByPartner = std::map<QPair<QString, QString>, std::vector<PartnerLine>>;
 
-struct AccountSides {
-    explicit AccountSides(Database &db) : m_db(db) {}
-    BalanceSide of(const QString &account) {
-        auto found = m_sides.constFind(account);
-        if (found == m_sides.cend()) {
-            BalanceSide side = PeriodBalances::sideOfAccount(m_db, account);
-            found = m_sides.insert(account, side == BalanceSide::None ? BalanceSide::Debit : side);
+// The balance side of each account under a scope, read before any long read: on a server no
+// other statement may run while one streams its rows.
+class AccountSides {
+public:
+    AccountSides(Database &db, const PartnerScope &scope) {
+        QVariantList values;
+        const QString where = scope.sql(values);
+        QSqlQuery query =
+            db.exec(QStringLiteral("select 科目编码, 科目类别 from 科目 where ") + where, values);
+        while (query.next()) {
+            const BalanceSide side = PeriodBalances::sideOf(query.value(1).toString());
+            if (!m_sides.contains(query.value(0).toString()))
+                m_sides.insert(query.value(0).toString(),
+                               side == BalanceSide::None ? BalanceSide::Debit : side);
         }
-        return *found;
     }
-    Database &m_db;
+    // A code missing from the chart takes its nearest parent's side.
+    BalanceSide of(const QString &account) const {
+        for (QString code = account; !code.isEmpty(); code.chop(1)) {
+            const auto found = m_sides.constFind(code);
+            if (found != m_sides.cend())
+                return *found;
+        }
+        return BalanceSide::Debit;
+    }
+
+private:
     QHash<QString, BalanceSide> m_sides;
 };
 
@@ -258,7 +274,7 @@ void OpenItems::addOpenings(const PartnerScope &scope, const QString &partner,
                             const QHash<QString, bool> &columns, LinesByPartner &lines) {
     QVariantList values;
     const QString where = scope.sql(values);
-    AccountSides sides(m_db);
+    const AccountSides sides(m_db, scope);
     // The dated items carried from earlier years, per account and partner.
     QHash<QPair<QString, QString>, std::vector<PartnerLine>> dated;
     {
@@ -391,7 +407,7 @@ std::vector<PartnerItems> OpenItems::asOf(const PartnerScope &scope, const QDate
     }
 
     const ManualAllocations manual(m_db, scope, partner);
-    AccountSides sides(m_db);
+    const AccountSides sides(m_db, scope);
     std::vector<PartnerItems> result;
     result.reserve(size_t(lines.size()));
     for (const auto &[key, partnerLines] : lines) {

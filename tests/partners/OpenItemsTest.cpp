@@ -133,6 +133,11 @@ const AgingCase kCases[] = {
      {0, 0, 0, 0, 0, 250}},
 };
 
+// Failures name the case, not its bytes.
+[[maybe_unused]] void PrintTo(const AgingCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class OpenItemsTest : public PartnerBooks, public ::testing::WithParamInterface<AgingCase> {};
 
 TEST_P(OpenItemsTest, ItemsAgesAndTotalsMatchTheHandFigures) {
