@@ -32,6 +32,7 @@
 #include "login/ServerBooks.h"
 #include "overview/OverviewWindow.h"
 #include "overview/YearOverview.h"
+#include "partners/Aging.h"
 #include "periodend/CurrentPeriod.h"
 #include "periodend/PeriodClosing.h"
 #include "statements/StatementEngine.h"
@@ -123,6 +124,8 @@ const Figure kFigures[] = {
     // has that many in half a year.
     {"detailLedger", "detail ledger of the busiest level-1 account (1-12)", "ms", 0},
     {"detailLedgerHalf", "  the same, periods 1-6 (about 140,000 lines at 1M)", "ms", 1000},
+    {"aging", "aging of 1122 as of the year end, by customer", "ms", 1000},
+    {"agingBaseline", "  a bare count of the same lines", "ms", 0},
     {"journalFirst", "journal of all lines: first screen", "ms", 3000},
     {"journalAll", "journal of all lines: every line read", "ms", 0},
     {"summaryAccount", "summary table by account, periods 7-9", "ms", 1000},
@@ -443,6 +446,40 @@ void measureDetailLedger(const Bench &bench, const std::vector<BalanceTable::Lin
     record(bench.results, "detailLedgerHalf", ms);
 }
 
+// The aging of the customers against a bare count of the lines it reads: the ratio is what
+// the matching and the grouping cost over reading the rows at all.
+void measureAging(const Bench &bench, const std::vector<BalanceTable::Line> &balances) {
+    const PartnerScope scope{{QStringLiteral("1122")}};
+    const QDate yearEnd(bench.session.accountSet.startYear, 12, 31);
+    AgingReport report;
+    const double ms = medianMs(
+        [&] { report = Aging(bench.db, bench.session).compute(scope, yearEnd); }, bench.runs);
+    QVariantList values;
+    const QString where = scope.sql(values);
+    qint64 lines = 0;
+    const double baseMs = medianMs(
+        [&] {
+            lines =
+                bench.db.scalar(QStringLiteral("select count(*) from 凭证 where ") + where, values)
+                    .toLongLong();
+        },
+        bench.runs);
+    print("aging of 1122 as of the year end, by customer", ms,
+          QStringLiteral("%1 customers, %2 lines, %3x the count")
+              .arg(report.rows.size())
+              .arg(lines)
+              .arg(baseMs > 0 ? ms / baseMs : 0.0, 0, 'f', 1));
+    print("  a bare count of the same lines", baseMs);
+    record(bench.results, "aging", ms);
+    record(bench.results, "agingBaseline", baseMs);
+    for (const BalanceTable::Line &line : balances) {
+        if (line.code == QStringLiteral("1122"))
+            check(line.closing.value_or(Money()) == report.net(),
+                  QStringLiteral("aging of 1122 gives %1, the balance table %2")
+                      .arg(report.net().groupedText(), BalanceTable::cellText(line, 6)));
+    }
+}
+
 // The journal as its window shows it: the count, the query, the first batch read as the
 // view paints it; then every line read.
 void measureJournal(const Bench &bench, int lineCount) {
@@ -623,6 +660,7 @@ int measure(const QString &root, const Options &options, const QString &results)
     if (options.ledger)
         compareWithLedger(db, books.session, root, bench.slowRuns, results);
     measureDetailLedger(bench, balances);
+    measureAging(bench, balances);
     measureJournal(bench, lineCount);
     measureSummary(bench, "summaryAccount", "summary table by account, periods 7-9",
                    QStringLiteral("科目编码"));

@@ -4,6 +4,7 @@
 #include "app/DataDirectory.h"
 #include "app/ProgramInfo.h"
 #include "cli/ArgList.h"
+#include "cli/CliPartners.h"
 #include "cli/CliPeriodEnd.h"
 #include "cli/CliReports.h"
 #include "cli/CliVerify.h"
@@ -78,6 +79,16 @@ const char *const kHelp =
     "                       本年费用最大的科目; --output 把图表写入 PNG 或 PDF 文件\n"
     "  report operation-log [--from-date D --to-date D] [--operator NAME] [--action TEXT]\n"
     "                       [--voucher N]  操作日志: 该操作员的、操作含 TEXT 的、凭证号 N 的记录\n"
+    "  report aging --account A --date D [--bands 30,60,90,180,365]\n"
+    "                       账龄分析: A 为科目编码 (任一级次, 多个以 + 连接) 或 应收、应付;\n"
+    "                       各往来单位未清单据按日期分账龄段, 预收预付另列\n"
+    "  report open-items --account A --partner P --date D   往来单位的未清单据及账龄\n"
+    "  report partner-statement --account A (--partner P | --all) --from-date D --to-date D\n"
+    "                       往来对账单; --output 为 .pdf 或 .xlsx 时写成对账单格式,\n"
+    "                       --all: 每个有余额的往来单位一个文件 (文件名后加 -单位编码)\n"
+    "  settle --account A --partner P --line 月-凭证号[-行序] --item 月-凭证号[:金额] ...\n"
+    "                       往来核销: 把收付款行核销到指定单据 (否则按先进先出);\n"
+    "                       settle --undo N 取消核销; settle --list [--account A] 列出核销\n"
     "  company NAME                           修改单位名称\n"
     "  import-vouchers FILE                   导入凭证 (.xlsx, .xls 或 .csv)\n"
     "  carry-forward [--day D]                按结转模版生成当前期间的结转凭证 (默认月末)\n"
@@ -213,7 +224,7 @@ int Cli::run(const QStringList &arguments) {
             command == QStringLiteral("carry-forward") ||
             command == QStringLiteral("year-end-export") ||
             command == QStringLiteral("import-opening") || command == QStringLiteral("company") ||
-            command == QStringLiteral("new-year");
+            command == QStringLiteral("new-year") || command == QStringLiteral("settle");
         if (!known)
             return usage(QStringLiteral("未知命令: %1").arg(command));
         if (m_setName.isEmpty() || m_userName.isEmpty())
@@ -226,6 +237,8 @@ int Cli::run(const QStringList &arguments) {
             return importVouchers(args);
         if (command == QStringLiteral("company"))
             return company(args);
+        if (command == QStringLiteral("settle"))
+            return settle(args);
         if (command == QStringLiteral("new-year"))
             return newYear(args);
         if (command == QStringLiteral("carry-forward") ||
@@ -255,6 +268,7 @@ bool Cli::drawsCharts(const QStringList &arguments) {
                                  QStringLiteral("cash-flow-statement")};
     const bool paperForm =
         words.value(1) == QStringLiteral("trial-balance") ||
+        words.value(1) == QStringLiteral("partner-statement") ||
         (statements.contains(words.value(1)) && arguments.contains(QStringLiteral("--form")));
     if (words.value(0) == QStringLiteral("report") && paperForm)
         return output >= 0 && CliReports::isPdfFile(arguments.value(output + 1));
@@ -415,6 +429,15 @@ int Cli::report(ArgList &args) {
         [this](const QString &problem) { return usage(problem); });
     reports.setOutput(m_output);
     return reports.run(args);
+}
+
+int Cli::settle(ArgList &args) {
+    return CliPartners(
+               *m_db, m_session, m_out, m_err,
+               [this](const QString &title, const QStringList &headers,
+                      const QList<QStringList> &rows) { return printTable(title, headers, rows); },
+               [this](const QString &problem) { return usage(problem); }, m_output)
+        .settle(args);
 }
 
 int Cli::periodEndWork(const QString &command, ArgList &args) {

@@ -42,6 +42,7 @@ private:
     int periodEnd(const QString &command);
     int report(ArgList &args);
     int company(ArgList &args);
+    int settle(ArgList &args);
     int importVouchers(ArgList &args);
     int newYear(ArgList &args);
     int periodEndWork(const QString &command, ArgList &args);

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "assets/Depreciation.h"
 #include "cli/ArgList.h"
+#include "cli/CliPartners.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -16,6 +17,7 @@
 #include "ledgers/TrialBalance.h"
 #include "overview/OverviewChartFile.h"
 #include "overview/YearOverview.h"
+#include "partners/Aging.h"
 #include "printing/ReportDocumentPdf.h"
 #include "statements/StatementChecks.h"
 #include "statements/StatementEngine.h"
@@ -65,6 +67,9 @@ int CliReports::run(ArgList &args) {
         return operationLog(args);
     if (name == QStringLiteral("checks"))
         return checks(args);
+    if (CliPartners::isReport(name))
+        return CliPartners(m_db, m_session, m_out, m_err, m_print, m_usage, m_output)
+            .report(name, args);
     return statement(name, args);
 }
 
@@ -421,7 +426,11 @@ int CliReports::overview(ArgList &args) {
                      {QStringLiteral("科目编码"), QStringLiteral("科目名称"),
                       QStringLiteral("金额"), QStringLiteral("占比")},
                      expenses);
-    if (status != 0 || m_output.isEmpty())
+    if (status != 0)
+        return status;
+    m_err << QStringLiteral("逾期最多的应收账款 (账龄超过 30 天): ")
+          << Aging(m_db, m_session).overdueReceivablesText() << '\n';
+    if (m_output.isEmpty())
         return status;
     // Charts are widgets: main() starts the widgets' application for a chart file.
     const QString problem = writeOverviewCharts(result, m_session.accountSet.companyName, m_output);

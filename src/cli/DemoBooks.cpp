@@ -14,6 +14,8 @@
 #include "periodend/CarryForward.h"
 #include "periodend/PeriodClosing.h"
 
+#include <map>
+
 namespace {
 
 struct Line {
@@ -73,7 +75,33 @@ const char *const kInsertVoucherLine =
     "insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, "
     "资产编码, 流量编码, 附件, 制单编号) values (?,?,?,?,?,?,0,0,?,?,1,?)";
 
+// Credit sales and purchases name the customer or supplier as 主项目.
+const char *const kInsertPartnerLine =
+    "insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, 贷方金额, 入库, 出库, "
+    "资产编码, 流量编码, 附件, 制单编号, 主项目编码) values (?,?,?,?,?,?,0,0,?,?,1,?,?)";
+
+constexpr int kCustomers = 300;
+constexpr int kSuppliers = 40;
+
+// A credit sale or purchase waiting for its payment.
+struct DemoPayment {
+    QString partner;
+    Money amount;
+    bool sale = true;
+};
+
 } // namespace
+
+void DemoBooks::partners() {
+    QSqlQuery insert =
+        m_db.prepare(QStringLiteral("insert into 项目 (项目编码, 项目名称) values (?,?)"));
+    for (int i = 1; i <= kCustomers; ++i)
+        Database::run(insert, {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')),
+                               QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0'))});
+    for (int i = 1; i <= kSuppliers; ++i)
+        Database::run(insert, {QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')),
+                               QStringLiteral("供应商%1").arg(i, 3, 10, QLatin1Char('0'))});
+}
 
 void DemoBooks::openingBalances() {
     // 1601 and 1602 open per asset with the opening assets' cost and depreciation
@@ -194,11 +222,38 @@ void DemoBooks::fill(int lines, unsigned seed) {
         Transaction transaction(m_db);
         openingBalances();
         assets();
+        partners();
         QSqlQuery insert = m_db.prepare(QString::fromUtf8(kInsertVoucherLine));
+        QSqlQuery insertPartner = m_db.prepare(QString::fromUtf8(kInsertPartnerLine));
+        // Payments fall due weeks after the sale or purchase, some late, some never.
+        std::multimap<QDate, DemoPayment> pending;
         for (int month = 1; month <= 12; ++month) {
             const int days = QDate(year, month, 1).daysInMonth();
             int written = 0;
             int number = 1;
+            const auto due = pending.lower_bound(QDate(year, month, 1));
+            for (auto it = due;
+                 it != pending.end() && it->first.month() == month && it->first.year() == year;
+                 ++it, ++number) {
+                const DemoPayment &payment = it->second;
+                const QString date = sqlDates::toText(it->first);
+                const bool sale = payment.sale;
+                const QString summary =
+                    sale ? QStringLiteral("收到货款") : QStringLiteral("支付货款");
+                Database::run(
+                    insertPartner,
+                    {number, date, summary, sale ? QStringLiteral("1002") : QStringLiteral("2202"),
+                     payment.amount.cents(), 0, QVariant(),
+                     sale ? QVariant(QStringLiteral("101")) : QVariant(), m_session.user.number,
+                     sale ? QVariant() : QVariant(payment.partner)});
+                Database::run(
+                    insertPartner,
+                    {number, date, summary, sale ? QStringLiteral("1122") : QStringLiteral("1002"),
+                     0, payment.amount.cents(), QVariant(),
+                     sale ? QVariant() : QVariant(QStringLiteral("103")), m_session.user.number,
+                     sale ? QVariant(payment.partner) : QVariant()});
+                written += 2;
+            }
             for (; written < perMonth; ++number) {
                 const QString date =
                     sqlDates::toText(QDate(year, month, 1 + m_random.bounded(days)));
@@ -213,6 +268,41 @@ void DemoBooks::fill(int lines, unsigned seed) {
                 const Money none;
                 // Sales lead, so the bank balance grows as in a going business.
                 const int kind = m_random.bounded(10);
+                const bool onCredit = (kind < 6) && m_random.bounded(2) == 0;
+                if (onCredit) {
+                    const QDate day = sqlDates::fromText(date);
+                    const bool sale = kind < 4;
+                    const QString partner =
+                        sale ? QStringLiteral("C%1").arg(1 + m_random.bounded(kCustomers), 4, 10,
+                                                         QLatin1Char('0'))
+                             : QStringLiteral("S%1").arg(1 + m_random.bounded(kSuppliers), 3, 10,
+                                                         QLatin1Char('0'));
+                    summary = sale ? QStringLiteral("赊销商品") : QStringLiteral("赊购原材料");
+                    const QString account = sale ? QStringLiteral("1122") : QStringLiteral("1405");
+                    // Most pay in two to eight weeks, one in eight late, one in twenty never.
+                    const int chance = m_random.bounded(40);
+                    const int wait = chance < 2   ? -1
+                                     : chance < 7 ? 60 + m_random.bounded(120)
+                                                  : 14 + m_random.bounded(42);
+                    if (wait >= 0)
+                        pending.insert({day.addDays(wait), {partner, base + tax, sale}});
+                    Database::run(insertPartner,
+                                  {number, date, summary, account,
+                                   (base + (sale ? tax : none)).cents(), 0, QVariant(), QVariant(),
+                                   m_session.user.number, sale ? QVariant(partner) : QVariant()});
+                    Database::run(insertPartner,
+                                  {number, date, summary,
+                                   sale ? QStringLiteral("5001") : QStringLiteral("2221"),
+                                   sale ? 0 : tax.cents(), sale ? base.cents() : 0, QVariant(),
+                                   QVariant(), m_session.user.number, QVariant()});
+                    Database::run(insertPartner,
+                                  {number, date, summary,
+                                   sale ? QStringLiteral("2221") : QStringLiteral("2202"), 0,
+                                   (sale ? tax : base + tax).cents(), QVariant(), QVariant(),
+                                   m_session.user.number, sale ? QVariant() : QVariant(partner)});
+                    written += 3;
+                    continue;
+                }
                 if (kind < 4) {
                     summary = QStringLiteral("销售商品");
                     voucher = {{"1002", base + tax, none, "101"},

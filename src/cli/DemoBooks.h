@@ -18,6 +18,9 @@ public:
 
 private:
     void openingBalances();
+    // Customers (C0001…) and suppliers (S001…) as projects: the partners of the credit sales
+    // on 1122 and purchases on 2202.
+    void partners();
     void assets();
     // The fixed assets bought in the month, one voucher each numbered from `number`: debit
     // 1601, credit the bank.

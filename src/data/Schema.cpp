@@ -67,6 +67,14 @@ const TableDefinition kAccountSetTables[] = {
     {"记账哈希",
      "凭证编号 INTEGER, 入账日期月份 INTEGER, 序号 INTEGER, 分录哈希 TEXT, 前哈希 TEXT, "
      "哈希 TEXT, 已取消 INTEGER DEFAULT 0"},
+    // 核销: a settling line set against chosen open items of a partner, by voucher month,
+    // number and the line's place among the voucher's lines of that account and partner.
+    {"往来核销", "核销号 INTEGER, 科目编码 TEXT, 往来单位 TEXT, 核销月份 INTEGER, "
+                 "核销凭证编号 INTEGER, 核销行序 INTEGER, 单据月份 INTEGER, 单据凭证编号 INTEGER, "
+                 "单据行序 INTEGER, 金额 INTEGER DEFAULT 0, 操作员 TEXT, 时间 TEXT"},
+    // Open items carried from earlier years with their own dates; the rest of a partner's
+    // opening balance is one item dated at the start.
+    {"往来期初", "科目编码 TEXT, 往来单位 TEXT, 日期 TEXT, 摘要 TEXT, 金额 INTEGER DEFAULT 0"},
 };
 
 // The reports group by account and filter by date; the covering index lets a year's
@@ -88,6 +96,9 @@ const char *const kAccountSetIndexes[] = {
     "用户_编号 ON 用户(编号)",
     // The chain is appended to and walked in order.
     "记账哈希_序号 ON 记账哈希(序号)",
+    "往来核销_单位 ON 往来核销(科目编码, 往来单位)",
+    "往来核销_号 ON 往来核销(核销号)",
+    "往来期初_单位 ON 往来期初(科目编码, 往来单位)",
 };
 
 // The program's own files carry this mark (PRAGMA application_id), "QRVN".
@@ -305,10 +316,10 @@ void adoptPostings(Database &db) {
                              QStringLiteral("启用记账哈希前已记账的凭证 %1 张").arg(recorded));
 }
 
-// The log's entries keep digests from now on; the upgrade's entry records every part of the
-// books as they were found. A fresh copy of the template has no entry yet: its creation's entry
-// records them.
-void startDigests(Database &db, int fromVersion) {
+// Each upgrade is an entry of the log, recording every part of the books as it left them (and
+// the log's entries keep digests from version 9 on). A fresh copy of the template has no entry
+// yet: its creation's entry records them.
+void logUpgrade(Database &db, int fromVersion) {
     const QString log = QStringLiteral("操作日志");
     if (!db.columnsOf(log).contains(QStringLiteral("摘要")))
         db.exec(QStringLiteral("alter table 操作日志 add column 摘要 TEXT"));
@@ -354,8 +365,7 @@ void prepareAccountSet(Database &db) {
             db.exec(QStringLiteral("drop index if exists 记账哈希_凭证"));
             adoptPostings(db);
         }
-        if (version < 9)
-            startDigests(db, version);
+        logUpgrade(db, version);
         transaction.commit();
     }
 }

@@ -62,6 +62,18 @@ void ReportTableModel::clear() {
     setRows(0, {});
 }
 
+void ReportTableModel::setTitles(QStringList titles) {
+    beginResetModel();
+    m_titles = std::move(titles);
+    m_rows = 0;
+    m_text = {};
+    m_highlight = {};
+    m_fetcher = {};
+    m_onDemand = false;
+    m_read = 0;
+    endResetModel();
+}
+
 QString ReportTableModel::text(int row, int column) const {
     if (!m_text || row < 0 || row >= m_rows || column < 0 || column >= m_titles.size() ||
         !readUpTo(row))

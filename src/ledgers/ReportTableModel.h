@@ -34,6 +34,8 @@ public:
     // before `count`, the rows after them are taken away.
     void setRowsReadOnDemand(int count, CellText text, Fetcher fetcher);
     void clear();
+    // Other columns (a report whose columns depend on its options); the rows are cleared.
+    void setTitles(QStringList titles);
     // The lines read so far when rows are read on demand; all rows otherwise.
     int rowsRead() const { return m_onDemand ? m_read : m_rows; }
     // Amount and number columns: their text stands at the right so the decimal points line up.

@@ -28,6 +28,7 @@
 #include "masterdata/OpeningBalancesWindow.h"
 #include "masterdata/ProjectsWindow.h"
 #include "overview/OverviewWindow.h"
+#include "partners/PartnerWindow.h"
 #include "periodend/BatchMarking.h"
 #include "periodend/CarryForwardWindow.h"
 #include "periodend/ClosingDialog.h"
@@ -141,6 +142,7 @@ void MainWindow::buildMenus() {
     addItem(queries, QStringLiteral("科目汇总表"), [this] { openLedger<AccountSummaryWindow>(); });
     addItem(queries, QStringLiteral("科目余额表"), [this] { openLedger<BalanceTableWindow>(); });
     addItem(queries, QStringLiteral("操作日志"), [this] { openLedger<OperationLogWindow>(); });
+    addItem(queries, QStringLiteral("往来"), [this] { openLedger<PartnerWindow>(); });
 
     QMenu *reports = menuBar()->addMenu(QStringLiteral("报表(&R)"));
     reports->setObjectName(QStringLiteral("报表"));

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "data/Formatting.h"
 #include "overview/OverviewChartsWidget.h"
+#include "partners/Aging.h"
 #include "statements/StatementWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
@@ -57,11 +58,20 @@ OverviewWindow::OverviewWindow(Database &db, const Session &session, Messages &m
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_charts, 1);
+    auto *overdue = new QLabel(this);
+    overdue->setObjectName(QStringLiteral("逾期应收标签"));
+    overdue->setWordWrap(true);
+    overdue->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(overdue);
 
     YearOverview::Result overview;
     m_messages.guard(
         [&] { overview = YearOverview(m_db, m_session).compute(m_session.currentPeriod); });
     m_charts->showOverview(overview, m_session.accountSet.companyName);
+    m_messages.guard([&] {
+        overdue->setText(QStringLiteral("逾期最多的应收账款 (账龄超过 30 天): ") +
+                         Aging(m_db, m_session).overdueReceivablesText());
+    });
     for (const YearOverview::Month &month : overview.months)
         m_month->addItem(YearOverview::monthName(month.period), month.period);
     m_month->setCurrentIndex(m_month->count() - 1);

@@ -3,6 +3,7 @@
 #include "data/BooksIntegrity.h"
 #include "data/OperationLog.h"
 #include "data/PostingChain.h"
+#include "data/Schema.h"
 #include "data/Transaction.h"
 #include "login/UserStore.h"
 #include "masterdata/OpeningBalanceStore.h"
@@ -160,11 +161,14 @@ TEST_F(BooksDigestTest, QuantitiesCountToTheLastDigit) {
 TEST_F(BooksDigestTest, VersionSetLowerThanTheLogRecordsIsNamed) {
     if (onServer())
         GTEST_SKIP() << "a file's version number";
-    m_db->setUserVersion(8);
+    const int lowered = schema::kAccountSetVersion - 1;
+    m_db->setUserVersion(lowered);
     EXPECT_TRUE(
         booksIntegrity::schemaProblems(*m_db)
             .join(QLatin1Char('\n'))
-            .contains(QStringLiteral("账套版本号被改低: 版本号为 8, 操作日志却记下账套已是版本 9")))
+            .contains(QStringLiteral("账套版本号被改低: 版本号为 %1, 操作日志却记下账套已是版本 %2")
+                          .arg(lowered)
+                          .arg(schema::kAccountSetVersion)))
         << booksIntegrity::schemaProblems(*m_db).join(QLatin1Char('\n')).toStdString();
 }
 
