@@ -437,7 +437,7 @@ int Cli::create(ArgList &args) {
     AccountSetIndex index(*m_index);
     const auto result = AccountSetCreator(*m_directory, index).create(request, {}, replaceLeftover);
     if (result != AccountSetCreator::Result::Created) {
-        m_err << AccountSetCreator::message(result) << '\n';
+        m_err << AccountSetCreator::message(result, request) << '\n';
         if (result == AccountSetCreator::Result::LeftoverFile)
             m_err << QStringLiteral("要替换它, 请加 --replace-leftover") << '\n';
         return 1;
