@@ -179,6 +179,7 @@ void StatementWindow::showWorkingRows(const std::vector<StatementEngine::Working
             m_working->setItem(r, 3 + v, item);
         }
     }
+    m_working->resizeColumnToContents(2); // names show whole
 }
 
 void StatementWindow::loadStatementLayout() {
