@@ -3,6 +3,7 @@
 #include "app/DataDirectory.h"
 #include "app/ProgramIcon.h"
 #include "app/ProgramInfo.h"
+#include "app/QtTranslations.h"
 #include "app/Session.h"
 #include "app/UnexpectedError.h"
 #include "data/AccountSetTemplate.h"
@@ -16,8 +17,10 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,25 +29,79 @@ struct StartOptions {
     QString serverUri;
 };
 
-StartOptions readOptions(const QApplication &app) {
+// The options, for the window-less answers (help, version) and for the start alike.
+struct OptionParser {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Qorvan财务软件"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption dataDir(
-        QStringLiteral("data-dir"),
-        QStringLiteral("数据目录 (账套列表、账套数据库和模板所在的文件夹)"), QStringLiteral("DIR"));
-    parser.addOption(dataDir);
-    const QCommandLineOption server(
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption dataDir{QStringLiteral("data-dir"),
+                               QStringLiteral("数据目录 (账套列表、账套数据库和模板所在的文件夹)"),
+                               QStringLiteral("DIR")};
+    QCommandLineOption server{
         QStringLiteral("server"),
         QStringLiteral("PostgreSQL 服务器 (libpq URI, 如 postgresql://qorvan@主机/qorvan); "
                        "密码由 ~/.pgpass 或 PGPASSWORD 提供"),
-        QStringLiteral("URI"));
-    parser.addOption(server);
-    parser.process(app);
-    return {parser.isSet(dataDir) ? QDir(parser.value(dataDir)).absolutePath()
-                                  : DataDirectory::defaultRoot(),
-            parser.value(server)};
+        QStringLiteral("URI")};
+
+    OptionParser() {
+        parser.setApplicationDescription(
+            QStringLiteral("Qorvan财务软件 (桌面程序; 命令行的功能见 qorvan-cli --help)"));
+        parser.addOption(dataDir);
+        parser.addOption(server);
+    }
+};
+
+StartOptions readOptions(const QApplication &app) {
+    OptionParser options;
+    options.parser.process(app);
+    return {options.parser.isSet(options.dataDir)
+                ? QDir(options.parser.value(options.dataDir)).absolutePath()
+                : DataDirectory::defaultRoot(),
+            options.parser.value(options.server)};
+}
+
+bool hasDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+// Help, version, a mistyped option and a missing display are answered before any window system
+// is asked: without a display Qt's widgets end the program with an abort.
+std::optional<int> answerWithoutWindows(int argc, char *argv[]) {
+    QCoreApplication core(argc, argv);
+    nameApplication();
+    QCoreApplication::setApplicationVersion(programInfo::version());
+    installQtTranslations(core);
+    OptionParser options;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    // Qt's own options (-platform, -style) are known only to the widgets' application, which
+    // reports what is left unknown once it runs.
+    const bool parsed = options.parser.parse(QCoreApplication::arguments());
+    if (options.parser.isSet(options.help) || options.parser.isSet(QStringLiteral("help-all"))) {
+        out << options.parser.helpText();
+        return 0;
+    }
+    if (options.parser.isSet(options.version)) {
+        out << QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                             programInfo::version());
+        return 0;
+    }
+    if (!hasDisplay()) {
+        if (!parsed) {
+            err << options.parser.errorText() << '\n';
+            return 2;
+        }
+        err << QStringLiteral("没有图形显示 (未设置 DISPLAY 或 WAYLAND_DISPLAY), 无法打开窗口. "
+                              "请在桌面中启动; 命令行的功能请用 qorvan-cli.\n");
+        return 1;
+    }
+    return std::nullopt;
 }
 
 int run(Application &app) {
@@ -96,7 +153,10 @@ int run(Application &app) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    if (const std::optional<int> status = answerWithoutWindows(argc, argv))
+        return *status;
     Application app(argc, argv);
+    installQtTranslations(app);
     // Failures outside event handlers (start-up, the windows' constructors) end the program,
     // but with a message and a status instead of an abort.
     try {

@@ -25,9 +25,11 @@
 #include "periodend/CurrentPeriod.h"
 #include "periodend/NextYear.h"
 #include "periodend/PeriodClosing.h"
+#include "voucher/QueryConditions.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
 #include <iterator>
@@ -48,6 +50,7 @@ const char *const kHelp =
     "                       (report overview: .png 或 .pdf 为图表;\n"
     "                        report trial-balance: .pdf 为打印格式的试算平衡表)\n"
     "  --version            显示版本号\n"
+    "  -h, --help           显示本帮助\n"
     "命令:\n"
     "  sets [--log]                           列出账套 (有 --server 时也列出服务器上的);\n"
     "                       --log: 账套列表的操作日志 (创建、删除账套)\n"
@@ -105,6 +108,7 @@ const char *const kHelp =
     "                       并与本机曾见到的链头核对\n"
     "    --head N:HASH      另核对操作日志仍有第 N 条且其哈希为 HASH (备份旁 .head.txt\n"
     "                       或打印的报表上的链头)\n"
+    "%1"
     "退出状态:\n"
     "  0                    完成\n"
     "  1                    被拒绝 (登录、权限或检查未通过)\n"
@@ -121,11 +125,40 @@ Cli::Cli(QTextStream &in, QTextStream &out, QTextStream &err) : m_in(in), m_out(
 
 Cli::~Cli() = default;
 
+QString Cli::helpText() {
+    const auto names = [](const std::vector<QueryConditions::Field> &fields) {
+        QStringList list;
+        for (const QueryConditions::Field &field : fields)
+            list << field.name;
+        return list.join(QStringLiteral(", "));
+    };
+    const QueryConditions journal(QueryConditions::voucherFields());
+    // The fields and comparisons come from the lists the conditions check against.
+    const QString conditions =
+        QStringLiteral("查询条件 (--where 字段 比较符 值, 可写多个, 同时满足):\n"
+                       "  journal 的字段       %1\n"
+                       "  其他报表的字段       %2\n"
+                       "  比较符               %3 (各字段);\n"
+                       "                       %4 (除期间和入账日期外)\n"
+                       "  值                   期间为 1 到 12 的月份, 日期如 2012-3-1, "
+                       "金额至多两位小数\n")
+            .arg(names(QueryConditions::voucherFields()), names(QueryConditions::codeFields()),
+                 journal.comparisonsFor(QStringLiteral("期间")).join(QLatin1Char(' ')),
+                 journal.comparisonsFor(QStringLiteral("凭证摘要"))
+                     .mid(journal.comparisonsFor(QStringLiteral("期间")).size())
+                     .join(QLatin1Char(' ')));
+    return QString::fromUtf8(kHelp).arg(conditions);
+}
+
 int Cli::usage(const QString &problem) {
     if (!problem.isEmpty())
         m_err << problem << '\n';
-    m_err << QString::fromUtf8(kHelp);
+    m_err << helpText();
     return 2;
+}
+
+bool Cli::isHelp(const QString &word) {
+    return word == QStringLiteral("--help") || word == QStringLiteral("-h");
 }
 
 QString Cli::setGlobal(const QString &option, const QString &value) {
@@ -159,10 +192,11 @@ QString Cli::takeGlobals(ArgList &args) {
 int Cli::run(const QStringList &arguments) {
     QStringList words = arguments;
     // Global options before the command; they are taken after it too, as people type them.
-    while (!words.isEmpty() && words.first().startsWith(QStringLiteral("--"))) {
+    while (!words.isEmpty() &&
+           (words.first().startsWith(QStringLiteral("--")) || isHelp(words.first()))) {
         const QString option = words.takeFirst();
-        if (option == QStringLiteral("--help")) {
-            m_out << QString::fromUtf8(kHelp);
+        if (isHelp(option)) {
+            m_out << helpText();
             return 0;
         }
         if (option == QStringLiteral("--version")) {
@@ -186,8 +220,8 @@ int Cli::run(const QStringList &arguments) {
         return usage(QStringLiteral("缺少命令"));
     const QString command = words.takeFirst();
     ArgList args(words);
-    if (args.flag(QStringLiteral("--help"))) {
-        m_out << QString::fromUtf8(kHelp);
+    if (args.flag(QStringLiteral("--help")) || args.flag(QStringLiteral("-h"))) {
+        m_out << helpText();
         return 0;
     }
     const QString problem = takeGlobals(args);
@@ -198,12 +232,42 @@ int Cli::run(const QStringList &arguments) {
     if (!m_output.isEmpty() && !TableOutput::formatOfFile(m_output) && !drawsCharts(arguments))
         return usage(QStringLiteral("--output 的文件须以 .xlsx 或 .csv 结尾，由扩展名决定格式"));
 
+    static const QStringList kCommands{QStringLiteral("sets"),
+                                       QStringLiteral("create"),
+                                       QStringLiteral("demo"),
+                                       QStringLiteral("verify"),
+                                       QStringLiteral("upload"),
+                                       QStringLiteral("post-all"),
+                                       QStringLiteral("audit-all"),
+                                       QStringLiteral("close"),
+                                       QStringLiteral("reopen"),
+                                       QStringLiteral("report"),
+                                       QStringLiteral("import-vouchers"),
+                                       QStringLiteral("carry-forward"),
+                                       QStringLiteral("year-end-export"),
+                                       QStringLiteral("import-opening"),
+                                       QStringLiteral("company"),
+                                       QStringLiteral("new-year"),
+                                       QStringLiteral("settle")};
+    if (!kCommands.contains(command))
+        return usage(QStringLiteral("未知命令: %1").arg(command));
+
     try {
         m_directory = std::make_unique<DataDirectory>(
             m_dataDir.isEmpty() ? DataDirectory::defaultRoot() : QDir(m_dataDir).absolutePath());
+        // Only the commands that make account sets (and a server's, whose local list may be
+        // new) make the data folder: a mistyped --data-dir leaves nothing behind.
+        const bool makesFolder = command == QStringLiteral("create") ||
+                                 command == QStringLiteral("demo") || !m_serverUri.isEmpty();
+        if (!makesFolder && !QFileInfo::exists(m_directory->indexPath())) {
+            m_err << QStringLiteral("数据目录“%1”中没有账套; 请检查 --data-dir, "
+                                    "或用 create、demo 建立账套")
+                         .arg(QDir::toNativeSeparators(m_directory->root()))
+                  << '\n';
+            return 1;
+        }
         QDir().mkpath(m_directory->root());
         m_index = schema::openIndex(m_directory->indexPath());
-        accountSetTemplate::ensure(m_directory->templatePath());
         if (!m_serverUri.isEmpty())
             m_server = std::make_unique<ServerBooks>(m_serverUri);
 
@@ -217,16 +281,6 @@ int Cli::run(const QStringList &arguments) {
             return verify(args);
         if (command == QStringLiteral("upload"))
             return upload(args);
-        const bool known =
-            command == QStringLiteral("post-all") || command == QStringLiteral("audit-all") ||
-            command == QStringLiteral("close") || command == QStringLiteral("reopen") ||
-            command == QStringLiteral("report") || command == QStringLiteral("import-vouchers") ||
-            command == QStringLiteral("carry-forward") ||
-            command == QStringLiteral("year-end-export") ||
-            command == QStringLiteral("import-opening") || command == QStringLiteral("company") ||
-            command == QStringLiteral("new-year") || command == QStringLiteral("settle");
-        if (!known)
-            return usage(QStringLiteral("未知命令: %1").arg(command));
         if (m_setName.isEmpty() || m_userName.isEmpty())
             return usage(QStringLiteral("此命令需要 --set 和 --user"));
         if (!login())
@@ -282,6 +336,10 @@ bool Cli::login() {
     LoginService service(*m_directory, *m_index, m_server.get());
     const LoginService::Result result =
         service.login(m_setName, m_userName, password, m_session, m_server != nullptr);
+    if (result == LoginService::Result::NoAccountSet) {
+        m_err << QStringLiteral("没有账套“%1”").arg(m_setName) << '\n';
+        return false;
+    }
     if (result != LoginService::Result::LoggedIn) {
         const QString text = LoginService::message(result);
         m_err << (text.isEmpty() ? QStringLiteral("没有这个用户") : text) << '\n';
@@ -394,7 +452,7 @@ int Cli::create(ArgList &args) {
     AccountSetIndex index(*m_index);
     const auto result = AccountSetCreator(*m_directory, index).create(request, {}, replaceLeftover);
     if (result != AccountSetCreator::Result::Created) {
-        m_err << AccountSetCreator::message(result) << '\n';
+        m_err << AccountSetCreator::message(result, request) << '\n';
         if (result == AccountSetCreator::Result::LeftoverFile)
             m_err << QStringLiteral("要替换它, 请加 --replace-leftover") << '\n';
         return 1;

@@ -27,7 +27,11 @@ public:
     // needs a QApplication instead of a QCoreApplication.
     static bool drawsCharts(const QStringList &arguments);
 
+    // The help: commands, options, the fields and comparisons of --where, exit statuses.
+    static QString helpText();
+
 private:
+    static bool isHelp(const QString &word);
     int usage(const QString &problem);
     // Sets a global option; a problem when it was given before.
     QString setGlobal(const QString &option, const QString &value);

@@ -73,20 +73,31 @@ int CliReports::run(ArgList &args) {
     return statement(name, args);
 }
 
-std::optional<int> CliReports::periodOption(ArgList &args, const QString &option) const {
+std::optional<int> CliReports::periodOption(ArgList &args, const QString &option) {
     const auto text = args.take(option);
     bool ok = false;
     const int period = text.value_or(QString()).toInt(&ok);
-    if (!ok || period < m_session.accountSet.startPeriod || period > m_session.currentPeriod)
-        return std::nullopt;
-    return period;
+    if (ok && period >= m_session.accountSet.startPeriod && period <= m_session.currentPeriod)
+        return period;
+    // The first wrong or missing period is the one said.
+    if (m_periodProblem.isEmpty())
+        m_periodProblem = (text ? QStringLiteral("%1 应在 %2 到 %3 之间")
+                                : QStringLiteral("缺少 %1 (%2 到 %3 之间的期间)"))
+                              .arg(option)
+                              .arg(m_session.accountSet.startPeriod)
+                              .arg(m_session.currentPeriod);
+    return std::nullopt;
 }
 
-int CliReports::periodProblem(const QString &options) const {
-    return m_usage(QStringLiteral("%1 应在 %2 到 %3 之间")
-                       .arg(options)
-                       .arg(m_session.accountSet.startPeriod)
-                       .arg(m_session.currentPeriod));
+int CliReports::periodProblem() const {
+    return m_usage(m_periodProblem);
+}
+
+int CliReports::rangeProblem(const std::optional<int> &from, const std::optional<int> &to) const {
+    if (!from || !to)
+        return periodProblem();
+    return m_usage(
+        QStringLiteral("--from %1 晚于 --to %2: 起始期间不能晚于截止期间").arg(*from).arg(*to));
 }
 
 int CliReports::statement(const QString &name, ArgList &args) {
@@ -102,7 +113,7 @@ int CliReports::statement(const QString &name, ArgList &args) {
         if (name != QString::fromUtf8(command))
             continue;
         if (!period)
-            return periodProblem(QStringLiteral("--period"));
+            return periodProblem();
         if (form && !isFormFile(m_output))
             return m_usage(QStringLiteral("--form 须与 --output 同用, 文件以 .pdf 或 .xlsx 结尾 "
                                           "(报表格式的 PDF 或工作簿)"));
@@ -130,7 +141,7 @@ int CliReports::checks(ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!period)
-        return periodProblem(QStringLiteral("--period"));
+        return periodProblem();
     const std::vector<StatementChecks::Check> checks =
         StatementChecks(m_db, m_session).run(*period);
     QList<QStringList> rows;
@@ -170,7 +181,7 @@ int CliReports::balanceTable(ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!from || !to || *from > *to)
-        return periodProblem(QStringLiteral("--from 和 --to"));
+        return rangeProblem(from, to);
     const int columns = int(BalanceTable::titles().size());
     return m_print(QStringLiteral("科目余额表"), BalanceTable::titles().mid(1),
                    rowsOf(BalanceTable(m_db, m_session).fill(code, allLevels, *from, *to), columns,
@@ -184,7 +195,7 @@ int CliReports::trialBalance(ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!from || !to || *from > *to)
-        return periodProblem(QStringLiteral("--from 和 --to"));
+        return rangeProblem(from, to);
     const TrialBalance::Result result =
         TrialBalance(m_db, m_session).fill({}, allLevels, *from, *to);
     const int columns = int(TrialBalance::titles().size());
@@ -229,7 +240,7 @@ int CliReports::voucherReport(const QString &name, ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!from || !to || *from > *to)
-        return periodProblem(QStringLiteral("--from 和 --to"));
+        return rangeProblem(from, to);
     if (filter->isEmpty())
         return m_usage(QStringLiteral("请用 --where 字段 比较符 值 给出查询条件"));
     const QueryConditions::Sql sql = filter->sql();
@@ -268,7 +279,7 @@ int CliReports::summaryTable(ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!from || !to || *from > *to)
-        return periodProblem(QStringLiteral("--from 和 --to"));
+        return rangeProblem(from, to);
     if (filter->isEmpty())
         return m_usage(
             QStringLiteral("没有查询条件，请用 --where 字段 比较符 值 添加至少一个条件"));
@@ -340,7 +351,7 @@ int CliReports::cashFlowDetail(ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!period)
-        return periodProblem(QStringLiteral("--period"));
+        return periodProblem();
     if (unassigned && item)
         return m_usage(QStringLiteral("--item 和 --unassigned 不能同时使用"));
     CashFlowDetail detail(m_db, m_session);
@@ -356,7 +367,7 @@ int CliReports::depreciation(ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!period)
-        return periodProblem(QStringLiteral("--period"));
+        return periodProblem();
     const Depreciation depreciation(m_db, m_session);
     std::vector<Depreciation::Line> lines = depreciation.load(*period);
     // What the operator gets from "计算" while the current month is not saved yet; saved and
@@ -394,7 +405,7 @@ int CliReports::overview(ArgList &args) {
     if (!args.leftover().isEmpty())
         return m_usage(args.leftover());
     if (!period)
-        return periodProblem(QStringLiteral("--period"));
+        return periodProblem();
     if (!m_output.isEmpty() && !isChartFile(m_output))
         return m_usage(QStringLiteral("report overview 的 --output 须以 .png 或 .pdf 结尾 (图表)"));
     const YearOverview::Result result = YearOverview(m_db, m_session).compute(*period);

@@ -55,9 +55,12 @@ private:
 
     std::optional<QueryConditions> conditions(ArgList &args,
                                               std::vector<QueryConditions::Field> fields);
-    // A period from the start period to the current one; nullopt when absent or outside.
-    std::optional<int> periodOption(ArgList &args, const QString &option) const;
-    int periodProblem(const QString &options) const;
+    // A period from the start period to the current one; nullopt when absent or outside, and
+    // periodProblem then says which.
+    std::optional<int> periodOption(ArgList &args, const QString &option);
+    int periodProblem() const;
+    // --from and --to: a missing or wrong one, or the two in the wrong order.
+    int rangeProblem(const std::optional<int> &from, const std::optional<int> &to) const;
 
     Database &m_db;
     const Session &m_session;
@@ -66,4 +69,5 @@ private:
     Print m_print;
     Usage m_usage;
     QString m_output;
+    QString m_periodProblem;
 };

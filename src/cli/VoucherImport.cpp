@@ -196,7 +196,9 @@ std::vector<Pending> groupRows(const Sheet &sheet, const Columns &columns, QStri
             errors << rowError(sheetRow, QStringLiteral("入账日期不是日期"));
             continue;
         }
+        const qsizetype errorsBefore = errors.size();
         const VoucherLine line = lineOf(sheet, columns, r, sheetRow, errors);
+        const bool amountRefused = errors.size() > errorsBefore;
         Pending *target = nullptr;
         if (numbered) {
             const QString number = columns.cell(sheet, r, "凭证编号");
@@ -233,6 +235,8 @@ std::vector<Pending> groupRows(const Sheet &sheet, const Columns &columns, QStri
         target->voucher.attachments = columns.cell(sheet, r, "附件").toInt();
         target->voucher.lines.push_back(line);
         target->sheetRows << sheetRow;
+        if (amountRefused)
+            target->refusedAmountRows << sheetRow;
     }
     return vouchers;
 }
@@ -297,7 +301,9 @@ void VoucherImport::numberAndCheck(std::vector<Pending> &vouchers, QStringList &
                                VoucherStore::message(VoucherStore::SaveResult::DuplicateNumber));
         used.insert(key);
         const auto checked = VoucherStore::validate(p.voucher.lines);
-        if (checked.result != VoucherStore::SaveResult::Saved)
+        const bool alreadySaid =
+            checked.line >= 0 && p.refusedAmountRows.contains(p.sheetRows[checked.line]);
+        if (checked.result != VoucherStore::SaveResult::Saved && !alreadySaid)
             errors << rowError(checked.line >= 0 ? p.sheetRows[checked.line] : firstRow,
                                VoucherStore::message(checked.result));
     }

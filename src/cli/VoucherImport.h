@@ -37,6 +37,9 @@ public:
     struct Pending {
         Voucher voucher;
         QList<int> sheetRows;
+        // Rows whose amount was refused as written (decimals, size): already said, so the
+        // missing amount that follows is not said again.
+        QList<int> refusedAmountRows;
         bool numbered = false;
     };
 

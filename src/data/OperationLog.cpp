@@ -81,8 +81,8 @@ void OperationLog::start(Database &db) {
     const QString content = QStringLiteral("凭证 %1 张, 分录 %2 行, 借方合计 %3, 贷方合计 %4")
                                 .arg(vouchers)
                                 .arg(lines.value(0).toLongLong())
-                                .arg(Money::fromStored(lines.value(1)).fixedText(),
-                                     Money::fromStored(lines.value(2)).fixedText());
+                                .arg(Money::fromStored(lines.value(1)).groupedText(),
+                                     Money::fromStored(lines.value(2)).groupedText());
     append(db, programOperator(), QStringLiteral("启用操作日志"), QStringLiteral("账套"), content);
 }
 
@@ -251,7 +251,7 @@ QString OperationLog::voucherLinesText(Database &db, int year, int number, int m
         lines << QStringLiteral("%1 %2 %3 %4")
                      .arg(query.value(0).toString(),
                           isDebit ? QStringLiteral("借") : QStringLiteral("贷"),
-                          (isDebit ? debit : credit).fixedText(), query.value(3).toString());
+                          (isDebit ? debit : credit).groupedText(), query.value(3).toString());
     }
     return lines.join(QStringLiteral("; "));
 }

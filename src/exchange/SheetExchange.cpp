@@ -1,6 +1,7 @@
 #include "exchange/SheetExchange.h"
 
 #include "exchange/WorkbookReader.h"
+#include "ui/BusyCursor.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 
@@ -9,25 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-
-namespace {
-
-// A busy cursor while a file is read or written; long ledgers take a moment.
-class BusyCursor {
-public:
-    BusyCursor() {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor() {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
-
-} // namespace
 
 QString SheetExchange::defaultFileName(const QString &title) {
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));

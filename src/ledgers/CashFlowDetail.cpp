@@ -19,6 +19,19 @@ void readAmounts(CashFlowDetail::Line &line, const QVariant &debit, const QVaria
 
 } // namespace
 
+QString CashFlowDetail::unassignedCondition() {
+    return QStringLiteral("v.入账日期 between ? and ? and coalesce(v.流量编码, '')='' "
+                          "and v.科目编码 in (select 科目编码 from 科目 where 流量=1) "
+                          "and exists (select 1 from 凭证 o where o.凭证编号=v.凭证编号 "
+                          "and o.入账日期 between ? and ? "
+                          "and o.科目编码 not in (select 科目编码 from 科目 where 流量=1))");
+}
+
+QVariantList CashFlowDetail::unassignedValues(int year, int period) {
+    const QVariantList bounds = sqlDates::monthBounds(year, period);
+    return bounds + bounds;
+}
+
 std::vector<CashFlowDetail::Line> CashFlowDetail::unassigned(int period) {
     std::vector<Line> lines;
     Line header;
@@ -29,11 +42,10 @@ std::vector<CashFlowDetail::Line> CashFlowDetail::unassigned(int period) {
     QSqlQuery query = m_db.exec(
         QStringLiteral(
             "select v.科目编码, v.入账日期, v.凭证编号, v.凭证摘要, v.借方金额, v.贷方金额 "
-            "from 凭证 v where v.入账日期 between ? and ? "
-            "and coalesce(v.流量编码, '')='' "
-            "and v.科目编码 in (select 科目编码 from 科目 where 流量=1) "
-            "order by v.科目编码, v.入账日期, v.凭证编号, v.rowid"),
-        sqlDates::monthBounds(m_session.accountSet.startYear, period));
+            "from 凭证 v where ") +
+            unassignedCondition() +
+            QStringLiteral(" order by v.科目编码, v.入账日期, v.凭证编号, v.rowid"),
+        unassignedValues(m_session.accountSet.startYear, period));
     while (query.next()) {
         Line line;
         line.kind = LineKind::Unassigned;

@@ -34,6 +34,11 @@ public:
 
     // The voucher rows of the period on accounts marked for cash flow that have no item.
     std::vector<Line> unassigned(int period);
+    // The condition on 凭证 v of the period's lines that lack their cash-flow item, and its
+    // values: lines on cash accounts without one, except in vouchers whose lines are all on
+    // cash accounts (a deposit, a transfer between banks), which move no cash in or out.
+    static QString unassignedCondition();
+    static QVariantList unassignedValues(int year, int period);
     // Items whose code or name contains the filter (all when empty), each with its rows.
     std::vector<Line> search(const QString &filter, int period);
 

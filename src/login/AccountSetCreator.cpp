@@ -163,6 +163,28 @@ QString AccountSetCreator::buildFile(const QString &target, const AccountSetInfo
     return built;
 }
 
+QString AccountSetCreator::missingField(const Request &request) {
+    const std::pair<const QString *, const char *> fields[] = {
+        {&request.name, "账套"},
+        {&request.databaseName, "数据库"},
+        {&request.companyName, "单位名"},
+        {&request.startYear, "启用年份"},
+        {&request.startPeriod, "启用期间的月份"},
+        {&request.codeLength, "一级科目编码长度"}};
+    for (const auto &[value, caption] : fields) {
+        if (value->trimmed().isEmpty())
+            return QString::fromUtf8(caption);
+    }
+    return {};
+}
+
+QString AccountSetCreator::message(Result result, const Request &request) {
+    const QString field = missingField(request);
+    if (result == Result::Incomplete && !field.isEmpty())
+        return QStringLiteral("未添全: 请填写%1").arg(field);
+    return message(result);
+}
+
 QString AccountSetCreator::message(Result result) {
     switch (result) {
     case Result::Created:

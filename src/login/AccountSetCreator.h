@@ -50,6 +50,11 @@ public:
     void setOrigin(const QString &origin) { m_origin = origin; }
 
     static QString message(Result result);
+    // As above; an incomplete request's text names its first empty field, as the creation
+    // window captions it.
+    static QString message(Result result, const Request &request);
+    // The caption of the request's first empty field, empty when none is.
+    static QString missingField(const Request &request);
     static bool isPlainFileName(const QString &name);
 
 private:

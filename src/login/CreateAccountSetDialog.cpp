@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 QComboBox *list(const QString &name, int from, int to, QWidget *parent) {
@@ -36,7 +37,8 @@ CreateAccountSetDialog::CreateAccountSetDialog(const DataDirectory &directory, D
     setWindowTitle(QStringLiteral("创建账套"));
     m_year->setText(QString::number(Clock::today().year()));
     m_year->setMaxLength(4);
-    m_period->setCurrentIndex(-1);
+    // The current month of the current year: where books started today begin.
+    m_period->setCurrentIndex(Clock::today().month() - 1);
     m_codeLength->setCurrentIndex(1); // "4"
     auto *createButton = new QPushButton(QStringLiteral("创建"), this);
     createButton->setObjectName(QStringLiteral("创建按钮"));
@@ -65,9 +67,9 @@ CreateAccountSetDialog::CreateAccountSetDialog(const DataDirectory &directory, D
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addStretch();
     layout->addWidget(createButton, 0, Qt::AlignHCenter);
-    resize(320, 282);
+    // As high as its fields: no empty band above the button.
+    resize(std::max(320, sizeHint().width()), sizeHint().height());
 
     connect(createButton, &QPushButton::clicked, this, &CreateAccountSetDialog::create);
 }
@@ -88,11 +90,22 @@ void CreateAccountSetDialog::create() {
             return;
     }
     if (result == AccountSetCreator::Result::Created) {
+        m_created = request.name.trimmed();
         m_messages.info(AccountSetCreator::message(result), QStringLiteral("^_^"));
         accept();
         return;
     }
-    m_messages.info(AccountSetCreator::message(result), QStringLiteral("系统消息"));
+    m_messages.info(AccountSetCreator::message(result, request), QStringLiteral("系统消息"));
+    // The field named as missing is where the operator goes on.
+    const QString missing = AccountSetCreator::missingField(request);
+    const std::pair<QWidget *, const char *> fields[] = {
+        {m_name, "账套"},     {m_databaseName, "数据库"},   {m_company, "单位名"},
+        {m_year, "启用年份"}, {m_period, "启用期间的月份"}, {m_codeLength, "一级科目编码长度"}};
+    for (const auto &[field, caption] : fields) {
+        if (result == AccountSetCreator::Result::Incomplete &&
+            missing == QString::fromUtf8(caption))
+            field->setFocus();
+    }
 }
 
 #include "moc_CreateAccountSetDialog.cpp"

@@ -17,6 +17,8 @@ public:
                            QWidget *parent = nullptr);
 
     void create();
+    // The name of the account set made, once the window is accepted.
+    QString createdName() const { return m_created; }
 
 private:
     const DataDirectory &m_directory;
@@ -28,4 +30,5 @@ private:
     QLineEdit *m_year;
     QComboBox *m_period;
     QComboBox *m_codeLength;
+    QString m_created;
 };

@@ -161,8 +161,17 @@ void LoginWindow::logIn() {
 
 void LoginWindow::openCreation() {
     CreateAccountSetDialog dialog(m_directory, m_index, m_messages, this);
-    dialog.exec();
+    const bool created = dialog.exec() == QDialog::Accepted;
     fillAccountSets();
+    // The new set is the one the operator goes on with.
+    if (created) {
+        for (int row = 0; row < m_accountSets->count(); ++row) {
+            if (m_accountSets->itemData(row, kNameRole).toString() == dialog.createdName() &&
+                !m_accountSets->itemData(row, kServerRole).toBool())
+                m_accountSets->setCurrentIndex(row);
+        }
+        fillUsers();
+    }
 }
 
 void LoginWindow::openDeletion() {

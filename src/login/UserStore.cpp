@@ -7,6 +7,8 @@
 #include "data/PasswordHash.h"
 #include "data/Transaction.h"
 
+#include <algorithm>
+
 std::vector<UserRecord> UserStore::list() {
     std::vector<UserRecord> users;
     QSqlQuery query =
@@ -20,14 +22,18 @@ std::vector<UserRecord> UserStore::list() {
 
 QString UserStore::proposeNumber() {
     qint64 largest = 0;
+    qsizetype width = 0; // of the largest as written: "001" is followed by "002"
     QSqlQuery query = m_db.exec(QStringLiteral("select 编号 from 用户"));
     while (query.next()) {
         bool numeric = false;
-        const qint64 value = query.value(0).toString().trimmed().toLongLong(&numeric);
-        if (numeric && value > largest)
+        const QString text = query.value(0).toString().trimmed();
+        const qint64 value = text.toLongLong(&numeric);
+        if (numeric && value >= largest) {
+            width = value > largest ? text.size() : std::max(width, text.size());
             largest = value;
+        }
     }
-    return QString::number(largest + 1);
+    return QString::number(largest + 1).rightJustified(width, QLatin1Char('0'));
 }
 
 namespace {

@@ -24,7 +24,8 @@ public:
     explicit UserStore(Database &db) : m_db(db) {}
 
     std::vector<UserRecord> list();
-    // The largest numeric number + 1; numbers that are not numeric are skipped.
+    // The largest numeric number + 1, as wide as the largest is written ("002" after "001");
+    // numbers that are not numeric are skipped.
     QString proposeNumber();
     // The operator may give a permission up to his own.
     Result add(const QString &number, const QString &name, const QString &password,

@@ -3,6 +3,7 @@
 
 #include "app/Session.h"
 #include "login/UserStore.h"
+#include "ui/BusyCursor.h"
 #include "ui/Messages.h"
 #include "ui/PopupComboBox.h"
 
@@ -85,20 +86,23 @@ void UsersDialog::fillList() {
 
 void UsersDialog::addUser() {
     UserStore::Result result = UserStore::Result::Incomplete;
-    if (!m_messages.guard([&] {
-            result = UserStore(m_db).add(m_number->text(), m_name->text(), m_password->text(),
-                                         m_permission->currentText(), m_session.user);
-        }))
+    const bool done = m_messages.guard([&] {
+        const BusyCursor busy; // the password's hash takes about a second
+        result = UserStore(m_db).add(m_number->text(), m_name->text(), m_password->text(),
+                                     m_permission->currentText(), m_session.user);
+    });
+    if (!done)
         return;
     if (result != UserStore::Result::Done) {
         m_messages.info(UserStore::message(result), QStringLiteral("系统消息"));
         return;
     }
-    m_number->clear();
     m_name->clear();
     m_password->clear();
     m_permission->setCurrentIndex(-1);
     fillList();
+    // Ready for the next user, with the next number.
+    m_messages.guard([&] { m_number->setText(UserStore(m_db).proposeNumber()); });
 }
 
 void UsersDialog::deleteUser() {

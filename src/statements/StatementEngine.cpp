@@ -5,6 +5,7 @@
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
 #include "data/SqlDates.h"
+#include "ledgers/CashFlowDetail.h"
 #include "ledgers/CodeFormula.h"
 #include "ledgers/PeriodBalances.h"
 #include "periodend/CarriedEntries.h"
@@ -196,14 +197,17 @@ std::vector<WorkingRow> StatementEngine::cashFlowRows(int period) {
         m_db, sums,
         {sqlDates::monthBounds(year, std::min(m_session.accountSet.startPeriod, period)).first(),
          sqlDates::monthBounds(year, period).last()});
-    QSqlQuery items = m_db.exec(QStringLiteral("select 流量编码 from 流量 order by rowid"));
+    QSqlQuery items =
+        m_db.exec(QStringLiteral("select 流量编码, 流量名称 from 流量 order by rowid"));
     std::vector<WorkingRow> rows;
     while (items.next()) {
         const QString code = items.value(0).toString();
         const Totals moved = month.value(code);
         const Totals sofar = yearToDate.value(code);
-        rows.push_back(
-            {code, QString(), QString(), {moved.debit - moved.credit, sofar.debit - sofar.credit}});
+        rows.push_back({code,
+                        items.value(1).toString(),
+                        QString(),
+                        {moved.debit - moved.credit, sofar.debit - sofar.credit}});
     }
     return rows;
 }
@@ -298,10 +302,9 @@ void StatementEngine::computeCashFlowStatement(Result &result, QSet<QString> &un
 
 QString StatementEngine::unassignedCashNote(int period) {
     QSqlQuery query = m_db.exec(
-        QStringLiteral("select count(*), sum(借方金额), sum(贷方金额) from 凭证 where 入账日期 "
-                       "between ? and ? and coalesce(流量编码, '')='' and 科目编码 in "
-                       "(select 科目编码 from 科目 where 流量=1)"),
-        sqlDates::monthBounds(m_session.accountSet.startYear, period));
+        QStringLiteral("select count(*), sum(v.借方金额), sum(v.贷方金额) from 凭证 v where ") +
+            CashFlowDetail::unassignedCondition(),
+        CashFlowDetail::unassignedValues(m_session.accountSet.startYear, period));
     if (!query.next() || query.value(0).toInt() == 0)
         return {};
     const Money net = Money::fromStored(query.value(1)) - Money::fromStored(query.value(2));

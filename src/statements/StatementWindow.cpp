@@ -125,8 +125,10 @@ void StatementWindow::showReportRows(const QList<QStringList> &rows,
         for (int c = 0; c < m_format.columns.size(); ++c) {
             const QString text = rows[r].value(c);
             auto *item = new QTableWidgetItem(text);
-            // Figures stand right, also those of the year columns that are computed or typed.
-            if (text.contains(QLatin1Char('.')) && Money::parse(text))
+            // Figures stand right, also those of the year columns that are computed or typed,
+            // with or without decimals; the line numbers stay where they are.
+            const bool lineNumber = m_format.headers.value(c) == QStringLiteral("行次");
+            if (!lineNumber && !text.trimmed().isEmpty() && Money::parse(text))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (m_format.formulaColumns.contains(c)) {
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -138,6 +140,14 @@ void StatementWindow::showReportRows(const QList<QStringList> &rows,
             }
             m_report->setItem(r, c + 1, item);
         }
+    }
+    // Captions show whole: their columns grow to the longest, never below the form's width.
+    for (int c = 0; c < m_format.widths.size(); ++c) {
+        if (m_format.widths[c] <= 0 || m_format.headers.value(c) == QStringLiteral("行次"))
+            continue;
+        m_report->resizeColumnToContents(c + 1);
+        if (m_report->columnWidth(c + 1) < m_format.widths[c])
+            m_report->setColumnWidth(c + 1, m_format.widths[c]);
     }
 }
 
@@ -169,6 +179,7 @@ void StatementWindow::showWorkingRows(const std::vector<StatementEngine::Working
             m_working->setItem(r, 3 + v, item);
         }
     }
+    m_working->resizeColumnToContents(2); // names show whole
 }
 
 void StatementWindow::loadStatementLayout() {

@@ -30,8 +30,12 @@ bool LookupDelegate::eventFilter(QObject *watched, QEvent *event) {
             emit stepped(key == Qt::Key_Down ? 1 : -1);
             return true;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+            m_keepOpen = false;
             emit taken(); // before the base closes the box and moves on
+            if (m_keepOpen)
+                return true;
+        }
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }

@@ -16,6 +16,9 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    // Called by the owner while it handles `taken`: the text cannot be taken (nothing matches),
+    // so the box stays open to be corrected instead of closing and moving on.
+    void keepOpen() { m_keepOpen = true; }
 
 signals:
     void opened(QLineEdit *editor, const QModelIndex &index) const;
@@ -27,4 +30,5 @@ protected:
 
 private:
     QString m_editorName;
+    bool m_keepOpen = false;
 };

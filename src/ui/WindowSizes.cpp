@@ -7,7 +7,14 @@
 namespace windowSizes {
 
 QSize deskSize(const QWidget *parent) {
-    return parent ? parent->window()->size() : kMainWindow;
+    if (!parent)
+        return kMainWindow;
+    // The outermost window: a window opened from another window (a statement from 经营概况)
+    // takes the same size as from the main window's menu.
+    const QWidget *desk = parent->window();
+    while (desk->parentWidget())
+        desk = desk->parentWidget()->window();
+    return desk->size();
 }
 
 QSize listWindowSize(const QSize &desk, const QSize &specified, const QWidget *parent) {

@@ -9,7 +9,8 @@ namespace windowSizes {
 // The main window's size as the windows are laid out for.
 constexpr QSize kMainWindow{800, 599};
 
-// The size of the main window (the desk) that `parent` belongs to; kMainWindow without one.
+// The size of the main window (the desk) that `parent` belongs to, through the windows opened
+// from it; kMainWindow without one.
 QSize deskSize(const QWidget *parent);
 // A list window grows with the main window: its grid keeps the main window's width − 30 and
 // height − 200, so the window is its specified size (laid out for an 800 × 599 main window)

@@ -70,9 +70,20 @@ QStringList QueryConditions::comparisonsFor(const QString &field) const {
 QString QueryConditions::add(const Condition &typed) {
     const Condition condition{typed.field, typed.comparison, typed.value.trimmed()};
     const auto type = typeOf(condition.field);
-    if (!type || condition.value.isEmpty() ||
-        !comparisonsFor(condition.field).contains(condition.comparison))
+    if (condition.field.isEmpty() || condition.comparison.isEmpty() || condition.value.isEmpty())
         return QStringLiteral("请输入完整的查询条件.");
+    // Typed conditions (the command line) name what is wrong and what would do.
+    if (!type) {
+        QStringList names;
+        for (const Field &field : m_fields)
+            names << field.name;
+        return QStringLiteral("没有字段“%1”. 可用的字段: %2.")
+            .arg(condition.field, names.join(QStringLiteral(", ")));
+    }
+    if (!comparisonsFor(condition.field).contains(condition.comparison))
+        return QStringLiteral("“%1”不能用比较符“%2”. 可用的比较符: %3.")
+            .arg(condition.field, condition.comparison,
+                 comparisonsFor(condition.field).join(QLatin1Char(' ')));
     if (!isTextMatch(condition.comparison)) {
         switch (*type) {
         case FieldType::Period: {

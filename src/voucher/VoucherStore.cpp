@@ -278,20 +278,9 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     if (replacing)
         parts.voucherBefore(m_db, year, replacing->month, replacing->number);
     if (replacing) {
-        // A replaced number that holds nothing any more is saved as new.
-        if (const auto stored = rightsStateOf(*replacing)) {
-            switch (
-                rights::decide(m_session.user, rights::Action::ChangeVoucher, *stored).refusal) {
-            case rights::Decision::Refusal::Posted:
-                return {SaveResult::Posted, -1};
-            case rights::Decision::Refusal::Audited:
-                return {SaveResult::Audited, -1};
-            case rights::Decision::Refusal::Permission:
-                return {SaveResult::NotPermitted, -1};
-            case rights::Decision::Refusal::None:
-                break;
-            }
-        }
+        const SaveResult refused = refusalToChange(*replacing);
+        if (refused != SaveResult::Saved)
+            return {refused, -1};
         before = linesText(*replacing);
         deleteLines(*replacing);
     }
@@ -369,8 +358,7 @@ bool VoucherStore::isMonthClosed(Database &db, int month) {
                      {month});
 }
 
-VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
-    Transaction transaction(m_db);
+VoucherStore::RemoveResult VoucherStore::refusalToRemove(const VoucherKey &key) {
     if (isMonthClosed(m_db, key.month))
         return RemoveResult::MonthClosed;
     const auto stored = rightsStateOf(key);
@@ -386,6 +374,34 @@ VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
     case rights::Decision::Refusal::None:
         break;
     }
+    return RemoveResult::Removed;
+}
+
+VoucherStore::SaveResult VoucherStore::refusalToChange(const VoucherKey &key) {
+    if (isMonthClosed(m_db, key.month))
+        return SaveResult::MonthClosed;
+    // A number that holds nothing any more is saved as new.
+    const auto stored = rightsStateOf(key);
+    if (!stored)
+        return SaveResult::Saved;
+    switch (rights::decide(m_session.user, rights::Action::ChangeVoucher, *stored).refusal) {
+    case rights::Decision::Refusal::Posted:
+        return SaveResult::Posted;
+    case rights::Decision::Refusal::Audited:
+        return SaveResult::Audited;
+    case rights::Decision::Refusal::Permission:
+        return SaveResult::NotPermitted;
+    case rights::Decision::Refusal::None:
+        break;
+    }
+    return SaveResult::Saved;
+}
+
+VoucherStore::RemoveResult VoucherStore::remove(const VoucherKey &key) {
+    Transaction transaction(m_db);
+    const RemoveResult refused = refusalToRemove(key);
+    if (refused != RemoveResult::Removed)
+        return refused;
     const QString before = linesText(key);
     ChangedParts parts;
     parts.voucherBefore(m_db, m_session.accountSet.startYear, key.month, key.number);

@@ -77,6 +77,11 @@ public:
     // Deletes a voucher that is neither posted nor audited, when the operator may (its maker
     // or a 审核 operator).
     RemoveResult remove(const VoucherKey &key);
+    // What remove, or a save replacing the voucher at `key`, would refuse as the books stand,
+    // changing nothing: Removed or Saved when it may go ahead. The window asks before its
+    // confirmation question, so an operator is never asked about what is then refused.
+    RemoveResult refusalToRemove(const VoucherKey &key);
+    SaveResult refusalToChange(const VoucherKey &key);
 
     static QString message(SaveResult result);
     // The refusal of one line, naming its account where the refusal is about it.

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -71,6 +72,7 @@ VoucherWindow::VoucherWindow(Session &session, Database &db, Messages &messages,
     m_grid->setItemDelegateForColumn(VoucherLinesModel::Debit, amounts);
     m_grid->setItemDelegateForColumn(VoucherLinesModel::Credit, amounts);
     auto *accounts = new LookupDelegate(QStringLiteral("查询编辑框"), this);
+    m_accountDelegate = accounts;
     m_grid->setItemDelegateForColumn(VoucherLinesModel::Account, accounts);
     layout->addWidget(m_grid, 1);
     layout->addWidget(buildFooter());
@@ -402,6 +404,22 @@ QWidget *VoucherWindow::buildDetails() {
     signatures->addWidget(
         namedLabel(QStringLiteral("单位透明标签"), QStringLiteral("F3模糊搜索"), details));
     grid->addLayout(signatures, 3, 0, 1, 6);
+    // The fields come and go with the current line's account; their places stay, so the grid
+    // and its totals do not jump while the operator moves from line to line.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_quantityInCaption, m_quantityIn, m_quantityOutCaption,
+                                          m_quantityOut, m_invoiceCaption, m_invoice}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+    for (const CodeField &field : m_codeFields) {
+        for (QWidget *w : std::initializer_list<QWidget *>{field.caption, field.edit, field.name}) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
+        }
+    }
     return details;
 }
 
@@ -677,8 +695,20 @@ void VoucherWindow::stepLookupList(int delta) {
 
 void VoucherWindow::takeLookupChoice() {
     QTreeWidgetItem *item = m_lookupList->currentItem();
-    if (!item || !m_lookupEditor || m_lookupRow < 0 || m_lookupRow >= m_model->rowCount())
+    if (!m_lookupEditor || m_lookupRow < 0 || m_lookupRow >= m_model->rowCount())
         return;
+    if (!item) {
+        // A text that matches no account stays in the box to be corrected; said at once, not
+        // first at saving as a line without its account.
+        if (!lookupIsUntouched()) {
+            m_accountDelegate->keepOpen();
+            m_lookupEditor->selectAll();
+            QToolTip::showText(m_lookupEditor->mapToGlobal(QPoint(0, m_lookupEditor->height())),
+                               QStringLiteral("没有科目 %1").arg(m_lookupEditor->text().trimmed()),
+                               m_lookupEditor);
+        }
+        return;
+    }
     // A choice is a typed text or a step to another account of the list; Enter or Tab in an
     // untouched box keeps the account the line has.
     if (lookupIsUntouched() && !m_lookupStepped)
@@ -886,8 +916,18 @@ void VoucherWindow::saveVoucher() {
     hideLookup();
     const int number = enteredNumber();
     const bool change = m_shown && m_shown->number == number && m_shown->month == currentMonth();
-    if (change && !m_messages.question(QStringLiteral("真的要修改凭证么"), QStringLiteral("注意")))
-        return;
+    if (change) {
+        // A change that would be refused is refused before the operator is asked to confirm it.
+        VoucherStore::SaveResult refused = VoucherStore::SaveResult::Saved;
+        if (!m_messages.guard([&] { refused = m_store.refusalToChange(*m_shown); }))
+            return;
+        if (refused != VoucherStore::SaveResult::Saved) {
+            m_messages.info(VoucherStore::message(refused), QStringLiteral("系统消息"));
+            return;
+        }
+        if (!m_messages.question(QStringLiteral("真的要修改凭证么"), QStringLiteral("注意")))
+            return;
+    }
     refreshTotals();
 
     Voucher voucher;
@@ -927,11 +967,12 @@ void VoucherWindow::saveVoucher() {
 
 void VoucherWindow::deleteVoucher() {
     const VoucherKey key{enteredNumber(), currentMonth()};
-    bool exists = false;
-    if (!m_messages.guard([&] { exists = m_store.exists(key); }))
+    // A deletion that would be refused is refused before the operator is asked to confirm it.
+    VoucherStore::RemoveResult refused = VoucherStore::RemoveResult::NotFound;
+    if (!m_messages.guard([&] { refused = m_store.refusalToRemove(key); }))
         return;
-    if (!exists) {
-        m_messages.info(QStringLiteral("本月没有这个凭证号的凭证"), QStringLiteral("系统消息"));
+    if (refused != VoucherStore::RemoveResult::Removed) {
+        m_messages.info(VoucherStore::message(refused), QStringLiteral("系统消息"));
         return;
     }
     if (!m_messages.question(QStringLiteral("删除凭证将不能恢愎,请慎重"), QStringLiteral("注意")))

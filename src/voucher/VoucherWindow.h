@@ -19,6 +19,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class LookupDelegate;
 class QTreeWidget;
 class Session;
 class VoucherLinesModel;
@@ -157,6 +158,7 @@ private:
 
     // The voucher last loaded from the database; a save of the same number and month changes it.
     std::optional<VoucherKey> m_shown;
+    LookupDelegate *m_accountDelegate = nullptr;
     QByteArray m_shownState; // the shown voucher's stored lines when loaded
     // Query mode: the matching vouchers and the one shown; empty in number mode.
     std::vector<VoucherStore::Match> m_matches;

@@ -1,7 +1,12 @@
 #include "app/Application.h"
+#include "app/ProgramInfo.h"
+#include "app/QtTranslations.h"
 #include "app/UnexpectedError.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QProcess>
+#include <QPushButton>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <new>
@@ -70,6 +75,51 @@ TEST(ApplicationTest, FailureWhileReportingGoesToStandardError) {
 
 TEST(ApplicationTest, NoExceptionIsNoFailure) {
     EXPECT_EQ(unexpectedErrorText(nullptr), QStringLiteral("程序出错, 操作没有完成"));
+}
+
+// Qt's own dialogs and buttons speak Chinese once the program has started.
+TEST(ApplicationTest, QtsOwnTextsAreChinese) {
+    ASSERT_TRUE(installQtTranslations(*application));
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove('&'), QStringLiteral("取消"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text().remove('&'), QStringLiteral("保存"));
+}
+
+// Help and version need no display; a start without one says why in Chinese, never aborts.
+TEST(ApplicationTest, AnswersWithoutADisplay) {
+    struct Case {
+        const char *label;
+        QStringList arguments;
+        int status;
+        QString out; // standard output contains this
+        QString err; // standard error contains this
+    };
+    const Case cases[] = {
+        {"version",
+         {QStringLiteral("--version")},
+         0,
+         QStringLiteral("qorvan %1\n").arg(programInfo::version()),
+         {}},
+        {"help", {QStringLiteral("--help")}, 0, QStringLiteral("--data-dir"), {}},
+        {"short help", {QStringLiteral("-h")}, 0, QStringLiteral("用法"), {}},
+        {"no display", {}, 1, {}, QStringLiteral("没有图形显示")},
+        {"mistyped option", {QStringLiteral("--data-drr")}, 2, {}, QStringLiteral("data-drr")},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    for (const Case &c : cases) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QORVAN_PROGRAM), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000)) << c.label;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.label;
+        EXPECT_EQ(program.exitCode(), c.status) << c.label;
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(out.contains(c.out)) << c.label << ": " << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << c.label << ": " << err.toStdString();
+    }
 }
 
 } // namespace

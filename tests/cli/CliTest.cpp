@@ -14,7 +14,9 @@
 #include "ledgers/SummaryTable.h"
 #include "support/TestBooks.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -37,6 +39,70 @@ TEST_F(CliTest, VersionIsTheBuildVersion) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, QStringLiteral("qorvan-cli %1\n").arg(programInfo::version()));
     EXPECT_TRUE(run.err.isEmpty());
+}
+
+// The command line's mistakes: each says what is wrong, with the usage status or a refusal.
+TEST_F(CliTest, MistakesAreNamed) {
+    const QString missing = m_dir.path() + QStringLiteral("/没有这个目录");
+    const struct {
+        const char *label;
+        QStringList words; // without --data-dir when `raw`
+        bool raw;
+        int status;
+        QString out; // starts with
+        QString err; // starts with
+    } cases[] = {
+        {"short help", {QStringLiteral("-h")}, false, 0, QStringLiteral("用法: qorvan-cli"), {}},
+        {"help after the command",
+         {QStringLiteral("report"), QStringLiteral("-h")},
+         false,
+         0,
+         QStringLiteral("用法: qorvan-cli"),
+         {}},
+        {"unknown set",
+         asUser(QStringLiteral("超级管理员"), {QStringLiteral("post-all")}, QStringLiteral("无此")),
+         false,
+         1,
+         {},
+         QStringLiteral("没有账套“无此”\n")},
+        {"unknown command",
+         {QStringLiteral("frobnicate")},
+         false,
+         2,
+         {},
+         QStringLiteral("未知命令: frobnicate\n")},
+        {"mistyped data folder",
+         QStringList{QStringLiteral("--data-dir"), missing} +
+             asUser(QStringLiteral("超级管理员"),
+                    {QStringLiteral("report"), QStringLiteral("balance-sheet")}),
+         true,
+         1,
+         {},
+         QStringLiteral("数据目录“%1”中没有账套").arg(QDir::toNativeSeparators(missing))},
+        {"mistyped data folder, listing",
+         {QStringLiteral("--data-dir"), missing, QStringLiteral("sets")},
+         true,
+         1,
+         {},
+         QStringLiteral("数据目录“%1”中没有账套").arg(QDir::toNativeSeparators(missing))},
+    };
+    for (const auto &c : cases) {
+        const Run run = c.raw ? cliRaw(c.words) : cli(c.words);
+        EXPECT_EQ(run.status, c.status) << c.label;
+        EXPECT_TRUE(run.out.startsWith(c.out)) << c.label << ": " << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(c.err)) << c.label << ": " << run.err.toStdString();
+    }
+    // A command that only reads leaves no folder behind.
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// The help lists what --where takes, from the lists the conditions are checked against.
+TEST_F(CliTest, HelpListsTheFieldsAndComparisons) {
+    const QString help = cli({QStringLiteral("--help")}).out;
+    EXPECT_TRUE(help.contains(QStringLiteral("期间, 凭证编号, 入账日期, 凭证摘要, 科目编码")));
+    EXPECT_TRUE(help.contains(QStringLiteral("科目编码, 资产编码, 主项目编码, 次项目编码")));
+    EXPECT_TRUE(help.contains(QStringLiteral("= <> < > <= >=")));
+    EXPECT_TRUE(help.contains(QStringLiteral("包含 起始于 结束于")));
 }
 
 TEST_F(CliTest, UsageLoginAndSets) {
@@ -301,6 +367,13 @@ TEST_F(CliReportTest, ReportsPrintTheLogicRowsAsTheWindowsShowThem) {
     byAsset.add({QStringLiteral("科目编码"), QStringLiteral("起始于"), QStringLiteral("160")});
     byAsset.add({QStringLiteral("资产编码"), QStringLiteral("起始于"), QStringLiteral("000")});
     CashFlowDetail cashFlow(*m_db, m_session);
+    // A receipt without its item: the demo's own cash lines without one are transfers.
+    for (const auto &[account, debit, credit] :
+         {std::tuple{"1002", 12345, 0}, std::tuple{"5001", 0, 12345}})
+        m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, "
+                                  "借方金额, 贷方金额, 附件, 制单编号) "
+                                  "values (900, '2012-03-28', '收款', ?, ?, ?, 0, '001')"),
+                   {QString::fromUtf8(account), debit, credit});
     const struct {
         QStringList words;
         QList<QStringList> expected;
@@ -466,7 +539,20 @@ TEST_F(CliReportTest, ReportUsageErrorsExitTwoWithTheReason) {
         {{QStringLiteral("summary-table"), QStringLiteral("--from"), QStringLiteral("3"),
           QStringLiteral("--to"), QStringLiteral("1"), QStringLiteral("--where"),
           QStringLiteral("科目编码"), QStringLiteral("="), QStringLiteral("1002")},
-         "--from 和 --to 应在 1 到 12 之间"},
+         "--from 3 晚于 --to 1: 起始期间不能晚于截止期间\n"},
+        {{QStringLiteral("balance-table"), QStringLiteral("--from"), QStringLiteral("13"),
+          QStringLiteral("--to"), QStringLiteral("3")},
+         "--from 应在 1 到 12 之间\n"},
+        {{QStringLiteral("balance-table"), QStringLiteral("--from"), QStringLiteral("1")},
+         "缺少 --to (1 到 12 之间的期间)\n"},
+        {{QStringLiteral("balance-sheet")}, "缺少 --period (1 到 12 之间的期间)\n"},
+        {{QStringLiteral("journal"), QStringLiteral("--where"), QStringLiteral("摘要"),
+          QStringLiteral("包含"), QStringLiteral("x")},
+         "--where 摘要 包含 x: 没有字段“摘要”. 可用的字段: 期间, 凭证编号, 入账日期, 凭证摘要, "},
+        {{QStringLiteral("journal"), QStringLiteral("--where"), QStringLiteral("科目编码"),
+          QStringLiteral("like"), QStringLiteral("1002")},
+         "--where 科目编码 like 1002: “科目编码”不能用比较符“like”. 可用的比较符: = <> < > <= >= "
+         "包含 起始于 结束于.\n"},
         {{QStringLiteral("summary-table"), QStringLiteral("--from"), QStringLiteral("1"),
           QStringLiteral("--to"), QStringLiteral("3"), QStringLiteral("--where"),
           QStringLiteral("凭证摘要"), QStringLiteral("="), QStringLiteral("x")},
@@ -490,7 +576,7 @@ TEST_F(CliReportTest, ReportUsageErrorsExitTwoWithTheReason) {
         {{QStringLiteral("cash-flow-detail"), QStringLiteral("--period"), QStringLiteral("3"),
           QStringLiteral("--item"), QStringLiteral("101"), QStringLiteral("--unassigned")},
          "--item 和 --unassigned 不能同时使用"},
-        {{QStringLiteral("depreciation")}, "--period 应在 1 到 12 之间"},
+        {{QStringLiteral("depreciation")}, "缺少 --period (1 到 12 之间的期间)\n"},
         {{QStringLiteral("depreciation"), QStringLiteral("--period"), QStringLiteral("3"),
           QStringLiteral("--search"), QStringLiteral("车")},
          "无法识别: --search 车"},

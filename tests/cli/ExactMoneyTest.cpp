@@ -159,6 +159,8 @@ TEST_F(ExactMoneyCliTest, BillionsBalanceAndAddUpToTheCent) {
     EXPECT_TRUE(refused.err.contains(QStringLiteral("金额最多两位小数")));
     EXPECT_TRUE(refused.err.contains(QStringLiteral("第4行")));
     EXPECT_TRUE(refused.err.contains(QStringLiteral("金额超出范围")));
+    // The refused amount is said once, not again as a missing one.
+    EXPECT_FALSE(refused.err.contains(QStringLiteral("金额未添"))) << refused.err.toStdString();
     EXPECT_EQ(m_db->scalar(QStringLiteral("select count(*) from 凭证")).toInt(), before);
 }
 

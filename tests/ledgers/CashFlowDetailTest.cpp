@@ -18,6 +18,24 @@ TEST_F(CashFlowDetailTest, UnassignedRowsOfCashFlowAccounts) {
     EXPECT_EQ(CashFlowDetail::highlight(lines[1], 2), Highlight::None);
 }
 
+// Money moved between cash accounts (a deposit, a transfer between banks) is no cash flow; a
+// voucher that also touches another account still needs the item on its cash lines.
+TEST_F(CashFlowDetailTest, TransfersBetweenCashAccountsNeedNoItem) {
+    buildSampleBooks();
+    addLine(5, "2012-03-21", "100202", 300, 0);
+    addLine(5, "2012-03-21", "100201", 0, 300);
+    // Same number, another month: not part of March's voucher 5.
+    addLine(5, "2012-02-21", "5001", 0, 1);
+    CashFlowDetail detail(*m_db, m_session);
+    const auto lines = detail.unassigned(3);
+    ASSERT_EQ(lines.size(), 2u); // the header and voucher 1's 100202, as before
+    EXPECT_EQ(lines[1].voucherNumber, 1);
+
+    addLine(5, "2012-03-21", "5602", 2, 0);
+    addLine(5, "2012-03-21", "100201", 0, 2);
+    EXPECT_EQ(detail.unassigned(3).size(), 5u); // now voucher 5 moves cash out: its 3 lines
+}
+
 TEST_F(CashFlowDetailTest, ItemsWithTheirRowsAndColouredTotals) {
     buildSampleBooks();
     // Item 03 gets money both ways in March.

@@ -63,6 +63,36 @@ struct RefusedCase {
     CreateResult expected;
 };
 
+// "未添全" says which field: the first empty one, as the creation window captions it.
+TEST(AccountSetCreatorMessage, IncompleteNamesTheFirstEmptyField) {
+    const struct {
+        AccountSetCreator::Request request;
+        const char *message;
+    } cases[] = {
+        {{{}, {}, {}, {}, {}, {}}, "未添全: 请填写账套"},
+        {{QStringLiteral("n"), QStringLiteral(" "), {}, {}, {}, {}}, "未添全: 请填写数据库"},
+        {{QStringLiteral("n"), QStringLiteral("a"), {}, QStringLiteral("2012"), {}, {}},
+         "未添全: 请填写单位名"},
+        {{QStringLiteral("n"),
+          QStringLiteral("a"),
+          QStringLiteral("c"),
+          {},
+          QStringLiteral("1"),
+          QStringLiteral("4")},
+         "未添全: 请填写启用年份"},
+        {{QStringLiteral("n"),
+          QStringLiteral("a"),
+          QStringLiteral("c"),
+          QStringLiteral("2012"),
+          {},
+          QStringLiteral("4")},
+         "未添全: 请填写启用期间的月份"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AccountSetCreator::message(AccountSetCreator::Result::Incomplete, c.request),
+                  QString::fromUtf8(c.message));
+}
+
 TEST_F(AccountSetCreatorTest, RefusesBadRequestsAndWritesNothing) {
     // The fixture already holds "测试账套" with database "test".
     QFile stray(m_directory->accountSetPath(QStringLiteral("stray")));

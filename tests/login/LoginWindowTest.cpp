@@ -102,7 +102,7 @@ TEST_F(CreateAccountSetDialogTest, CreatesFromTheControlsAndRefusesDuplicates) {
     auto *period = dialog.findChild<QComboBox *>(QStringLiteral("启用期间组合框"));
     auto *length = dialog.findChild<QComboBox *>(QStringLiteral("科目长度组合框"));
     EXPECT_EQ(year->text(), QStringLiteral("2012"));
-    EXPECT_EQ(period->currentIndex(), -1);
+    EXPECT_EQ(period->currentText(), QStringLiteral("3")); // the month of today
     EXPECT_EQ(length->currentText(), QStringLiteral("4"));
     EXPECT_EQ(period->count(), 12);
     EXPECT_EQ(length->count(), 10);
@@ -110,6 +110,10 @@ TEST_F(CreateAccountSetDialogTest, CreatesFromTheControlsAndRefusesDuplicates) {
     auto *create = dialog.findChild<QPushButton *>(QStringLiteral("创建按钮"));
     set("账套编辑框", QStringLiteral("测试账套 "));
     set("数据库编辑框", QStringLiteral("zs"));
+    dialog.show();
+    create->click();
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("未添全: 请填写单位名"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit *>(QStringLiteral("单位编辑框")));
     set("单位编辑框", QStringLiteral("张三's 公司"));
     period->setCurrentIndex(2);
     create->click();

@@ -27,12 +27,25 @@ TEST(Permissions, GrantableListsFollowTheOperatorsPermission) {
 }
 
 TEST_F(UserStoreTest, ProposedNumberIsLargestNumericPlusOne) {
+    // Written as the largest is written: zeros in front stay.
+    const struct {
+        QStringList numbers; // beside the template's "001"
+        const char *proposed;
+    } cases[] = {
+        {{}, "002"},
+        {{QStringLiteral("009")}, "010"},
+        {{QStringLiteral("999")}, "1000"},
+        {{QStringLiteral("A9"), QStringLiteral("10"), QStringLiteral("9")}, "11"},
+        {{QStringLiteral("2")}, "3"},
+        {{QStringLiteral("0002"), QStringLiteral("2")}, "0003"},
+    };
     UserStore store(*m_db);
-    EXPECT_EQ(store.proposeNumber(), QStringLiteral("2")); // "001"
-    addUser(QStringLiteral("A9"), QStringLiteral("甲"), {}, QStringLiteral("制单"));
-    addUser(QStringLiteral("10"), QStringLiteral("乙"), {}, QStringLiteral("制单"));
-    addUser(QStringLiteral("9"), QStringLiteral("丙"), {}, QStringLiteral("制单"));
-    EXPECT_EQ(store.proposeNumber(), QStringLiteral("11"));
+    for (const auto &c : cases) {
+        m_db->exec(QStringLiteral("delete from 用户 where 编号<>'001'"));
+        for (const QString &number : c.numbers)
+            addUser(number, QStringLiteral("甲") + number, {}, QStringLiteral("制单"));
+        EXPECT_EQ(store.proposeNumber(), QString::fromUtf8(c.proposed)) << c.proposed;
+    }
     m_db->exec(QStringLiteral("delete from 用户"));
     EXPECT_EQ(store.proposeNumber(), QStringLiteral("1"));
 }

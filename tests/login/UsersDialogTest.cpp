@@ -52,7 +52,7 @@ TEST_F(UsersDialogTest, PosterAddsUpToHisOwnPermissionAndMayNotDelete) {
     child<QPushButton>(*dialog, "增加按钮")->click();
     auto *list = child<QTreeWidget>(*dialog, "超级列表框1");
     EXPECT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_TRUE(child<QLineEdit>(*dialog, "编号编辑框")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(*dialog, "编号编辑框")->text(), QStringLiteral("4")); // the next
     EXPECT_EQ(permission->currentIndex(), -1);
 
     child<QLineEdit>(*dialog, "编号编辑框")->setText(QStringLiteral("3"));

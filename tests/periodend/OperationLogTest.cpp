@@ -79,14 +79,15 @@ TEST_F(OperationLogTest, EachChangeWritesItsEntry) {
 TEST_F(OperationLogTest, EntryRecordsOperatorAndLinesBeforeAndAfter) {
     saveSimple(1, january, QStringLiteral("100"));
     Voucher voucher = *store().load(first);
-    voucher.lines = {debitLine(QStringLiteral("1002"), QStringLiteral("7")),
-                     creditLine(QStringLiteral("5001"), QStringLiteral("7"))};
+    voucher.lines = {debitLine(QStringLiteral("1002"), QStringLiteral("6712589.21")),
+                     creditLine(QStringLiteral("5001"), QStringLiteral("6712589.21"))};
     ASSERT_EQ(store().save(voucher, first).result, VoucherStore::SaveResult::Saved);
     const OperationLogEntry last = OperationLog::entries(*m_db).back();
     EXPECT_EQ(last.operatorNumber, m_session.user.number);
     EXPECT_EQ(last.operatorName, m_session.user.name);
     EXPECT_EQ(last.content, QStringLiteral("原: 1002 借 100.00 摘要; 5001 贷 100.00 摘要 | "
-                                           "新: 1002 借 7.00 摘要; 5001 贷 7.00 摘要"));
+                                           "新: 1002 借 6,712,589.21 摘要; "
+                                           "5001 贷 6,712,589.21 摘要"));
 }
 
 TEST_F(OperationLogTest, RefusedOrFailedChangeWritesNothing) {

@@ -1,9 +1,11 @@
 #include "statements/StatementWindow.h"
+#include "data/Database.h"
 #include "support/TestBooks.h"
 #include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -43,6 +45,56 @@ TEST_F(StatementWindowTest, ComputeDisablesSaveUntilReopenedAndShowsFigures) {
     window = open();
     EXPECT_EQ(window->findChild<QTableWidget *>(QStringLiteral("高级表格2"))->item(0, 1)->text(),
               QStringLiteral("营业收入(改)"));
+}
+
+// The cash-flow statement as computed: figures right, captions whole, items named.
+TEST_F(StatementWindowTest, CashFlowFiguresStandRightAndCaptionsShowWhole) {
+    for (const auto &[account, item, debit, credit] :
+         {std::tuple{"1002", "101", 1234567, 0}, std::tuple{"5001", "", 0, 1234567}})
+        m_db->exec(QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, "
+                                  "借方金额, 贷方金额, 流量编码, 附件, 制单编号) "
+                                  "values (1, '2012-01-05', '收款', ?, ?, ?, ?, 0, '001')"),
+                   {QString::fromUtf8(account), debit, credit,
+                    Database::textOrNull(QString::fromUtf8(item))});
+    StatementWindow window(StatementKind::CashFlowStatement, *m_db, m_session, m_messages,
+                           m_dialogs);
+    window.findChild<QAction *>(QStringLiteral("计算"))->trigger();
+    auto *report = window.findChild<QTableWidget *>(QStringLiteral("高级表格2"));
+    ASSERT_GT(report->rowCount(), 10);
+    int figures = 0;
+    for (int r = 0; r < report->rowCount(); ++r) {
+        for (int c : {3, 4}) {
+            const QTableWidgetItem *item = report->item(r, c);
+            if (!item || item->text().isEmpty())
+                continue;
+            ++figures;
+            EXPECT_TRUE(item->textAlignment() & Qt::AlignRight) << r << "," << c;
+        }
+        const QString caption = report->item(r, 1)->text();
+        EXPECT_GE(report->columnWidth(1), report->fontMetrics().horizontalAdvance(caption))
+            << caption.toStdString();
+    }
+    EXPECT_GT(figures, 10);
+    EXPECT_EQ(report->item(report->rowCount() - 1, 4)->text(), QStringLiteral("12,345.67"));
+
+    auto *working = window.findChild<QTableWidget *>(QStringLiteral("高级表格1"));
+    ASSERT_GT(working->rowCount(), 0);
+    for (int r = 0; r < working->rowCount(); ++r)
+        EXPECT_FALSE(working->item(r, 2)->text().isEmpty())
+            << working->item(r, 1)->text().toStdString();
+}
+
+// A statement opened from another window (经营概况) has the size it has from the main menu.
+TEST_F(StatementWindowTest, OpensAtOneSizeFromEveryWindow) {
+    QWidget desk;
+    desk.resize(1000, 700);
+    QDialog overview(&desk);
+    overview.resize(1200, 800);
+    const StatementWindow fromMenu(StatementKind::IncomeStatement, *m_db, m_session, m_messages,
+                                   m_dialogs, &desk);
+    const StatementWindow fromOverview(StatementKind::IncomeStatement, *m_db, m_session, m_messages,
+                                       m_dialogs, &overview);
+    EXPECT_EQ(fromOverview.size(), fromMenu.size());
 }
 
 TEST_F(StatementWindowTest, ComputeShowsTheChecksThatFail) {

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
@@ -169,6 +170,65 @@ TEST_F(VoucherWindowTest, DeleteAsksThenShowsThePreviousVoucher) {
     EXPECT_EQ(lineCount(), 4);
     EXPECT_EQ(text("凭证号编辑框"), QStringLiteral("2"));
     EXPECT_EQ(cell(0, 3), QStringLiteral("20"));
+}
+
+// What would be refused is refused at once: the operator is never first asked to confirm it.
+TEST_F(VoucherWindowTest, RefusalsComeBeforeTheQuestion) {
+    addUser(QStringLiteral("2"), QStringLiteral("制单员"), {}, QStringLiteral("制单"));
+    saveSimple(1, QDate(2012, 1, 2));
+    saveSimple(2, QDate(2012, 1, 3));
+    m_db->exec(QStringLiteral("update 凭证 set 审核编号='001' where 凭证编号=1"));
+    const struct {
+        const char *label;
+        bool preparer; // acting as the 制单 user instead of the administrator
+        int number;
+        bool remove; // delete, else save it back unchanged
+        const char *refusal;
+    } cases[] = {
+        {"delete audited", false, 1, true, "凭证已审核,不能删除; 请先取消审核和记账"},
+        {"change audited", false, 1, false, "凭证已审核,不能修改; 请先取消审核和记账"},
+        {"preparer deletes another's", true, 2, true, nullptr},
+        {"preparer changes another's", true, 2, false, nullptr},
+    };
+    for (const auto &c : cases) {
+        if (c.preparer)
+            actAs(QStringLiteral("2"), QStringLiteral("制单员"), Permission::Preparer);
+        open();
+        m_window->firstVoucher();
+        if (c.number == 2)
+            m_window->nextVoucher();
+        ASSERT_EQ(text("凭证号编辑框"), QString::number(c.number)) << c.label;
+        m_messages.clear();
+        if (c.remove)
+            m_window->deleteVoucher();
+        else
+            m_window->saveVoucher();
+        ASSERT_EQ(m_messages.shown().size(), 1)
+            << c.label << ": " << m_messages.lastText().toStdString();
+        EXPECT_EQ(m_messages.shown()[0].kind, QStringLiteral("info")) << c.label;
+        if (c.refusal) {
+            EXPECT_EQ(m_messages.lastText(), QString::fromUtf8(c.refusal)) << c.label;
+        }
+        EXPECT_EQ(lineCount(), 4) << c.label;
+    }
+}
+
+// The fields under the grid keep their places whichever line is current: the grid and its
+// totals stand still.
+TEST_F(VoucherWindowTest, TheGridStandsStillFromLineToLine) {
+    saveSimple(1, QDate(2012, 1, 2)); // 1002 takes a cash-flow item, 5001 none
+    open();
+    m_window->firstVoucher();
+    auto *totals = child<QWidget>("合计透明标签1");
+    view()->setCurrentIndex(grid()->index(1, 1));
+    QCoreApplication::processEvents();
+    const QRect gridBefore = view()->geometry();
+    const QPoint totalsBefore = totals->mapTo(m_window.get(), QPoint());
+    view()->setCurrentIndex(grid()->index(0, 1));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(child<QLineEdit>("流量编辑框")->isVisible());
+    EXPECT_EQ(view()->geometry(), gridBefore);
+    EXPECT_EQ(totals->mapTo(m_window.get(), QPoint()), totalsBefore);
 }
 
 TEST_F(VoucherWindowTest, EditRightFollowsPostingMakerAndPermission) {
@@ -366,6 +426,64 @@ TEST_F(VoucherWindowTest, TheLookupChangesAnAccountOnlyByAChoice) {
         EXPECT_EQ(accountOf(1), QString::fromUtf8(c.account)) << c.name;
         EXPECT_EQ(accountOf(0), QStringLiteral("1002")) << c.name;
         EXPECT_TRUE(m_messages.shown().isEmpty()) << c.name;
+    }
+}
+
+// A text that matches no account keeps the box open and says so; it is corrected there.
+TEST_F(VoucherWindowTest, TheLookupKeepsATextThatMatchesNothing) {
+    saveSimple(1, QDate(2012, 1, 2));
+    const struct {
+        const char *name;
+        std::vector<Step> steps; // from the 摘要 cell of line 2, not editing
+        bool open;               // the box is still open afterwards
+        const char *tip;         // what the box says, when anything
+        const char *account;     // of line 2 afterwards
+    } cases[] = {
+        {"Enter",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "6001"}, {Qt::Key_Return}},
+         true,
+         "没有科目 6001",
+         "5001"},
+        {"Tab",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "6001"}, {Qt::Key_Tab}},
+         true,
+         "没有科目 6001",
+         "5001"},
+        {"corrected and taken",
+         {{Qt::Key_Return},
+          {Qt::Key_unknown, "6001"},
+          {Qt::Key_Return},
+          {Qt::Key_unknown, "1001"},
+          {Qt::Key_Return}},
+         false,
+         nullptr,
+         "1001"},
+        {"given up with Esc",
+         {{Qt::Key_Return}, {Qt::Key_unknown, "6001"}, {Qt::Key_Return}, {Qt::Key_Escape}},
+         false,
+         nullptr,
+         "5001"},
+    };
+    for (const auto &c : cases) {
+        open();
+        m_window->firstVoucher();
+        view()->setCurrentIndex(grid()->index(1, 1));
+        for (const Step &step : c.steps) {
+            if (step.text)
+                type(QString::fromUtf8(step.text));
+            else
+                press(step.key);
+            QCoreApplication::processEvents();
+        }
+        // Open means still in the account cell's box; a taken account moves on.
+        EXPECT_EQ(editing() && view()->currentIndex().column() == 2, c.open) << c.name;
+        EXPECT_EQ(view()->currentIndex().row(), 1) << c.name;
+        if (c.tip) {
+            EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip)) << c.name;
+        }
+        EXPECT_EQ(accountOf(1), QString::fromUtf8(c.account)) << c.name;
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << c.name;
+        QToolTip::hideText();
     }
 }
 
