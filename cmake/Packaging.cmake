@@ -12,6 +12,15 @@
 include(GNUInstallDirs)
 
 install(TARGETS qorvan qorvan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's and linker's names in .comment are of no use in an installed program (Debian's
+# own packages drop them when stripping).
+if(CMAKE_OBJCOPY)
+  install(CODE "foreach(program qorvan qorvan-cli)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()")
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/操作手册.html DESTINATION ${CMAKE_INSTALL_DATADIR}/qorvan)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/qorvan.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -103,7 +112,9 @@ Excel exchange. qorvan-cli gives the same figures on the command line.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION office)
+# The menu places it under Office (the desktop entry's category); Debian's archive has no office
+# section, and x11 is where its desktop programs go that fit no other.
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # dpkg-shlibdeps finds the libraries the programs link, Qt Charts among them; the SQLite driver
@@ -114,8 +125,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-wqy-microhei")
 # the books on a server (without it, the program says the driver is missing).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql, xdg-utils")
 # Files and folders as root owns them in Debian, whatever the builder's umask; their times are
-# SOURCE_DATE_EPOCH (scripts/package sets it), so two builds give the same package.
+# the commit's (cmake/PackageDate.cmake), so two builds give the same package.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_QORVAN_SOURCE_DATE_EPOCH ${QORVAN_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageDate.cmake)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

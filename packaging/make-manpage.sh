@@ -128,7 +128,7 @@ function synopsis(    line) {
 }
 function convert(    line, rest) {
     while ((getline line < help) > 0) {
-        # The usage line is the synopsis; the line after it (QCommandLineParser's description)
+        # The usage line is the synopsis; the line after it (the description of QCommandLineParser)
         # and blank lines are said by the frame.
         if (line ~ /^(用法|Usage): /) {
             skipping = 1
@@ -146,19 +146,24 @@ function convert(    line, rest) {
             rest = substr(line, 3)
             key = rest
             described = ""
+            textcolumn = 0
             if (match(rest, /   */)) {
                 key = substr(rest, 1, RSTART - 1)
                 described = substr(rest, RSTART + RLENGTH)
+                textcolumn = 2 + RSTART + RLENGTH
             }
             entry(key, described)
             continue
         }
-        # More text of the entry above, on a line of its own.
+        # More text of the entry above: its sentence wrapped when the line starts where the
+        # text does, else a line of its own.
         if (line ~ /^   / && !skipping) {
+            match(line, /[^ ]/)
+            wrapped = RSTART == textcolumn
             sub(/^ +/, "", line)
             if (language == "en" && !plain(line))
                 continue
-            if (hastext)
+            if (hastext && !wrapped)
                 print ".br"
             hastext = 1
             print roff(line)
