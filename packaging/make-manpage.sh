@@ -1,14 +1,39 @@
 #!/bin/sh
-# Writes the manual page of qorvan-cli from the program's own --help and --version, so the page
-# and the help never disagree: headings of the help become sections, its "  term  text" lines
-# tagged paragraphs. Usage: make-manpage.sh PATH/TO/qorvan-cli OUTPUT.1.gz
+# Writes a manual page from the program's own --help and --version, so the page and the help
+# never disagree: the help's headings become sections, its "  term  text" lines tagged
+# paragraphs, and the page's fixed parts (name, description, examples, files) come from FRAME,
+# a roff file whose @VERSION@, @SYNOPSIS@ (the help's usage line) and @HELP@ (the rest of the
+# help) are filled in.
+#
+# The help is written in Chinese. With ENTRIES, a term, heading or synopsis that ENTRIES names
+# takes the text given there instead (the English page; the Chinese page of qorvan uses it for
+# Qt's own English option texts). ENTRIES holds blocks:
+#   > the term as the help writes it
+#   = the term as the page writes it        (optional)
+#   the text, on one or more lines
+# An English page (LANGUAGE en) must be plain ASCII, which man shows in any locale: a Chinese
+# entry ENTRIES lacks is named on stderr and points to the Chinese page.
+#
+# Usage: make-manpage.sh PROGRAM LANGUAGE FRAME OUTPUT.1.gz [ENTRIES]
 set -eu
-cli=$1
-output=$2
+program=$1
+language=$2
+frame=$3
+output=$4
+entries=${5:-/dev/null}
 page=${output%.gz}
-version=$("$cli" --version | sed 's/^qorvan-cli //')
+name=$(basename "$program")
 
-"$cli" --help | awk -v version="$version" '
+# The desktop program answers --help without a display; the help is read as UTF-8 whatever the
+# builder's locale.
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+version=$("$program" --version | sed 's/^[^ ]* //')
+help=$(mktemp)
+trap 'rm -f "$help"' EXIT
+"$program" --help >"$help"
+
+awk -v version="$version" -v language="$language" -v name="$name" -v entries="$entries" \
+    -v help="$help" -v frame="$(basename "$frame")" '
 function roff(text) {
     gsub(/\\/, "\\e", text)
     gsub(/-/, "\\-", text)
@@ -16,70 +41,152 @@ function roff(text) {
         text = "\\&" text
     return text
 }
-BEGIN {
-    print ".\\\" Made from the output of qorvan-cli --help when the program is built."
-    print ".TH QORVAN\\-CLI 1 \"\" \"Qorvan财务软件 " version "\" \"用户命令\""
-    # Ragged right: justifying stretches the few blanks of Chinese text.
-    print ".ad l"
-    print ".SH 名称"
-    print "qorvan\\-cli \\- Qorvan财务软件的命令行工具"
+function plain(text) {
+    return text !~ /[^\t -~]/
 }
-/^用法: / {
-    sub(/^用法: /, "")
-    print ".SH 概要"
-    print roff($0)
-    print ".SH 描述"
-    # One line each: roff would put a blank where Chinese lines join.
-    print "\\fBqorvan\\-cli\\fR 与桌面程序 \\fBqorvan\\fR 使用同一个数据目录和同样的计算: 列出和建立账套, 批量记账、审核、结账和取消结账, 导入凭证, 以表格或 CSV 输出账簿和报表, 供脚本使用。"
-    next
-}
-# A heading: "全局选项:".
-/^[^ ].*:$/ {
-    sub(/:$/, "")
-    print ".SH " $0
-    next
-}
-# An entry: two blanks, the term, two or more blanks, its text.
-/^  [^ ]/ {
-    line = substr($0, 3)
-    term = line
-    text = ""
-    if (match(line, /   */)) {
-        term = substr(line, 1, RSTART - 1)
-        text = substr(line, RSTART + RLENGTH)
+function load(file,    line, key) {
+    while ((getline line < file) > 0) {
+        if (line ~ /^#/)
+            continue
+        if (line ~ /^> /) {
+            key = substr(line, 3)
+            known[key] = 1
+            term[key] = key
+            text[key] = ""
+        } else if (line ~ /^= / && key != "") {
+            term[key] = substr(line, 3)
+        } else if (line == "") {
+            key = ""
+        } else if (key != "") {
+            text[key] = text[key] (text[key] == "" ? "" : "\n") line
+        }
     }
+    close(file)
+}
+function missing(what) {
+    print "make-manpage.sh: " name "(" language "): no English text for \"" what "\"" > "/dev/stderr"
+}
+# A paragraph of several lines: roff joins lines with a blank, which Chinese text does not want.
+function paragraph(body,    n, lines, i) {
+    n = split(body, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        if (i > 1 && language != "en")
+            print ".br"
+        print roff(lines[i])
+    }
+}
+function section(heading) {
+    if (heading in known)
+        heading = text[heading]
+    else if (language == "en" && !plain(heading)) {
+        missing(heading)
+        heading = "MORE"
+    }
+    print ".SH " toupper_en(heading)
+}
+function toupper_en(heading) {
+    return language == "en" ? toupper(heading) : heading
+}
+function entry(key, described) {
+    skipping = 0
     print ".TP"
-    print "\\fB" roff(term) "\\fR"
-    described = text != ""
-    if (described)
-        print roff(text)
+    if (key in known) {
+        print "\\fB" roff(term[key]) "\\fR"
+        paragraph(text[key])
+        skipping = 1
+        return
+    }
+    if (language == "en" && (!plain(key) || !plain(described))) {
+        missing(key)
+        print "\\fB" (plain(key) ? roff(key) : "...") "\\fR"
+        print "Described in Chinese on the zh_CN page: \\fBman \\-L zh_CN " roff(name) "\\fR."
+        skipping = 1
+        return
+    }
+    print "\\fB" roff(key) "\\fR"
+    if (described != "")
+        print roff(described)
+    hastext = described != ""
+}
+function synopsis(    line) {
+    while ((getline line < help) > 0)
+        if (line ~ /^(用法|Usage): /) {
+            sub(/^[^ ]* /, "", line)
+            # QCommandLineParser names the program as it was started: its path in the build.
+            sub(/^[^ ]*\//, "", line)
+            close(help)
+            if (line in known)
+                return roff(term[line])
+            if (language == "en" && !plain(line)) {
+                missing(line)
+                return roff(name) " ..."
+            }
+            return roff(line)
+        }
+    close(help)
+    return roff(name)
+}
+function convert(    line, rest) {
+    while ((getline line < help) > 0) {
+        # The usage line is the synopsis; the line after it (the description of QCommandLineParser)
+        # and blank lines are said by the frame.
+        if (line ~ /^(用法|Usage): /) {
+            skipping = 1
+            continue
+        }
+        # A heading: "全局选项:", "Options:".
+        if (line ~ /^[^ ].*:$/) {
+            sub(/:$/, "", line)
+            section(line)
+            skipping = 0
+            continue
+        }
+        # An entry: two blanks, the term, two or more blanks, its text.
+        if (line ~ /^  [^ ]/) {
+            rest = substr(line, 3)
+            key = rest
+            described = ""
+            textcolumn = 0
+            if (match(rest, /   */)) {
+                key = substr(rest, 1, RSTART - 1)
+                described = substr(rest, RSTART + RLENGTH)
+                textcolumn = 2 + RSTART + RLENGTH
+            }
+            entry(key, described)
+            continue
+        }
+        # More text of the entry above: its sentence wrapped when the line starts where the
+        # text does, else a line of its own.
+        if (line ~ /^   / && !skipping) {
+            match(line, /[^ ]/)
+            wrapped = RSTART == textcolumn
+            sub(/^ +/, "", line)
+            if (language == "en" && !plain(line))
+                continue
+            if (hastext && !wrapped)
+                print ".br"
+            hastext = 1
+            print roff(line)
+            continue
+        }
+    }
+    close(help)
+}
+BEGIN {
+    load(entries)
+    print ".\\\" Made when the program is built, from its --help and the frame " frame "."
+}
+/^@SYNOPSIS@$/ {
+    print synopsis()
     next
 }
-# More text of the entry above, on a line of its own.
-/^   / {
-    sub(/^ +/, "")
-    if (described)
-        print ".br"
-    described = 1
-    print roff($0)
+/^@HELP@$/ {
+    convert()
     next
 }
-{ print roff($0) }
-END {
-    print ".SH 示例"
-    print ".nf"
-    print roff("qorvan-cli demo --name 演示 --lines 100000")
-    print roff("qorvan-cli --set 演示 --user 超级管理员 report balance-sheet --period 3")
-    print roff("qorvan-cli --set 演示 --user 超级管理员 --format csv report income-statement --period 3")
-    print roff("echo 密码 | qorvan-cli --password-stdin --set 演示 --user 会计 post-all")
-    print ".fi"
-    print ".SH 文件"
-    print ".TP"
-    print "\\fI~/.local/share/qorvan\\fR"
-    print "默认的数据目录: index.db (账套列表), 每个账套一个数据库 <数据库名称>.db, 以及新账套所复制的模板 template/template.db。"
-    print ".TP"
-    print "\\fI/usr/share/qorvan/操作手册.html\\fR"
-    print "操作手册, 也可在桌面程序的 期末 → 操作手册 中打开。"
+{
+    gsub(/@VERSION@/, version)
+    print
 }
-' >"$page"
+' "$frame" >"$page"
 gzip -9nf "$page"

@@ -69,7 +69,8 @@ dpkg-deb -x "$deb" "$root"
 
 # The layout the programs and the desktop expect.
 for file in usr/bin/qorvan usr/bin/qorvan-cli usr/share/applications/qorvan.desktop \
-    usr/share/icons/hicolor/scalable/apps/qorvan.svg usr/share/man/man1/qorvan-cli.1.gz; do
+    usr/share/icons/hicolor/scalable/apps/qorvan.svg usr/share/doc/qorvan/copyright \
+    usr/share/doc/qorvan/changelog.gz usr/share/metainfo/org.qorvan.qorvan.metainfo.xml; do
     [ -f "$root/$file" ] || fail "$file is not in the package"
 done
 # The program looks for its manual in ../share/qorvan from its own folder.
@@ -128,15 +129,39 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$cli" --data-dir "$data" -
     fail "report overview wrote no PNG picture"
 grep -q '^本年累计 ' "$work/overview.txt" || fail "report overview printed no 本年累计 line"
 
-# The manual page formats without a warning and lists the options of --help.
-if command -v groff >/dev/null; then
-    warnings=$(zcat "$root/usr/share/man/man1/qorvan-cli.1.gz" | preconv |
-        groff -man -Tutf8 -ww -z 2>&1)
-    [ -z "$warnings" ] || fail "the manual page has roff warnings: $warnings"
+# The changelog's latest entry is this version; the copyright file names the licence.
+zcat "$root/usr/share/doc/qorvan/changelog.gz" | head -n 1 | grep -qF "qorvan ($version)" ||
+    fail "the changelog does not start with version $version"
+grep -qx 'License: GPL-3+' "$root/usr/share/doc/qorvan/copyright" || fail "copyright lacks GPL-3+"
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$root/usr/share/metainfo/org.qorvan.qorvan.metainfo.xml" ||
+        fail "the AppStream metadata does not validate"
 fi
-page=$(zcat "$root/usr/share/man/man1/qorvan-cli.1.gz")
-for option in $("$cli" --help | grep -oE '^  --[a-z-]+'); do
-    grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" <<<"$page" || fail "the manual page lacks $option"
+
+# Each program has a Chinese manual page and an English one, which is plain ASCII so that it
+# shows in any locale; they format without a warning and list the options of --help.
+for program in qorvan-cli qorvan; do
+    for folder in man1 zh_CN/man1; do
+        file=$root/usr/share/man/$folder/$program.1.gz
+        [ -f "$file" ] || fail "$folder/$program.1.gz is not in the package"
+        page=$(zcat "$file")
+        if [ $folder = man1 ]; then
+            ! LC_ALL=C grep -q '[^[:print:][:space:]]' <<<"$page" ||
+                fail "the English page of $program is not plain ASCII"
+            device=ascii
+        else
+            device=utf8
+        fi
+        if command -v groff >/dev/null; then
+            warnings=$(preconv <<<"$page" | groff -man -T$device -ww -z 2>&1)
+            [ -z "$warnings" ] || fail "$folder/$program.1 has roff warnings: $warnings"
+        fi
+        for option in $(QT_QPA_PLATFORM=offscreen "$root/usr/bin/$program" --help |
+            grep -oE '^  (-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+'); do
+            grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" <<<"$page" ||
+                fail "$folder/$program.1 lacks $option"
+        done
+    done
 done
 
 # The desktop program, offscreen as on a machine without a display. Qt's painting log names
