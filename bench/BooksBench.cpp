@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds demo books of several sizes the way `qorvan-cli demo` does and times what operators
 // wait for on them: opening the account set, a voucher, the ledgers, closing a month, the
 // statements and the overview, with the peak memory. Each size is built by one child process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading large or hostile workbooks: time and peak memory of the two ways the program reads
 // a sheet, on generated .xlsx files of the shapes that once exhausted memory.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # moc follows every #include of a header to collect macro definitions, down through the C++
 # library and the system's headers, where nothing concerns it: a window header takes it
 # through some 430 files. Without the compiler's own include folders it skips those it cannot

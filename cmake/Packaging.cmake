@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed layout and the Debian package. scripts/package builds the package from a
 # release build; `cpack -G DEB` in any build folder packs what that folder has built.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Most of a clean build is spent parsing the same Qt and standard headers in every file. Four
 # shared precompiled headers parse them once each: one for logic, one for windows, one for the
 # logic's tests and one for the windows' tests. A target takes one with

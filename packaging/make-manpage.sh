@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a manual page from the program's own --help and --version, so the page and the help
 # never disagree: the help's headings become sections, its "  term  text" lines tagged
 # paragraphs, and the page's fixed parts (name, description, examples, files) come from FRAME,

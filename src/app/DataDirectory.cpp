@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DataDirectory.h"
 
 // Header only: the error the callers of accountSetPath already catch and show.

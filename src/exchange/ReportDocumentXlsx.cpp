@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/ReportDocumentXlsx.h"
 
 #include "exchange/XlsxFile.h"

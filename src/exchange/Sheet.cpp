@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/Sheet.h"
 
 QString Sheet::cell(int row, int column) const {

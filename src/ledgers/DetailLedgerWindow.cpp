@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledgers/DetailLedgerWindow.h"
 
 #include "app/Session.h"

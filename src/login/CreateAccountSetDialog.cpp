@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "login/CreateAccountSetDialog.h"
 #include "ui/NamedWidgets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The stored page layout of a printed voucher. Lengths are in 0.1 mm, so the defaults fit a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A busy cursor while the object lives: for work the operator waits for (reading a long file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Rights.h"
 #include "login/UserStore.h"
 #include "periodend/BatchMarking.h"

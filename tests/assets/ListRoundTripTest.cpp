@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/AssetFixture.h"
 #include "assets/AssetGridWidget.h"
 #include "assets/FixedAssetsWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line against a PostgreSQL server: books uploaded from a file report the same to
 // the cent, and two imports at once into one month keep every voucher once. Runs where the
 // tests have a server (QORVAN_TEST_SERVER).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliFixture.h"
 #include "cli/CsvReader.h"
 #include "data/Formatting.h"

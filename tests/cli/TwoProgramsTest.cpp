@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two programs on one account set: each has its own connection and its own idea of the current
 // period, fixed when it logged in. The second writer runs while the first holds its
 // transaction, or after the first committed on a period the second still believes current.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/ChainWitness.h"
 #include "data/BackgroundDatabaseCheck.h"
 #include "data/OperationLog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/XlsReader.h"
 #include "exchange/ReadErrors.h"
 #include "exchange/WorkbookReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exchange/XlsxReader.h"
 #include "exchange/ReadErrors.h"
 #include "exchange/XlsxPackage.h"

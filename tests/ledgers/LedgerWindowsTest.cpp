@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/OperationLog.h"
 #include "data/Transaction.h"
 #include "exchange/WorkbookReader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ledgers/TrialBalance.h"
 #include "data/OperationLog.h"
 #include "ledgers/LedgerBooks.h"

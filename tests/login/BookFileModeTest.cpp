@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DataDirectory.h"
 #include "data/AccountSetTemplate.h"
 #include "data/ChainWitness.h"

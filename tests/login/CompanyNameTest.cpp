@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "login/CompanyName.h"
 #include "data/OperationLog.h"
 #include "login/AccountSetIndex.h"

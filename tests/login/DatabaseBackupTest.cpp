@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "login/DatabaseBackup.h"
 #include "data/ChainWitness.h"
 #include "data/Database.h"

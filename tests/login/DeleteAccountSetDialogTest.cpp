@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "login/DeleteAccountSetDialog.h"
 #include "login/ChangeDeletionPasswordDialog.h"
 #include "login/DeletionPassword.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "login/LoginWindow.h"
 #include "login/CreateAccountSetDialog.h"
 #include "support/TestBooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "login/UsersDialog.h"
 #include "support/TestBooks.h"
 #include "support/WindowFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "overview/OverviewWindow.h"
 #include "overview/OverviewBooks.h"
 #include "overview/OverviewChartsWidget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "overview/YearOverview.h"
 #include "cli/DemoBooks.h"
 #include "data/Database.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry passes desktop-file-validate with no error, warning or hint.
 # Exits 77, which ctest counts as skipped, without desktop-file-validate.
 command -v desktop-file-validate >/dev/null || {

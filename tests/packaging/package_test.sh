@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packs this build folder into the Debian package (or takes the one named by QORVAN_DEB, e.g.
 # scripts/package's), unpacks it into a scratch root with dpkg-deb -x and runs the installed
 # programs from there. Exits 77, which ctest counts as skipped, without dpkg-deb or cpack.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/DemoBooks.h"
 #include "ledgers/BalanceTable.h"
 #include "ledgers/DetailLedger.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "partners/PartnerBooks.h"
 
 void PartnerBooks::addPartnerLine(int number, const QString &date, const QString &account,

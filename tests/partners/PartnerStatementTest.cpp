@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "partners/PartnerStatement.h"
 #include "ledgers/DetailLedger.h"
 #include "partners/Aging.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "statements/MidYearBooks.h"
 #include "statements/StatementEngine.h"
 #include "statements/StatementLayoutStore.h"

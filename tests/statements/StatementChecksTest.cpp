@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "statements/StatementChecks.h"
 #include "statements/MidYearBooks.h"
 #include "support/MonthBooks.h"

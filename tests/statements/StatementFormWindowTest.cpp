@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Cli.h"
 #include "data/OperationLog.h"
 #include "exchange/XlsxReader.h"

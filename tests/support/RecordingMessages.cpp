@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/RecordingMessages.h"
 
 void RecordingMessages::info(const QString &text, const QString &title) {

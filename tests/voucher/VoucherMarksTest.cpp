@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "voucher/VoucherMarks.h"
 #include "data/Database.h"
 #include "voucher/VoucherFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/Database.h"
 #include "support/WindowFixture.h"
 #include "voucher/QueryDialog.h"
