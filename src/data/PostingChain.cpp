@@ -121,11 +121,13 @@ public:
             }
             if (first->wanted) {
                 voucher.linesHash = sha256::hex(linesOf(first, last, joined));
-                std::string exact = voucher.linesHash.toStdString();
-                exact += '\x1d';
+                // One buffer for every voucher of a year's read.
+                m_digestInput.assign(voucher.linesHash.constData(),
+                                     size_t(voucher.linesHash.size()));
+                m_digestInput += '\x1d';
                 for (auto run = first; run != last; ++run)
-                    exact.append(m_exact, run->exactBegin, run->exactEnd - run->exactBegin);
-                voucher.digest = sha256::hex(QByteArrayView(exact));
+                    m_digestInput.append(m_exact, run->exactBegin, run->exactEnd - run->exactBegin);
+                voucher.digest = sha256::hex(QByteArrayView(m_digestInput));
             }
             read.push_back(std::move(voucher));
             first = last;
@@ -161,6 +163,7 @@ private:
 
     std::string m_bytes;
     std::string m_exact;
+    std::string m_digestInput;
     std::vector<Run> m_runs;
 };
 
@@ -412,6 +415,8 @@ QStringList PostingChain::problems(Database &db, int year, std::vector<VoucherDi
         hashing.valid() ? hashing.get()
                         : readVouchers(db, yearBounds, 0, [](qint64) { return true; });
     qsizetype seen = 0;
+    if (digests)
+        digests->reserve(digests->size() + vouchers.size());
     for (const VoucherRead &voucher : vouchers) {
         if (digests)
             digests->push_back({voucher.key, voucher.digest, voucher.lines, voucher.auditedLines});
