@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "assets/Depreciation.h"
 #include "cli/ArgList.h"
+#include "cli/CliBank.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -65,6 +66,8 @@ int CliReports::run(ArgList &args) {
         return operationLog(args);
     if (name == QStringLiteral("checks"))
         return checks(args);
+    if (name == QStringLiteral("bank-reconciliation"))
+        return CliBank(m_db, m_session, m_out, m_err, m_print, m_usage).report(args, m_output);
     return statement(name, args);
 }
 

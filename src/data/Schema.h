@@ -21,7 +21,8 @@ constexpr int kIndexVersion = 2;
 // 7: 操作日志, the chained log of changes, and 记账哈希, the chained hashes of posted vouchers.
 // 8: cancellations are rows of the posting chain; earlier posted vouchers join it.
 // 9: 操作日志.摘要, the digests of the parts of the books each change left; upgrades are logged.
-constexpr int kAccountSetVersion = 9;
+// 10: bank reconciliation (银行账户, 银行流水, 银行未达期初, 银行对账).
+constexpr int kAccountSetVersion = 10;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);

@@ -1,7 +1,7 @@
 #include "cli/CliFixture.h"
 #include "cli/CliVerify.h"
-#include "cli/CsvReader.h"
 #include "data/ChainWitness.h"
+#include "exchange/CsvReader.h"
 #include "exchange/XlsxWriter.h"
 #include "support/DamagedFile.h"
 #include "support/TestFiles.h"

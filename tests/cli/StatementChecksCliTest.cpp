@@ -1,6 +1,6 @@
 #include "cli/CliFixture.h"
-#include "cli/CsvReader.h"
 #include "data/Database.h"
+#include "exchange/CsvReader.h"
 
 namespace {
 

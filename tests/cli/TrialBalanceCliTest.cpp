@@ -1,6 +1,6 @@
 #include "cli/CliFixture.h"
-#include "cli/CsvReader.h"
 #include "data/Formatting.h"
+#include "exchange/CsvReader.h"
 #include "exchange/WorkbookReader.h"
 #include "support/MonthBooks.h"
 

@@ -181,7 +181,8 @@ TEST_F(SchemaTest, BooksWithoutLogStartItWithWhatTheyHold) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].action, QStringLiteral("启用操作日志"));
     EXPECT_EQ(entries[1].action, QStringLiteral("升级账套"));
-    EXPECT_TRUE(entries[1].digests.startsWith(QStringLiteral("版本=9\n")));
+    EXPECT_TRUE(
+        entries[1].digests.startsWith(QStringLiteral("版本=%1\n").arg(schema::kAccountSetVersion)));
     EXPECT_EQ(entries[0].content,
               QStringLiteral("凭证 2 张, 分录 3 行, 借方合计 1.75, 贷方合计 1.50"));
     EXPECT_TRUE(OperationLog::chainProblems(*db).isEmpty());

@@ -161,10 +161,10 @@ TEST_F(BooksDigestTest, VersionSetLowerThanTheLogRecordsIsNamed) {
     if (onServer())
         GTEST_SKIP() << "a file's version number";
     m_db->setUserVersion(8);
-    EXPECT_TRUE(
-        booksIntegrity::schemaProblems(*m_db)
-            .join(QLatin1Char('\n'))
-            .contains(QStringLiteral("账套版本号被改低: 版本号为 8, 操作日志却记下账套已是版本 9")))
+    EXPECT_TRUE(booksIntegrity::schemaProblems(*m_db)
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral(
+                        "账套版本号被改低: 版本号为 8, 操作日志却记下账套已是版本 10")))
         << booksIntegrity::schemaProblems(*m_db).join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,4 +1,4 @@
-#include "cli/CsvReader.h"
+#include "exchange/CsvReader.h"
 
 #include "exchange/ReadErrors.h"
 #include "exchange/SheetCollector.h"
