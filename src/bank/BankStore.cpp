@@ -6,6 +6,8 @@
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
+#include "data/RowReader.h"
+#include "data/RowWriter.h"
 #include "data/SqlDates.h"
 #include "data/Transaction.h"
 
@@ -33,13 +35,30 @@ bool isInflow(ItemKind kind) {
     return kind == ItemKind::BankReceived || kind == ItemKind::BookReceived;
 }
 
-QString prefixPattern(const QString &code) {
-    return code + QLatin1Char('%');
+// "科目编码>=? and 科目编码<?" over the codes that start with `code` ("1002" to "1003"): a
+// range the code index serves, which LIKE (case-blind) does not.
+const QString kCodeRange = QStringLiteral("科目编码>=? and 科目编码<?");
+
+QVariantList codeRange(const QString &code) {
+    QString after = code;
+    if (!after.isEmpty())
+        after[after.size() - 1] = QChar(after.at(after.size() - 1).unicode() + 1);
+    return {code, after};
 }
 
-QString voucherKey(int number, const QString &date, const QString &account, qint64 cents,
-                   int ordinal) {
-    return QStringLiteral("%1|%2|%3|%4|%5").arg(number).arg(date, account).arg(cents).arg(ordinal);
+// A voucher line in a match: its voucher, date, code, signed amount and place among the
+// voucher's equal lines on the code.
+struct VoucherLineKey {
+    int number = 0;
+    qint64 day = 0;
+    QString account;
+    qint64 cents = 0;
+    int ordinal = 0;
+    bool operator==(const VoucherLineKey &) const = default;
+};
+
+size_t qHash(const VoucherLineKey &key, size_t seed = 0) {
+    return qHashMulti(seed, key.number, key.day, key.account, key.cents, key.ordinal);
 }
 
 QString statementKey(const QDate &date, Money in, Money out, const QString &reference,
@@ -74,6 +93,9 @@ std::optional<ItemKind> itemKindNamed(const QString &name) {
 }
 
 QString BankStore::referenceInSummary(const QString &summary) {
+    // Each of the words ends in 号: most summaries are passed over without the pattern.
+    if (!summary.contains(QChar(u'号')))
+        return {};
     static const QRegularExpression pattern(
         QStringLiteral("(?:票号|票据号|支票号|结算号|流水号)\\s*[:：#]?\\s*([A-Za-z0-9-]+)"));
     const QRegularExpressionMatch match = pattern.match(summary);
@@ -262,24 +284,29 @@ BankStore::Lines BankStore::lines(const QString &code) {
     Lines result;
     QHash<qint64, int> statementIndex;
     QHash<qint64, std::pair<bool, int>> openingIndex; // bank side?, index
-    QHash<QString, int> voucherIndex;
+    QHash<VoucherLineKey, int> voucherIndex;
 
-    QSqlQuery statement = m_db.exec(
-        QStringLiteral("select rowid, 交易日期, 摘要, 结算号, 收入, 支出, 余额 from 银行流水 "
-                       "where 科目编码=? order by 交易日期, rowid"),
-        {code});
-    while (statement.next()) {
-        Line line;
-        line.source = Source::Statement;
-        line.id = statement.value(0).toLongLong();
-        line.date = sqlDates::fromText(statement.value(1).toString());
-        line.summary = statement.value(2).toString();
-        line.reference = statement.value(3).toString();
-        line.amount = Money::fromStored(statement.value(4)) - Money::fromStored(statement.value(5));
-        if (!statement.value(6).isNull())
-            line.balance = Money::fromStored(statement.value(6));
-        statementIndex.insert(line.id, int(result.bank.size()));
-        result.bank.push_back(line);
+    {
+        RowReader statement(
+            m_db,
+            QStringLiteral("select rowid, 交易日期, 摘要, 结算号, 收入, 支出, "
+                           "coalesce(余额, 0), case when 余额 is null then 1 else 0 end "
+                           "from 银行流水 "
+                           "where 科目编码=? order by 交易日期, rowid"),
+            {code});
+        while (statement.next()) {
+            Line line;
+            line.source = Source::Statement;
+            line.id = statement.money(0).cents();
+            line.date = sqlDates::fromText(statement.text(1));
+            line.summary = statement.text(2);
+            line.reference = statement.text(3);
+            line.amount = statement.money(4) - statement.money(5);
+            if (statement.integer(7) == 0)
+                line.balance = statement.money(6);
+            statementIndex.insert(line.id, int(result.bank.size()));
+            result.bank.push_back(line);
+        }
     }
     QSqlQuery opening =
         m_db.exec(QStringLiteral("select rowid, 类别, 日期, 摘要, 结算号, 金额 from 银行未达期初 "
@@ -311,35 +338,37 @@ BankStore::Lines BankStore::lines(const QString &code) {
     for (int i = 0; i < int(bookOpening.size()); ++i)
         openingIndex.insert(bookOpening[i].id, {false, i});
 
-    QHash<QString, int> ordinals;
-    QSqlQuery vouchers = m_db.exec(
-        QStringLiteral("select rowid, 入账日期, 凭证编号, 凭证摘要, 科目编码, 借方金额, 贷方金额 "
-                       "from 凭证 where 科目编码 like ? order by 入账日期, 凭证编号, rowid"),
-        {prefixPattern(code)});
-    while (vouchers.next()) {
-        Line line;
-        line.source = Source::Voucher;
-        line.id = vouchers.value(0).toLongLong();
-        const QString dateText = vouchers.value(1).toString();
-        line.date = sqlDates::fromText(dateText);
-        line.voucher = vouchers.value(2).toInt();
-        line.summary = vouchers.value(3).toString();
-        line.account = vouchers.value(4).toString();
-        line.amount = Money::fromStored(vouchers.value(5)) - Money::fromStored(vouchers.value(6));
-        line.reference = referenceInSummary(line.summary);
-        const QString base =
-            voucherKey(line.voucher, dateText, line.account, line.amount.cents(), 0);
-        line.ordinal = ordinals[base]++;
-        voucherIndex.insert(
-            voucherKey(line.voucher, dateText, line.account, line.amount.cents(), line.ordinal),
-            int(result.book.size()));
-        result.book.push_back(line);
+    {
+        QHash<VoucherLineKey, int> ordinals;
+        RowReader vouchers(m_db,
+                           QStringLiteral("select rowid, 入账日期, 凭证编号, 凭证摘要, 科目编码, "
+                                          "借方金额, 贷方金额 from 凭证 where ") +
+                               kCodeRange + QStringLiteral(" order by 入账日期, 凭证编号, rowid"),
+                           codeRange(code));
+        while (vouchers.next()) {
+            Line line;
+            line.source = Source::Voucher;
+            line.id = vouchers.money(0).cents();
+            line.date = sqlDates::fromText(vouchers.text(1));
+            line.voucher = vouchers.integer(2);
+            line.summary = vouchers.text(3);
+            line.account = vouchers.text(4);
+            line.amount = vouchers.money(5) - vouchers.money(6);
+            line.reference = referenceInSummary(line.summary);
+            VoucherLineKey key{line.voucher, line.date.toJulianDay(), line.account,
+                               line.amount.cents(), 0};
+            line.ordinal = ordinals[key]++;
+            key.ordinal = line.ordinal;
+            voucherIndex.insert(key, int(result.book.size()));
+            result.book.push_back(line);
+        }
     }
 
     // The matches: each applies only when every one of its lines is still there.
-    QSqlQuery matches = m_db.exec(
-        QStringLiteral("select 对账号, 来源, 行号, 凭证编号, 入账日期, 凭证科目, 金额, 序号 "
-                       "from 银行对账 where 科目编码=? order by 对账号, rowid"),
+    RowReader matches(
+        m_db,
+        QStringLiteral("select 对账号, 来源, 行号, 凭证编号, 入账日期, 凭证科目, 金额, "
+                       "序号 from 银行对账 where 科目编码=? order by 对账号, rowid"),
         {code});
     int current = 0;
     std::vector<std::pair<bool, int>> members; // bank side?, index
@@ -361,13 +390,13 @@ BankStore::Lines BankStore::lines(const QString &code) {
         missing.clear();
     };
     while (matches.next()) {
-        const int number = matches.value(0).toInt();
+        const int number = matches.integer(0);
         if (number != current) {
             settle();
             current = number;
         }
-        const QString from = matches.value(1).toString();
-        const qint64 id = matches.value(2).toLongLong();
+        const QString from = matches.text(1);
+        const qint64 id = matches.money(2).cents();
         if (from == kFromStatement) {
             const auto found = statementIndex.constFind(id);
             if (found == statementIndex.cend()) {
@@ -385,15 +414,14 @@ BankStore::Lines BankStore::lines(const QString &code) {
                 members.push_back(*found);
             }
         } else {
-            const QString key = voucherKey(matches.value(3).toInt(), matches.value(4).toString(),
-                                           matches.value(5).toString(),
-                                           matches.value(6).toLongLong(), matches.value(7).toInt());
+            const QDate date = sqlDates::fromText(matches.text(4));
+            const VoucherLineKey key{matches.integer(3), date.toJulianDay(), matches.text(5),
+                                     matches.money(6).cents(), matches.integer(7)};
             const auto found = voucherIndex.constFind(key);
             if (found == voucherIndex.cend()) {
                 whole = false;
-                const QDate date = sqlDates::fromText(matches.value(4).toString());
                 missing = QStringLiteral("凭证 ") +
-                          OperationLog::voucherName(matches.value(3).toInt(), date.month());
+                          OperationLog::voucherName(matches.integer(3), date.month());
             } else {
                 members.push_back({false, *found});
             }
@@ -423,26 +451,34 @@ QString BankStore::lineText(const Line &line) {
         .arg(OperationLog::voucherName(line.voucher, line.date.month()), amount, line.summary);
 }
 
-QSqlQuery BankStore::prepareMatchInsert() {
-    return m_db.prepare(QStringLiteral(
-        "insert into 银行对账 (对账号, 科目编码, 来源, 行号, 凭证编号, 入账日期, 凭证科目, 金额, "
-        "序号, 方式, 对账时间, 操作员编号) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+std::unique_ptr<RowWriter> BankStore::matchWriter() {
+    return std::make_unique<RowWriter>(
+        m_db, QStringLiteral("银行对账"),
+        QStringList{QStringLiteral("对账号"), QStringLiteral("科目编码"), QStringLiteral("来源"),
+                    QStringLiteral("行号"), QStringLiteral("凭证编号"), QStringLiteral("入账日期"),
+                    QStringLiteral("凭证科目"), QStringLiteral("金额"), QStringLiteral("序号"),
+                    QStringLiteral("方式"), QStringLiteral("对账时间"),
+                    QStringLiteral("操作员编号")});
 }
 
-void BankStore::storeMatch(QSqlQuery &insert, const QString &code, int number,
+void BankStore::storeMatch(RowWriter &rows, const QString &code, int number,
                            const std::vector<const Line *> &members, const QString &how,
                            const QString &now) {
+    // Only a voucher line's row names its voucher; the others leave those columns 0 and empty.
+    const QByteArray codeText = code.toUtf8();
+    const QByteArray howText = how.toUtf8();
+    const QByteArray nowText = now.toUtf8();
+    const QByteArray operatorNumber = m_session.user.number.toUtf8();
     for (const Line *line : members) {
         const QString from = line->source == Source::Statement ? kFromStatement
                              : line->source == Source::Opening ? kFromOpening
                                                                : kFromVoucher;
         const bool voucher = line->source == Source::Voucher;
-        Database::run(insert,
-                      {number, code, from, line->id, voucher ? QVariant(line->voucher) : QVariant(),
-                       voucher ? QVariant(sqlDates::toText(line->date)) : QVariant(),
-                       voucher ? QVariant(line->account) : QVariant(), line->amount.cents(),
-                       voucher ? QVariant(line->ordinal) : QVariant(), how, now,
-                       m_session.user.number});
+        rows.add({qint64(number), codeText, from.toUtf8(), line->id,
+                  qint64(voucher ? line->voucher : 0),
+                  voucher ? sqlDates::toText(line->date).toUtf8() : QByteArray(),
+                  voucher ? line->account.toUtf8() : QByteArray(), line->amount.cents(),
+                  qint64(voucher ? line->ordinal : 0), howText, nowText, operatorNumber});
     }
 }
 
@@ -485,19 +521,20 @@ int BankStore::autoMatch(const QString &code, int toleranceDays) {
         return 0;
     int number = nextMatchNumber();
     const int firstNumber = number;
-    QSqlQuery insert = prepareMatchInsert();
+    const auto rows = matchWriter();
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QStringList texts;
     for (const auto &[b, k] : pairs) {
         const Line &bankLine = all.bank[bankLines[b]];
         const Line &bookLine = all.book[bookLines[k]];
-        storeMatch(insert, code, number, {&bankLine, &bookLine}, QStringLiteral("自动"), now);
+        storeMatch(*rows, code, number, {&bankLine, &bookLine}, QStringLiteral("自动"), now);
         if (texts.size() < kLoggedMatches)
             texts << QStringLiteral("%1: %2 ↔ %3")
                          .arg(number)
                          .arg(lineText(bankLine), lineText(bookLine));
         ++number;
     }
+    rows->finish();
     if (int(pairs.size()) > kLoggedMatches)
         texts << QStringLiteral("… 共 %1 组").arg(pairs.size());
     OperationLog::append(m_db, m_session.user, QStringLiteral("银行自动对账"), code,
@@ -546,9 +583,10 @@ QString BankStore::matchManually(const QString &code, const QStringList &bankKey
             .arg(formatting::groupedAmount(bankSum), formatting::groupedAmount(bookSum),
                  formatting::groupedAmount(bankSum - bookSum));
     const int number = nextMatchNumber();
-    QSqlQuery insert = prepareMatchInsert();
-    storeMatch(insert, code, number, members, QStringLiteral("手工"),
+    const auto rows = matchWriter();
+    storeMatch(*rows, code, number, members, QStringLiteral("手工"),
                Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    rows->finish();
     QStringList texts;
     for (const Line *line : members)
         texts << lineText(*line);
@@ -612,12 +650,14 @@ int BankStore::undoAll(const QString &code, bool automaticOnly) {
 Money BankStore::bookBalance(const QString &code, const QDate &date) {
     const Money opening = Money::fromStored(
         m_db.scalar(QStringLiteral("select coalesce(sum(借方合计), 0) - coalesce(sum(贷方合计), 0) "
-                                   "from 结账 where 结账期间=0 and 科目编码 like ?"),
-                    {prefixPattern(code)}));
+                                   "from 结账 where 结账期间=0 and ") +
+                        kCodeRange,
+                    codeRange(code)));
     const Money movements = Money::fromStored(
         m_db.scalar(QStringLiteral("select coalesce(sum(借方金额), 0) - coalesce(sum(贷方金额), 0) "
-                                   "from 凭证 where 科目编码 like ? and 入账日期<=?"),
-                    {prefixPattern(code), sqlDates::toText(date)}));
+                                   "from 凭证 where ") +
+                        kCodeRange + QStringLiteral(" and 入账日期<=?"),
+                    codeRange(code) + QVariantList{sqlDates::toText(date)}));
     return opening + movements;
 }
 

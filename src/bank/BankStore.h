@@ -8,10 +8,12 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class Database;
+class RowWriter;
 class Session;
 
 // The bank reconciliation of one bank account (a code under 1002) as stored in the books:
@@ -131,8 +133,8 @@ public:
 
 private:
     int nextMatchNumber();
-    QSqlQuery prepareMatchInsert();
-    void storeMatch(QSqlQuery &insert, const QString &code, int number,
+    std::unique_ptr<RowWriter> matchWriter();
+    void storeMatch(RowWriter &rows, const QString &code, int number,
                     const std::vector<const Line *> &members, const QString &how,
                     const QString &now);
     static QString lineText(const Line &line);

@@ -43,14 +43,16 @@ QString plain(Money value) {
 QString writeDemoStatement(Database &db, const Session &session, const QString &code,
                            const QString &path, unsigned seed, DemoStatementFigures *figures) {
     QRandomGenerator random(seed);
+    QString after = code;
+    after[after.size() - 1] = QChar(after.at(after.size() - 1).unicode() + 1);
     const Money opening = Money::fromStored(
         db.scalar(QStringLiteral("select coalesce(sum(借方合计), 0) - coalesce(sum(贷方合计), 0) "
-                                 "from 结账 where 结账期间=0 and 科目编码 like ?"),
-                  {code + QLatin1Char('%')}));
-    QSqlQuery query =
-        db.exec(QStringLiteral("select 入账日期, 凭证摘要, 借方金额, 贷方金额 from 凭证 "
-                               "where 科目编码 like ? order by 入账日期, 凭证编号, rowid"),
-                {code + QLatin1Char('%')});
+                                 "from 结账 where 结账期间=0 and 科目编码>=? and 科目编码<?"),
+                  {code, after}));
+    QSqlQuery query = db.exec(
+        QStringLiteral("select 入账日期, 凭证摘要, 借方金额, 贷方金额 from 凭证 "
+                       "where 科目编码>=? and 科目编码<? order by 入账日期, 凭证编号, rowid"),
+        {code, after});
     struct BookRow {
         QDate date;
         QString summary;
