@@ -9,6 +9,7 @@
 #include "exchange/ReportDocumentXlsx.h"
 #include "ledgers/OpenVoucherWindow.h"
 #include "printing/ReportDocumentPdf.h"
+#include "ui/ChoiceDelegate.h"
 #include "ui/FileDialogs.h"
 #include "ui/Messages.h"
 #include "voucher/VoucherWindow.h"
@@ -41,7 +42,8 @@ QTableWidget *makeGrid(const QString &name, const QStringList &titles, QWidget *
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 
@@ -385,6 +387,12 @@ void BankReconciliationWindow::editOpening() {
     items->setHorizontalHeaderLabels({QStringLiteral("类别"), QStringLiteral("日期"),
                                       QStringLiteral("摘要"), QStringLiteral("结算号"),
                                       QStringLiteral("金额")});
+    QStringList kinds;
+    for (int k = 0; k < 4; ++k)
+        kinds << bank::itemKindName(bank::ItemKind(k));
+    items->setItemDelegateForColumn(0, new ChoiceDelegate(kinds, items));
+    items->horizontalHeader()->setStretchLastSection(true);
+    items->setColumnWidth(2, 200);
     const auto addRow = [items](const QStringList &cells) {
         const int row = items->rowCount();
         items->insertRow(row);
@@ -524,6 +532,9 @@ void BankReconciliationWindow::voucherForSelected() {
     bankLine.accountCode = account();
     VoucherLine other;
     other.summary = chosen->summary;
+    // Bank charges and interest go to 财务费用 in the small-enterprise chart.
+    m_messages.guard(
+        [&] { other.accountCode = bank::BankStore(m_db, m_session).chargesAccount(); });
     const Money amount = chosen->isIn() ? chosen->amount : -chosen->amount;
     if (chosen->isIn()) {
         bankLine.debit = amount;

@@ -102,6 +102,12 @@ QString BankStore::referenceInSummary(const QString &summary) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+QString BankStore::chargesAccount() {
+    const QString code = QStringLiteral("5603");
+    return m_db.exists(QStringLiteral("select 1 from 科目 where 科目编码=?"), {code}) ? code
+                                                                                      : QString();
+}
+
 QList<std::pair<QString, QString>> BankStore::bankAccounts() {
     QList<std::pair<QString, QString>> accounts;
     QSqlQuery query = m_db.exec(QStringLiteral(

@@ -127,6 +127,9 @@ public:
     // The books' balance of the account at the end of a date: opening balance and vouchers.
     Money bookBalance(const QString &code, const QDate &date);
 
+    // Where bank charges and interest go: 5603 财务费用 when the chart has it, otherwise empty.
+    QString chargesAccount();
+
     // Book reference of a voucher line: the number after 票号/结算号/支票号/流水号 in its
     // summary ("付货款 支票号 10231" → "10231"); empty when it names none.
     static QString referenceInSummary(const QString &summary);

@@ -51,6 +51,12 @@ StatementImportDialog::StatementImportDialog(const Sheet &sheet,
     for (int row = 0; row < rows; ++row)
         rowNames << QString::number(row + 1);
     m_grid->setVerticalHeaderLabels(rowNames);
+    QStringList letters;
+    for (int column = 0; column < columns; ++column)
+        letters << (column < 26
+                        ? QString(QChar(u'A' + column))
+                        : QString(QChar(u'A' + column / 26 - 1)) + QChar(u'A' + column % 26));
+    m_grid->setHorizontalHeaderLabels(letters);
     const QStringList choices = QStringList{QStringLiteral("(不用)")} + bank::fieldNames();
     for (int column = 0; column < columns; ++column) {
         auto *choice = new QComboBox(m_grid);
