@@ -136,3 +136,67 @@ TEST_F(BankCliTest, RefusesAnAccountThatIsNoBankAccount) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BankCliTest, OpeningItemsEnteredAndImported) {
+    const QString items = writeTestFile(m_dir.path(), QStringLiteral("期初.csv"),
+                                        QStringLiteral("类别,日期,摘要,结算号,金额\n"
+                                                       "企付银未付,2011-12-28,支票,0999,3000\n"
+                                                       "银付企未付,2011-12-31,手续费,,20\n")
+                                            .toUtf8());
+    Run run =
+        bank({QStringLiteral("bank-opening"), QStringLiteral("--account"), QStringLiteral("1002"),
+              QStringLiteral("--balance"), QStringLiteral("102980"), QStringLiteral("--file"),
+              items, QStringLiteral("--item"), QStringLiteral("企收银未收"),
+              QStringLiteral("2011-12-31"), QStringLiteral("1000"), QStringLiteral("存入支票")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("录入期初未达项 3 笔"))) << run.out;
+    // Books 100,000 − 20 = 99,980 against the bank 102,980 + 1,000 − 3,000 = 100,980: the
+    // bank's balance was typed 1,000 too high.
+    run = bank({QStringLiteral("report"), QStringLiteral("bank-reconciliation"),
+                QStringLiteral("--account"), QStringLiteral("1002"), QStringLiteral("--date"),
+                QStringLiteral("2012-1-1")});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("差额 -1,000.00"))) << run.err;
+    run = bank({QStringLiteral("bank-opening"), QStringLiteral("--account"), QStringLiteral("1002"),
+                QStringLiteral("--balance"), QStringLiteral("101980")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = bank({QStringLiteral("report"), QStringLiteral("bank-reconciliation"),
+                QStringLiteral("--account"), QStringLiteral("1002"), QStringLiteral("--date"),
+                QStringLiteral("2012-1-1")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("调节后余额相符: 99,980.00"))) << run.err;
+    run = bank({QStringLiteral("bank-opening"), QStringLiteral("--account"), QStringLiteral("1002"),
+                QStringLiteral("--item"), QStringLiteral("未知"), QStringLiteral("2011-12-31"),
+                QStringLiteral("1"), QStringLiteral("x")});
+    EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(BankCliTest, TheDemoStatementReconcilesWithTheDemoBooks) {
+    const QString statement = m_dir.filePath(QStringLiteral("demo.csv"));
+    Run run = cli({QStringLiteral("demo"), QStringLiteral("--name"), QStringLiteral("演示"),
+                   QStringLiteral("--lines"), QStringLiteral("1500"),
+                   QStringLiteral("--bank-statement"), statement});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const QStringList demo{QStringLiteral("--set"), QStringLiteral("演示"),
+                           QStringLiteral("--user"), kAdmin};
+    run = cli(demo + QStringList{QStringLiteral("bank-import"), statement,
+                                 QStringLiteral("--account"), QStringLiteral("1002")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.isEmpty()) << run.err; // the balances follow line by line
+    run = cli(demo + QStringList{QStringLiteral("bank-match"), QStringLiteral("--account"),
+                                 QStringLiteral("1002"), QStringLiteral("--auto")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = cli(demo + QStringList{QStringLiteral("report"), QStringLiteral("bank-reconciliation"),
+                                 QStringLiteral("--account"), QStringLiteral("1002"),
+                                 QStringLiteral("--date"), QStringLiteral("2012-12-31")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("调节后余额相符"))) << run.err;
+    // The usual differences: interest and a charge the books lack, cheques and a deposit.
+    EXPECT_TRUE(run.out.contains(QStringLiteral("利息收入"))) << run.out;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("手续费"))) << run.out;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("减: 企付银未付"))) << run.out;
+}
+
+} // namespace
