@@ -390,6 +390,7 @@ BankStore::Lines BankStore::lines(const QString &code) {
             result.staleMatches << QStringLiteral("对账号 %1: %2 已改动或删除, 此对账不计")
                                        .arg(current)
                                        .arg(missing);
+            result.staleNumbers.push_back(current);
         }
         members.clear();
         whole = true;
@@ -435,6 +436,18 @@ BankStore::Lines BankStore::lines(const QString &code) {
     }
     settle();
     return result;
+}
+
+void BankStore::dropStale(const QString &code, const Lines &lines) {
+    if (lines.staleNumbers.empty())
+        return;
+    for (int number : lines.staleNumbers)
+        m_db.exec(QStringLiteral("delete from 银行对账 where 科目编码=? and 对账号=?"),
+                  {code, number});
+    OperationLog::append(m_db, m_session.user, QStringLiteral("取消银行对账"), code,
+                         QStringLiteral("失效的对账 %1 组: %2")
+                             .arg(lines.staleNumbers.size())
+                             .arg(lines.staleMatches.join(QStringLiteral("; "))));
 }
 
 int BankStore::nextMatchNumber() {
@@ -491,6 +504,7 @@ void BankStore::storeMatch(RowWriter &rows, const QString &code, int number,
 int BankStore::autoMatch(const QString &code, int toleranceDays) {
     Transaction transaction(m_db);
     const Lines all = lines(code);
+    dropStale(code, all);
     QHash<QString, int> references;
     const auto referenceNumber = [&](const QString &text) {
         if (text.isEmpty())
@@ -523,8 +537,10 @@ int BankStore::autoMatch(const QString &code, int toleranceDays) {
             {line.date.toJulianDay(), line.amount.cents(), referenceNumber(line.reference)});
     }
     const auto pairs = bank::autoMatch(bankItems, bookItems, toleranceDays);
-    if (pairs.empty())
+    if (pairs.empty()) {
+        transaction.commit(); // the stale matches are gone all the same
         return 0;
+    }
     int number = nextMatchNumber();
     const int firstNumber = number;
     const auto rows = matchWriter();
@@ -584,6 +600,7 @@ QString BankStore::matchManually(const QString &code, const QStringList &bankKey
         problem = take(bookKeys, all.book, bookSum, QStringLiteral("企业一方"));
     if (!problem.isEmpty())
         return problem;
+    dropStale(code, all);
     if (bankSum != bookSum)
         return QStringLiteral("两边合计不等: 银行 %1, 企业 %2, 相差 %3")
             .arg(formatting::groupedAmount(bankSum), formatting::groupedAmount(bookSum),

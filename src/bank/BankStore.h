@@ -105,11 +105,12 @@ public:
     // Bank-side lines (statement lines and the bank-side opening items) and book-side lines
     // (voucher lines on the account and its sub-accounts, the book-side opening items), each by
     // date, with their matches. Matches whose lines are gone (a voucher changed since) are
-    // not applied and named in staleMatches().
+    // not applied and named in staleMatches; the next matching removes them.
     struct Lines {
         std::vector<Line> bank;
         std::vector<Line> book;
         QStringList staleMatches;
+        std::vector<int> staleNumbers;
     };
     Lines lines(const QString &code);
 
@@ -136,6 +137,8 @@ public:
 
 private:
     int nextMatchNumber();
+    // Removes the matches whose lines are gone, so their other lines match afresh.
+    void dropStale(const QString &code, const Lines &lines);
     std::unique_ptr<RowWriter> matchWriter();
     void storeMatch(RowWriter &rows, const QString &code, int number,
                     const std::vector<const Line *> &members, const QString &how,

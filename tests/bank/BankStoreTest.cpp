@@ -291,6 +291,11 @@ TEST_F(BankStoreTest, AMatchOfAChangedVoucherLineNoLongerCounts) {
     ASSERT_EQ(all.staleMatches.size(), 1);
     EXPECT_TRUE(all.staleMatches[0].contains(QStringLiteral("凭证 1 月 1 号")))
         << all.staleMatches[0];
+    // The next matching removes the stale match, with its entry in the log.
+    EXPECT_EQ(store.autoMatch(kAccount), 0);
+    EXPECT_TRUE(lines().staleMatches.isEmpty());
+    EXPECT_TRUE(
+        OperationLog::entries(*m_db).back().content.contains(QStringLiteral("失效的对账 1 组")));
 }
 
 TEST_F(BankStoreTest, ItemsCarriedInReconcileFromTheFirstMonth) {
