@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/Session.h"
 #include "bank/AutoMatch.h"
+#include "data/BooksDigest.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
@@ -19,6 +20,12 @@ namespace bank {
 namespace {
 
 const char *const kItemKindNames[] = {"银收企未收", "银付企未付", "企收银未收", "企付银未付"};
+
+// The tables, as the operation log's digests name them.
+const QString kAccounts = QStringLiteral("银行账户");
+const QString kStatementLines = QStringLiteral("银行流水");
+const QString kOpeningItems = QStringLiteral("银行未达期初");
+const QString kMatches = QStringLiteral("银行对账");
 
 const QString kFromStatement = QStringLiteral("银行");
 const QString kFromOpening = QStringLiteral("期初");
@@ -175,7 +182,8 @@ void BankStore::setOpening(const QString &code, Money bankBalance,
                                   replaceItems ? QStringLiteral(", 未达项重新录入") : QString(),
                                   texts.isEmpty()
                                       ? QString()
-                                      : QStringLiteral("; ") + texts.join(QStringLiteral("; "))));
+                                      : QStringLiteral("; ") + texts.join(QStringLiteral("; "))),
+                         ChangedParts{kAccounts, kOpeningItems, kMatches});
     transaction.commit();
 }
 
@@ -281,7 +289,8 @@ ImportOutcome BankStore::importStatement(const QString &code, std::vector<Statem
             .arg(mappingText,
                  outcome.breaks.isEmpty()
                      ? QString()
-                     : QStringLiteral("; 余额不连续 %1 处").arg(outcome.breaks.size())));
+                     : QStringLiteral("; 余额不连续 %1 处").arg(outcome.breaks.size())),
+        ChangedParts{kStatementLines, kAccounts});
     transaction.commit();
     return outcome;
 }
@@ -447,7 +456,8 @@ void BankStore::dropStale(const QString &code, const Lines &lines) {
     OperationLog::append(m_db, m_session.user, QStringLiteral("取消银行对账"), code,
                          QStringLiteral("失效的对账 %1 组: %2")
                              .arg(lines.staleNumbers.size())
-                             .arg(lines.staleMatches.join(QStringLiteral("; "))));
+                             .arg(lines.staleMatches.join(QStringLiteral("; "))),
+                         ChangedParts{kMatches});
 }
 
 int BankStore::nextMatchNumber() {
@@ -564,7 +574,8 @@ int BankStore::autoMatch(const QString &code, int toleranceDays) {
                              .arg(firstNumber)
                              .arg(number - 1)
                              .arg(toleranceDays)
-                             .arg(texts.join(QStringLiteral("; "))));
+                             .arg(texts.join(QStringLiteral("; "))),
+                         ChangedParts{kMatches});
     transaction.commit();
     return int(pairs.size());
 }
@@ -617,7 +628,8 @@ QString BankStore::matchManually(const QString &code, const QStringList &bankKey
         m_db, m_session.user, QStringLiteral("银行手工对账"), code,
         QStringLiteral("对账号 %1, 合计 %2: %3")
             .arg(number)
-            .arg(formatting::groupedAmount(bankSum), texts.join(QStringLiteral("; "))));
+            .arg(formatting::groupedAmount(bankSum), texts.join(QStringLiteral("; "))),
+        ChangedParts{kMatches});
     transaction.commit();
     return {};
 }
@@ -646,7 +658,8 @@ bool BankStore::undoMatch(const QString &code, int match) {
     m_db.exec(QStringLiteral("delete from 银行对账 where 科目编码=? and 对账号=?"), {code, match});
     OperationLog::append(
         m_db, m_session.user, QStringLiteral("取消银行对账"), code,
-        QStringLiteral("对账号 %1: %2").arg(match).arg(texts.join(QStringLiteral("; "))));
+        QStringLiteral("对账号 %1: %2").arg(match).arg(texts.join(QStringLiteral("; "))),
+        ChangedParts{kMatches});
     transaction.commit();
     return true;
 }
@@ -665,7 +678,8 @@ int BankStore::undoAll(const QString &code, bool automaticOnly) {
     OperationLog::append(m_db, m_session.user, QStringLiteral("取消银行对账"), code,
                          QStringLiteral("%1对账 %2 组")
                              .arg(automaticOnly ? QStringLiteral("自动") : QStringLiteral("全部"))
-                             .arg(count));
+                             .arg(count),
+                         ChangedParts{kMatches});
     transaction.commit();
     return count;
 }

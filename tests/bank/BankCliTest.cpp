@@ -197,6 +197,20 @@ TEST_F(BankCliTest, TheDemoStatementReconcilesWithTheDemoBooks) {
     EXPECT_TRUE(run.out.contains(QStringLiteral("利息收入"))) << run.out;
     EXPECT_TRUE(run.out.contains(QStringLiteral("手续费"))) << run.out;
     EXPECT_TRUE(run.out.contains(QStringLiteral("减: 企付银未付"))) << run.out;
+    // The bank's tables are under the operation log's digests: the books verify.
+    run = cli(demo + QStringList{QStringLiteral("bank-match"), QStringLiteral("--account"),
+                                 QStringLiteral("1002"), QStringLiteral("--undo-auto")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    run = cli({QStringLiteral("--set"), QStringLiteral("演示"), QStringLiteral("verify")});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    {
+        Database books(m_directory->accountSetPath(QStringLiteral("演示")),
+                       Database::OpenMode::Existing);
+        books.exec(QStringLiteral("update 银行流水 set 支出=支出+1 where 摘要='手续费'"));
+    }
+    run = cli({QStringLiteral("--set"), QStringLiteral("演示"), QStringLiteral("verify")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE((run.out + run.err).contains(QStringLiteral("银行流水"))) << run.out << run.err;
 }
 
 } // namespace
