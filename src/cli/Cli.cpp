@@ -4,7 +4,9 @@
 #include "app/Clock.h"
 #include "app/DataDirectory.h"
 #include "app/ProgramInfo.h"
+#include "bank/DemoStatement.h"
 #include "cli/ArgList.h"
+#include "cli/CliBank.h"
 #include "cli/CliPartners.h"
 #include "cli/CliPeriodEnd.h"
 #include "cli/CliReports.h"
@@ -102,7 +104,21 @@ const char *const kHelp =
     "                       报表格式、打印设置和资产卡片生成下年账套, 本年年末余额为其期初余额\n"
     "                       (默认名称为本账套名称中的年份加一)"
     "\n"
+    "  bank-import FILE --account C [--columns 字段=标题,...] [--dry-run]\n"
+    "                       导入科目 C (1002 开头) 的银行对账单 (.xlsx, .xls 或 .csv); 字段为\n"
+    "                       日期/摘要/结算号/收入/支出/金额/余额, 如 --columns 日期=交易日期,\n"
+    "                       收入=贷方发生额,支出=借方发生额; 列的对应按科目记住, 重复导入不重复\n"
+    "  bank-opening --account C [--balance X] [--item 类别 日期 金额 摘要]... [--file FILE]\n"
+    "                       [--replace]  银行期初余额和期初未达项 (类别: 银收企未收、银付企未付、\n"
+    "                       企收银未收、企付银未付; 文件的列: 类别, 日期, 摘要, 结算号, 金额)\n"
+    "  bank-match --account C [--auto [--tolerance 天数]] [--bank B1,B2 --book V3,V4]\n"
+    "                       [--undo 对账号 | --undo-auto | --undo-all] [--list] [--unmatched]\n"
+    "                       自动对账 (金额方向相同、结算号不冲突、日期相差不超过 3 天), 手工对账\n"
+    "                       (两边合计相等), 取消对账; 不带动作时列出两边的行及其编号\n"
+    "  report bank-reconciliation --account C --date D [--output FILE.xlsx|FILE.pdf]\n"
+    "                       银行存款余额调节表; 调节后余额不符时退出码为 3\n"
     "  demo --name N [--lines K] [--seed S] [--replace-leftover]   建立一个演示账套\n"
+    "       [--bank-statement FILE]  另写出 1002 的银行对账单 (.csv 或 .xlsx), 含常见未达账项\n"
     "  verify                                 检查账套文件是否完好 (只需 --set; 不做任何修改),\n"
     "                       操作日志是否前后相连未被改动, 已记账凭证是否记账后被改动;\n"
     "                       有 --server 时检查服务器上的账套是否存在且完整; 打印操作日志的链头,\n"
@@ -250,7 +266,7 @@ int Cli::run(const QStringList &arguments) {
                                        QStringLiteral("company"),
                                        QStringLiteral("new-year"),
                                        QStringLiteral("settle")};
-    if (!kCommands.contains(command))
+    if (!kCommands.contains(command) && !CliBank::handles(command))
         return usage(QStringLiteral("未知命令: %1").arg(command));
 
     try {
@@ -296,6 +312,8 @@ int Cli::run(const QStringList &arguments) {
             return settle(args);
         if (command == QStringLiteral("new-year"))
             return newYear(args);
+        if (CliBank::handles(command))
+            return bank(command, args);
         if (command == QStringLiteral("carry-forward") ||
             command == QStringLiteral("year-end-export") ||
             command == QStringLiteral("import-opening"))
@@ -324,6 +342,7 @@ bool Cli::drawsCharts(const QStringList &arguments) {
     const bool paperForm =
         words.value(1) == QStringLiteral("trial-balance") ||
         words.value(1) == QStringLiteral("partner-statement") ||
+        words.value(1) == QStringLiteral("bank-reconciliation") ||
         (statements.contains(words.value(1)) && arguments.contains(QStringLiteral("--form")));
     if (words.value(0) == QStringLiteral("report") && paperForm)
         return output >= 0 && CliReports::isPdfFile(arguments.value(output + 1));
@@ -499,6 +518,15 @@ int Cli::settle(ArgList &args) {
         .settle(args);
 }
 
+int Cli::bank(const QString &command, ArgList &args) {
+    return CliBank(
+               *m_db, m_session, m_out, m_err,
+               [this](const QString &title, const QStringList &headers,
+                      const QList<QStringList> &rows) { return printTable(title, headers, rows); },
+               [this](const QString &problem) { return usage(problem); })
+        .run(command, args);
+}
+
 int Cli::periodEndWork(const QString &command, ArgList &args) {
     CliPeriodEnd work(
         *m_db, m_session, m_out, m_err,
@@ -613,6 +641,7 @@ int Cli::verify(ArgList &args) {
 int Cli::demo(ArgList &args) {
     const QString name = args.take(QStringLiteral("--name")).value_or(QString());
     const bool replaceLeftover = args.flag(QStringLiteral("--replace-leftover"));
+    const QString bankStatement = args.take(QStringLiteral("--bank-statement")).value_or(QString());
     bool ok = true;
     const int lines =
         args.take(QStringLiteral("--lines")).value_or(QStringLiteral("10000")).toInt(&ok);
@@ -637,6 +666,12 @@ int Cli::demo(ArgList &args) {
         session.user = {accountSetTemplate::kAdministratorNumber,
                         accountSetTemplate::kAdministratorName, Permission::Auditor};
         DemoBooks(books, session).fill(lines, seed);
+        if (!bankStatement.isEmpty()) {
+            const QString problem = bank::writeDemoStatement(books, session, QStringLiteral("1002"),
+                                                             bankStatement, seed);
+            if (!problem.isEmpty())
+                throw DatabaseError(problem);
+        }
     };
     const auto created =
         AccountSetCreator(*m_directory, index)

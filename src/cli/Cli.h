@@ -51,6 +51,8 @@ private:
     int importVouchers(ArgList &args);
     int newYear(ArgList &args);
     int periodEndWork(const QString &command, ArgList &args);
+    // bank-import, bank-opening, bank-match (cli/CliBank).
+    int bank(const QString &command, ArgList &args);
     int demo(ArgList &args);
     int verify(ArgList &args);
     int upload(ArgList &args);

@@ -3,9 +3,9 @@
 
 #include "app/Session.h"
 #include "cli/ArgList.h"
-#include "cli/CsvReader.h"
 #include "data/Formatting.h"
 #include "data/Transaction.h"
+#include "exchange/CsvReader.h"
 #include "exchange/GridImport.h"
 #include "masterdata/MasterDataDefinition.h"
 #include "masterdata/OpeningBalanceStore.h"

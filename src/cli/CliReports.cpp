@@ -4,6 +4,7 @@
 #include "app/Session.h"
 #include "assets/Depreciation.h"
 #include "cli/ArgList.h"
+#include "cli/CliBank.h"
 #include "cli/CliPartners.h"
 #include "data/Database.h"
 #include "data/Formatting.h"
@@ -71,6 +72,8 @@ int CliReports::run(ArgList &args) {
     if (CliPartners::isReport(name))
         return CliPartners(m_db, m_session, m_out, m_err, m_print, m_usage, m_output)
             .report(name, args);
+    if (name == QStringLiteral("bank-reconciliation"))
+        return CliBank(m_db, m_session, m_out, m_err, m_print, m_usage).report(args, m_output);
     return statement(name, args);
 }
 

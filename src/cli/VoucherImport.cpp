@@ -2,11 +2,11 @@
 #include "cli/VoucherImport.h"
 
 #include "app/Session.h"
-#include "cli/CsvReader.h"
 #include "data/Formatting.h"
 #include "data/OperationLog.h"
 #include "data/Transaction.h"
 #include "exchange/CellText.h"
+#include "exchange/CsvReader.h"
 #include "ledgers/Journal.h"
 #include "periodend/CurrentPeriod.h"
 #include "voucher/CodeLookup.h"

@@ -76,6 +76,18 @@ const TableDefinition kAccountSetTables[] = {
     // Open items carried from earlier years with their own dates; the rest of a partner's
     // opening balance is one item dated at the start.
     {"往来期初", "科目编码 TEXT, 往来单位 TEXT, 日期 TEXT, 摘要 TEXT, 金额 INTEGER DEFAULT 0"},
+    // Bank reconciliation (src/bank): per 1002 account the bank's balance at the start and
+    // the statement's column mapping, the statement lines, the unreconciled items carried in,
+    // and the matches (one row per line of a match; a voucher line is known by its voucher,
+    // date, code, signed amount and its place among equal lines, since saving a voucher
+    // writes its lines anew).
+    {"银行账户", "科目编码 TEXT, 期初余额 INTEGER, 列映射 TEXT"},
+    {"银行流水", "科目编码 TEXT, 交易日期 TEXT, 摘要 TEXT, 结算号 TEXT, 收入 INTEGER DEFAULT 0, "
+                 "支出 INTEGER DEFAULT 0, 余额 INTEGER, 导入时间 TEXT"},
+    {"银行未达期初", "科目编码 TEXT, 类别 TEXT, 日期 TEXT, 摘要 TEXT, 结算号 TEXT, 金额 INTEGER"},
+    {"银行对账", "对账号 INTEGER, 科目编码 TEXT, 来源 TEXT, 行号 INTEGER, 凭证编号 INTEGER, "
+                 "入账日期 TEXT, 凭证科目 TEXT, 金额 INTEGER, 序号 INTEGER, 方式 TEXT, "
+                 "对账时间 TEXT, 操作员编号 TEXT"},
 };
 
 // The reports group by account and filter by date; the covering index lets a year's
@@ -100,6 +112,8 @@ const char *const kAccountSetIndexes[] = {
     "往来核销_单位 ON 往来核销(科目编码, 往来单位)",
     "往来核销_号 ON 往来核销(核销号)",
     "往来期初_单位 ON 往来期初(科目编码, 往来单位)",
+    "银行流水_科目日期 ON 银行流水(科目编码, 交易日期)",
+    "银行对账_科目 ON 银行对账(科目编码, 对账号)",
 };
 
 // The program's own files carry this mark (PRAGMA application_id), "QRVN".

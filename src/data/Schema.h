@@ -24,7 +24,8 @@ constexpr int kIndexVersion = 2;
 // 9: 操作日志.摘要, the digests of the parts of the books each change left; upgrades are logged.
 // 10: 往来核销, the operator's settlements of partners' open items, and 往来期初, dated opening
 //    items.
-constexpr int kAccountSetVersion = 10;
+// 11: bank reconciliation (银行账户, 银行流水, 银行未达期初, 银行对账).
+constexpr int kAccountSetVersion = 11;
 
 void createIndex(Database &db);
 void createAccountSet(Database &db);

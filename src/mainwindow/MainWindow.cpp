@@ -7,6 +7,7 @@
 #include "assets/FixedAssetsWindow.h"
 #include "assets/OpeningAssetsWindow.h"
 #include "assets/WorkloadWindow.h"
+#include "bank/BankReconciliationWindow.h"
 #include "data/BackgroundDatabaseCheck.h"
 #include "data/BooksIntegrity.h"
 #include "data/ChainWitness.h"
@@ -164,6 +165,8 @@ void MainWindow::buildMenus() {
     QMenu *periodEnd = menuBar()->addMenu(QStringLiteral("期末(&E)"));
     periodEnd->setObjectName(QStringLiteral("期末"));
     addItem(periodEnd, QStringLiteral("结转"), [this] { openCarryForward(); });
+    addItem(periodEnd, QStringLiteral("银行对账"),
+            [this] { openLedger<BankReconciliationWindow>(); });
     using Command = BatchMarking::Command;
     const std::pair<const char *, Command> batches[] = {{"批量记账", Command::Post},
                                                         {"批量取消记账", Command::CancelPosting},

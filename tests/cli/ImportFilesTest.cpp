@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliFixture.h"
 #include "cli/CliVerify.h"
-#include "cli/CsvReader.h"
 #include "data/ChainWitness.h"
+#include "exchange/CsvReader.h"
 #include "exchange/XlsxWriter.h"
 #include "support/DamagedFile.h"
 #include "support/TestFiles.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliFixture.h"
-#include "cli/CsvReader.h"
 #include "data/Database.h"
+#include "exchange/CsvReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliFixture.h"
-#include "cli/CsvReader.h"
 #include "data/Formatting.h"
+#include "exchange/CsvReader.h"
 #include "exchange/WorkbookReader.h"
 #include "support/MonthBooks.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/CsvReader.h"
+#include "exchange/CsvReader.h"
 
 #include "exchange/ReadErrors.h"
 #include "exchange/SheetCollector.h"
