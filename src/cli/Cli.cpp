@@ -58,6 +58,9 @@ const char *const kHelp =
     "  sets [--log]                           列出账套 (有 --server 时也列出服务器上的);\n"
     "                       --log: 账套列表的操作日志 (创建、删除账套)\n"
     "  upload --set NAME --server URI         把本地账套复制到服务器 (不覆盖服务器上已有的)\n"
+    "  grant|revoke --set NAME --role ROLE --server URI\n"
+    "                                         给服务器上的角色 (各台电脑登录用) 读写该账套的权限,\n"
+    "                                         或收回; 由账套的所有者执行\n"
     "  create --name N --database DB --company C --year Y --period P [--code-length L]\n"
     "         [--replace-leftover]       替换上次创建中断留下的同名账套文件\n"
     "  post-all | audit-all | close | reopen  当前期间的批量记账、批量审核、结账、取消结账\n"
@@ -254,6 +257,8 @@ int Cli::run(const QStringList &arguments) {
                                        QStringLiteral("demo"),
                                        QStringLiteral("verify"),
                                        QStringLiteral("upload"),
+                                       QStringLiteral("grant"),
+                                       QStringLiteral("revoke"),
                                        QStringLiteral("post-all"),
                                        QStringLiteral("audit-all"),
                                        QStringLiteral("close"),
@@ -298,6 +303,8 @@ int Cli::run(const QStringList &arguments) {
             return verify(args);
         if (command == QStringLiteral("upload"))
             return upload(args);
+        if (command == QStringLiteral("grant") || command == QStringLiteral("revoke"))
+            return serverRole(command, args);
         if (m_setName.isEmpty() || m_userName.isEmpty())
             return usage(QStringLiteral("此命令需要 --set 和 --user"));
         if (!login())
@@ -456,6 +463,20 @@ int Cli::upload(ArgList &args) {
     m_out << ServerBooks::message(result)
           << QStringLiteral(", 用时 %1 秒").arg(timer.elapsed() / 1000.0, 0, 'f', 1) << '\n';
     return 0;
+}
+
+int Cli::serverRole(const QString &command, ArgList &args) {
+    const QString role = args.take(QStringLiteral("--role")).value_or(QString());
+    if (!args.leftover().isEmpty())
+        return usage(args.leftover());
+    if (m_setName.isEmpty() || role.isEmpty() || !m_server)
+        return usage(QStringLiteral("%1 需要 --set、--role 和 --server").arg(command));
+    const ServerBooks::RoleResult result = command == QStringLiteral("grant")
+                                               ? m_server->grant(m_setName, role)
+                                               : m_server->revoke(m_setName, role);
+    (result == ServerBooks::RoleResult::Done ? m_out : m_err)
+        << ServerBooks::message(result, m_setName, role) << '\n';
+    return result == ServerBooks::RoleResult::Done ? 0 : 1;
 }
 
 int Cli::create(ArgList &args) {

@@ -56,6 +56,7 @@ private:
     int demo(ArgList &args);
     int verify(ArgList &args);
     int upload(ArgList &args);
+    int serverRole(const QString &command, ArgList &args);
     int printTable(const QString &title, const QStringList &headers,
                    const QList<QStringList> &rows);
 

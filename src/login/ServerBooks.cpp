@@ -11,6 +11,7 @@
 #include "login/AccountSetIndex.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 ServerBooks::ServerBooks(const QString &uri) : m_uri(uri), m_index(schema::openServerIndex(uri)) {}
 
@@ -69,6 +70,72 @@ void ServerBooks::copyIntoNewSchema(Database &local, Database &books,
         booksCopy::copyTables(local, books, progress);
     }
     booksCopy::advanceServerRowids(books);
+}
+
+namespace {
+
+// Role names are identifiers, not values: only plain lower-case names are taken, then quoted.
+bool isPlainRoleName(const QString &role) {
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    return plain.match(role).hasMatch();
+}
+
+} // namespace
+
+ServerBooks::RoleResult ServerBooks::grant(const QString &setName, const QString &role) {
+    return changeRights(setName, role, true);
+}
+
+ServerBooks::RoleResult ServerBooks::revoke(const QString &setName, const QString &role) {
+    return changeRights(setName, role, false);
+}
+
+ServerBooks::RoleResult ServerBooks::changeRights(const QString &setName, const QString &role,
+                                                  bool granted) {
+    if (!isPlainRoleName(role))
+        return RoleResult::BadRoleName;
+    const auto info = AccountSetIndex(*m_index).find(setName);
+    if (!info)
+        return RoleResult::NoSuchSet;
+    if (!m_index->exists(QStringLiteral("select 1 from pg_roles where rolname=?"), {role}))
+        return RoleResult::NoSuchRole;
+    const QString schema = Database::quotedIdentifier(schema::serverSchemaOf(info->databaseName));
+    const QString list = Database::quotedIdentifier(QStringLiteral("qorvan"));
+    const QString who = Database::quotedIdentifier(role);
+    const QStringList statements =
+        granted ? QStringList{QStringLiteral("grant usage on schema %1 to %3"),
+                              QStringLiteral("grant select, insert, update, delete on all tables "
+                                             "in schema %1 to %3"),
+                              QStringLiteral("grant usage, select on all sequences in schema %1 "
+                                             "to %3"),
+                              QStringLiteral("grant usage on schema %2 to %3"),
+                              QStringLiteral("grant select on all tables in schema %2 to %3")}
+                : QStringList{QStringLiteral("revoke all on all tables in schema %1 from %3"),
+                              QStringLiteral("revoke all on all sequences in schema %1 from %3"),
+                              QStringLiteral("revoke all on schema %1 from %3")};
+    Transaction transaction(*m_index);
+    for (const QString &statement : statements)
+        // Not arg(a, b, c): a statement without %2 would take the list's name for %3.
+        m_index->exec(QString(statement)
+                          .replace(QStringLiteral("%1"), schema)
+                          .replace(QStringLiteral("%2"), list)
+                          .replace(QStringLiteral("%3"), who));
+    transaction.commit();
+    return RoleResult::Done;
+}
+
+QString ServerBooks::message(RoleResult result, const QString &setName, const QString &role) {
+    switch (result) {
+    case RoleResult::Done:
+        return QStringLiteral("已改变角色“%1”对账套“%2”的权限").arg(role, setName);
+    case RoleResult::NoSuchSet:
+        return QStringLiteral("服务器上没有账套“%1”").arg(setName);
+    case RoleResult::NoSuchRole:
+        return QStringLiteral("服务器上没有角色“%1”, 请先用 createuser 建立").arg(role);
+    case RoleResult::BadRoleName:
+        return QStringLiteral("角色名“%1”只能由小写字母、数字和下划线组成").arg(role);
+    }
+    return {};
 }
 
 QString ServerBooks::message(UploadResult result) {

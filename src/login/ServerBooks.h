@@ -35,6 +35,14 @@ public:
 
     static QString message(UploadResult result);
 
+    // A desk's role (an existing server login) given, or denied again, the reading and writing
+    // of one account set's rows, and the reading of the list of sets; nothing else (it owns
+    // nothing, so the server's own guards stay). Run by the schemas' owner.
+    enum class RoleResult { Done, NoSuchSet, NoSuchRole, BadRoleName };
+    RoleResult grant(const QString &setName, const QString &role);
+    RoleResult revoke(const QString &setName, const QString &role);
+    static QString message(RoleResult result, const QString &setName, const QString &role);
+
     // Creates the schema on the server and copies a local set's books into it; `books` is
     // connected to that schema and holds the transaction.
     static void copyIntoNewSchema(Database &local, Database &books,
@@ -45,6 +53,7 @@ public:
     static QString copyToFile(Database &books, const QString &targetPath);
 
 private:
+    RoleResult changeRights(const QString &setName, const QString &role, bool granted);
     QString m_uri;
     std::unique_ptr<Database> m_index;
 };

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../voucher/VoucherFixture.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 #include "data/Transaction.h"
+#include "login/AccountSetIndex.h"
+#include "login/ServerBooks.h"
 #include "voucher/VoucherMarks.h"
+
+#include <QUuid>
 
 namespace {
 
@@ -71,6 +76,60 @@ TEST_F(ServerConnectionTest, HistoryCannotBeRewrittenOnTheServerByAnyone) {
     // Taking a mark away is how the program cancels a posting: still allowed.
     EXPECT_EQ(VoucherMarks(*m_db, m_session).cancelPosting(VoucherKey{1, 1}),
               VoucherMarks::Result::Done);
+}
+
+TEST_F(ServerConnectionTest, DeskRoleWorksOnItsOwnSetOnlyAndCannotLiftTheGuards) {
+    if (!onServer())
+        GTEST_SKIP() << "a server's roles";
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString setName = QStringLiteral("角色") + suffix;
+    const QString role = QStringLiteral("desk_") + suffix;
+    const QString path = createAccountSet(setName, QStringLiteral("r") + suffix);
+    ServerBooks server(m_session.serverUri);
+    {
+        auto local = schema::openAccountSet(path);
+        ASSERT_EQ(server.upload(*AccountSetIndex(*m_index).find(setName), QString(), *local),
+                  ServerBooks::UploadResult::Uploaded);
+    }
+    m_db->exec(QStringLiteral("create role %1 login").arg(role));
+    EXPECT_EQ(server.grant(setName, QStringLiteral("Robert'); drop table x;--")),
+              ServerBooks::RoleResult::BadRoleName);
+    EXPECT_EQ(server.grant(setName, QStringLiteral("nobody_here")),
+              ServerBooks::RoleResult::NoSuchRole);
+    EXPECT_EQ(server.grant(QStringLiteral("没有的账套"), role), ServerBooks::RoleResult::NoSuchSet);
+    ASSERT_EQ(server.grant(setName, role), ServerBooks::RoleResult::Done);
+
+    QString deskUri = m_session.serverUri;
+    deskUri.replace(QStringLiteral("://qorvan@"), QStringLiteral("://%1@").arg(role));
+    const QString ownSchema = schema::serverSchemaOf(QStringLiteral("r") + suffix);
+    const QString refused = QStringLiteral("数据库服务器拒绝了操作 (权限不足), 操作未完成");
+    const auto failure = [](Database &db, const QString &sql) {
+        try {
+            db.exec(sql);
+        } catch (const DatabaseError &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    {
+        auto desk = Database::connectServer(deskUri, ownSchema);
+        EXPECT_GT(desk->scalar(QStringLiteral("select count(*) from 科目")).toInt(), 0);
+        desk->exec(QStringLiteral("insert into 项目 (项目编码, 项目名称) values ('D1', '甲')"));
+        EXPECT_EQ(failure(*desk, QStringLiteral("update 操作日志 set 内容='改过'")), refused);
+        EXPECT_EQ(failure(*desk, QStringLiteral("drop trigger qorvan_guard on 操作日志")), refused);
+        // Named outright: a schema the role may not use is not on its search path at all.
+        EXPECT_EQ(failure(*desk, QStringLiteral("select count(*) from %1.科目")
+                                     .arg(Database::quotedIdentifier(m_session.serverSchema))),
+                  refused);
+    }
+    ASSERT_EQ(server.revoke(setName, role), ServerBooks::RoleResult::Done);
+    auto revoked = Database::connectServer(deskUri, ownSchema);
+    EXPECT_EQ(failure(*revoked, QStringLiteral("select count(*) from %1.科目")
+                                    .arg(Database::quotedIdentifier(ownSchema))),
+              refused);
+    revoked.reset();
+    m_db->exec(QStringLiteral("drop owned by %1").arg(role));
+    m_db->exec(QStringLiteral("drop role %1").arg(role));
 }
 
 } // namespace
