@@ -143,6 +143,7 @@ TEST_F(MainWindowTest, EveryWindowShowsItsOwnTitleAlone) {
         {"现金流量表", true, "现金流量表"},
         {"经营概况", true, "经营概况"},
         {"结转", true, "结转"},
+        {"银行对账", true, "银行对账"},
     };
     for (const auto &c : cases) {
         QString title;
