@@ -98,6 +98,7 @@ void DetailLedgerWindow::showLines() {
         int(m_lines.size()),
         [this](int row, int column) { return DetailLedger::cellText(m_lines[row], column); },
         [this](int row, int column) { return DetailLedger::highlight(m_lines[row], column); });
+    model()->setWidestTexts(DetailLedger::widestTexts(m_lines));
 }
 
 void DetailLedgerWindow::addSubtotals() {

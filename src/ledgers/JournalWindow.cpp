@@ -58,9 +58,11 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
     m_readFailed = false;
     std::unique_ptr<Journal::Cursor> cursor;
     int count = 0;
+    QHash<int, QString> widest;
     if (!m_messages.guard([&] {
             Journal journal(m_db);
             count = journal.count(condition);
+            widest = journal.widestTexts(condition);
             cursor = journal.open(condition);
         }) ||
         !cursor)
@@ -78,6 +80,7 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
              m_staged.clear();
          },
          [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }});
+    model()->setWidestTexts(std::move(widest));
 }
 
 int JournalWindow::readBatch() {

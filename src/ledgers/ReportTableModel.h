@@ -5,6 +5,7 @@
 #include "ledgers/Highlight.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -41,6 +42,13 @@ public:
     int rowsRead() const { return m_onDemand ? m_read : m_rows; }
     // Amount and number columns: their text stands at the right so the decimal points line up.
     void setRightAligned(QSet<int> columns) { m_rightAligned = std::move(columns); }
+    bool isRightAligned(int column) const { return m_rightAligned.contains(column); }
+    // The widest text of each column over the whole result, as the window found it cheaply
+    // (from its amounts, or from the database for rows read on demand). Given after the rows;
+    // without it a column's widest text is looked for among all its rows.
+    void setWidestTexts(QHash<int, QString> texts);
+    // The text a column must fit to show every value whole; empty when unknown.
+    QString widestText(int column) const;
 
     QString text(int row, int column) const;
     // Titles first, then every row, columns firstColumn to the last.
@@ -53,6 +61,9 @@ public:
                         int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    void widestTextsChanged();
 
 private:
     static constexpr int kWholeInTooltipFrom = 30; // characters
@@ -70,4 +81,7 @@ private:
     bool m_onDemand = false;
     mutable int m_read = 0; // lines read so far in on-demand mode
     QSet<int> m_rightAligned;
+    // Given by the window, or measured over all rows when first asked for.
+    mutable QHash<int, QString> m_widest;
+    mutable bool m_widestKnown = false;
 };
