@@ -97,8 +97,8 @@ void DetailLedgerWindow::showLines() {
     model()->setRows(
         int(m_lines.size()),
         [this](int row, int column) { return DetailLedger::cellText(m_lines[row], column); },
-        [this](int row, int column) { return DetailLedger::highlight(m_lines[row], column); });
-    model()->setWidestTexts(DetailLedger::widestTexts(m_lines));
+        [this](int row, int column) { return DetailLedger::highlight(m_lines[row], column); },
+        DetailLedger::widestTexts(m_lines));
 }
 
 void DetailLedgerWindow::addSubtotals() {

@@ -79,8 +79,8 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
              std::move(m_staged.begin(), m_staged.end(), std::back_inserter(m_lines));
              m_staged.clear();
          },
-         [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }});
-    model()->setWidestTexts(std::move(widest));
+         [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }},
+        std::move(widest));
 }
 
 int JournalWindow::readBatch() {

@@ -34,7 +34,6 @@ ReportGridWidget::ReportGridWidget(ReportTableModel *model, QWidget *parent)
     connect(this, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { emit lineChosen(index.row()); });
     connect(model, &QAbstractItemModel::modelReset, this, &ReportGridWidget::fitColumns);
-    connect(model, &ReportTableModel::widestTextsChanged, this, &ReportGridWidget::fitColumns);
 }
 
 int ReportGridWidget::currentLine() const {

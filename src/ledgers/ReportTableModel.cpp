@@ -6,10 +6,11 @@
 ReportTableModel::ReportTableModel(QStringList titles, QObject *parent)
     : QAbstractTableModel(parent), m_titles(std::move(titles)) {}
 
-void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight) {
+void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight,
+                               WidestTexts widest) {
     beginResetModel();
-    m_widest.clear();
-    m_widestKnown = false;
+    m_widestKnown = widest.has_value();
+    m_widest = std::move(widest).value_or(QHash<int, QString>());
     m_rows = count;
     m_text = std::move(text);
     m_highlight = std::move(highlight);
@@ -19,10 +20,11 @@ void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight
     endResetModel();
 }
 
-void ReportTableModel::setRowsReadOnDemand(int count, CellText text, Fetcher fetcher) {
+void ReportTableModel::setRowsReadOnDemand(int count, CellText text, Fetcher fetcher,
+                                           WidestTexts widest) {
     beginResetModel();
-    m_widest.clear();
-    m_widestKnown = false;
+    m_widestKnown = widest.has_value();
+    m_widest = std::move(widest).value_or(QHash<int, QString>());
     m_rows = count;
     m_text = std::move(text);
     m_highlight = {};
@@ -99,12 +101,6 @@ Sheet ReportTableModel::toSheet(const QString &title, int firstColumn) const {
         sheet.addRow(cells);
     }
     return sheet;
-}
-
-void ReportTableModel::setWidestTexts(QHash<int, QString> texts) {
-    m_widest = std::move(texts);
-    m_widestKnown = true;
-    emit widestTextsChanged();
 }
 
 QString ReportTableModel::widestText(int column) const {
