@@ -494,6 +494,7 @@ void measureJournal(const Bench &bench, int lineCount) {
     double ms = medianMs(
         [&] {
             const int total = journal.count(sql);
+            QHash<int, QString> widest = journal.widestTexts(sql);
             auto cursor = journal.open(sql);
             std::vector<Journal::Line> read;
             std::vector<Journal::Line> staged;
@@ -508,7 +509,8 @@ void measureJournal(const Bench &bench, int lineCount) {
                      return int(staged.size());
                  },
                  [&] { read.insert(read.end(), staged.begin(), staged.end()); },
-                 [&] { return !cursor->atEnd(); }});
+                 [&] { return !cursor->atEnd(); }},
+                std::move(widest));
             view->setModel(&model);
             window.show();
             view->grab();
@@ -517,6 +519,9 @@ void measureJournal(const Bench &bench, int lineCount) {
         bench.runs);
     print("journal of all lines: first screen", ms);
     record(bench.results, "journalFirst", ms);
+    // Part of the first screen: the columns fit the widest amounts of all lines.
+    ms = medianMs([&] { journal.widestTexts(sql); }, bench.runs);
+    print("journal of all lines: widest texts", ms);
     std::size_t count = 0;
     ms = medianMs([&] { count = journal.lines(sql).size(); }, bench.slowRuns);
     print("journal of all lines: every line read", ms, QStringLiteral("%1 lines").arg(count));

@@ -2,13 +2,16 @@
 // Reading large or hostile workbooks: time and peak memory of the two ways the program reads
 // a sheet, on generated .xlsx files of the shapes that once exhausted memory.
 //
-//   qorvan-exchange-bench [--shapes iv-100k,iv-1m,shared-620k] [--dir DIR]
+//   qorvan-exchange-bench [--shapes iv-100k,iv-1m,shared-620k,bomb-1.5g] [--dir DIR]
 //
 // Shapes:
 //   iv-100k, iv-1m  a voucher header in row 1 and one number cell per row in column IV, for
 //                   100,000 and 1,048,576 rows (Excel's last row);
 //   shared-620k     a shared-strings table of about 620 KB packed (some 240 MB unpacked) and
-//                   a thousand voucher rows naming strings spread over all of it.
+//                   a thousand voucher rows naming strings spread over all of it;
+//   bomb-1.5g       a zip bomb: one-cell rows that pack to about 1.4 MB and unpack to 1.5 GB,
+//                   to be refused at the unpacking limit. A plain baseline of the same run:
+//                   `unzip -p bomb-1.5g.xlsx xl/worksheets/sheet1.xml | wc -c`.
 // Reads:
 //   vouchers  what `qorvan-cli import-vouchers` reads (the header, then the columns it names);
 //   grid      what a list window's 导入 reads (columns a–b up to the first blank row).
@@ -31,7 +34,7 @@
 namespace {
 
 const char *const kUsage =
-    "usage: qorvan-exchange-bench [--shapes iv-100k,iv-1m,shared-620k] [--dir DIR]\n";
+    "usage: qorvan-exchange-bench [--shapes iv-100k,iv-1m,shared-620k,bomb-1.5g] [--dir DIR]\n";
 
 QByteArray contentTypes() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -131,6 +134,17 @@ bool writeSharedStrings(const QString &path) {
     return writeWorkbook(path, data, shared);
 }
 
+// About 1.5 GB of one-cell rows, which deflate packs a thousand to one.
+bool writeBomb(const QString &path) {
+    const QByteArray row = "<row><c><v>1</v></c></row>";
+    const qint64 size = 1'500'000'000;
+    QByteArray data;
+    data.reserve(qsizetype(size + row.size()));
+    while (data.size() < size)
+        data += row;
+    return writeWorkbook(path, data, {});
+}
+
 struct Shape {
     QString name;
     std::function<bool(const QString &)> write;
@@ -139,7 +153,8 @@ struct Shape {
 QList<Shape> allShapes() {
     return {{QStringLiteral("iv-100k"), [](const QString &p) { return writeColumnIv(p, 100'000); }},
             {QStringLiteral("iv-1m"), [](const QString &p) { return writeColumnIv(p, 1'048'576); }},
-            {QStringLiteral("shared-620k"), writeSharedStrings}};
+            {QStringLiteral("shared-620k"), writeSharedStrings},
+            {QStringLiteral("bomb-1.5g"), writeBomb}};
 }
 
 // The child: one read of one file, "read MS PEAK_MB BEFORE_MB RESULT" on stdout.

@@ -310,8 +310,19 @@ void VoucherImport::numberAndCheck(std::vector<Pending> &vouchers, QStringList &
     }
 }
 
-bool VoucherImport::store(const std::vector<Pending> &vouchers, Outcome &outcome) {
+bool VoucherImport::store(const std::vector<Pending> &vouchers, Outcome &outcome,
+                          const Progress &progress) {
+    // Each voucher is saved as the window saves it, with its own log entry and digests; only
+    // the insert statements are shared by all of them.
     VoucherStore store(m_db, m_session);
+    store.keepPreparedInserts();
+    int total = 0;
+    for (const Pending &p : vouchers)
+        total += int(p.voucher.lines.size());
+    constexpr int kProgressEvery = 1000; // lines
+    int reported = 0;
+    if (progress)
+        progress(0, total);
     for (const Pending &p : vouchers) {
         const auto saved = store.save(p.voucher);
         if (saved.result != VoucherStore::SaveResult::Saved) {
@@ -323,12 +334,18 @@ bool VoucherImport::store(const std::vector<Pending> &vouchers, Outcome &outcome
             return false;
         }
         outcome.lines += int(p.voucher.lines.size());
+        if (progress && outcome.lines - reported >= kProgressEvery) {
+            reported = outcome.lines;
+            progress(outcome.lines, total);
+        }
     }
+    if (progress && reported < total)
+        progress(total, total);
     outcome.vouchers = int(vouchers.size());
     return true;
 }
 
-VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
+VoucherImport::Outcome VoucherImport::run(const Sheet &sheet, const Progress &progress) {
     Outcome outcome;
     const Columns columns(sheet, outcome.errors);
     if (!outcome.ok())
@@ -342,7 +359,7 @@ VoucherImport::Outcome VoucherImport::run(const Sheet &sheet) {
     }
     checkCodes(m_db, vouchers, outcome.errors);
     numberAndCheck(vouchers, outcome.errors);
-    if (!outcome.ok() || !store(vouchers, outcome)) {
+    if (!outcome.ok() || !store(vouchers, outcome, progress)) {
         outcome.vouchers = outcome.lines = 0;
         return outcome; // the transaction puts everything back
     }

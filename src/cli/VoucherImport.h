@@ -6,6 +6,7 @@
 #include "voucher/Voucher.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,7 +33,10 @@ public:
     // The 凭证 columns a sheet may name in its header row.
     static const QStringList &columnNames();
 
-    Outcome run(const Sheet &sheet);
+    // Lines stored so far of all the sheet's lines, now and then while they are stored.
+    using Progress = std::function<void(int done, int total)>;
+
+    Outcome run(const Sheet &sheet, const Progress &progress = {});
 
     // A voucher gathered from the sheet, with the sheet row of each line.
     struct Pending {
@@ -46,7 +50,7 @@ public:
 
 private:
     void numberAndCheck(std::vector<Pending> &vouchers, QStringList &errors);
-    bool store(const std::vector<Pending> &vouchers, Outcome &outcome);
+    bool store(const std::vector<Pending> &vouchers, Outcome &outcome, const Progress &progress);
 
     Database &m_db;
     const Session &m_session;

@@ -30,6 +30,13 @@ inline QString encrypted() {
 inline QString tooLarge() {
     return QStringLiteral("文件过大，无法导入");
 }
+// A workbook that unpacks to more than the readers take (a zip bomb, or simply too much).
+inline QString unpackedTooLarge(qint64 limitBytes) {
+    constexpr qint64 mb = 1024 * 1024;
+    const QString size = limitBytes >= mb ? QStringLiteral("%1 MB").arg(limitBytes / mb)
+                                          : QStringLiteral("%1 KB").arg((limitBytes + 1023) / 1024);
+    return QStringLiteral("文件解压后超过 %1，文件过大，无法导入").arg(size);
+}
 // What a text file (CSV) holds that no sheet can; rows count from 1, as the operator sees them.
 inline QString notText(int row) {
     return QStringLiteral("第%1行含有空字符(NUL)，这不是文本文件，无法导入").arg(row);

@@ -4,6 +4,7 @@
 #include "exchange/ReadErrors.h"
 
 #include <QFile>
+#include <algorithm>
 #include <zip.h>
 
 namespace {
@@ -17,7 +18,8 @@ namespace {
 
 } // namespace
 
-ZipPartDevice::ZipPartDevice(zip_file_t *file, qint64 &budget) : m_file(file), m_budget(budget) {
+ZipPartDevice::ZipPartDevice(zip_file_t *file, qint64 &budget, qint64 limit, qint64 declared)
+    : m_file(file), m_budget(budget), m_limit(limit), m_declared(declared) {
     QIODevice::open(QIODevice::ReadOnly);
 }
 
@@ -33,11 +35,12 @@ qint64 ZipPartDevice::readData(char *data, qint64 maxSize) {
         m_failure = readErrors::damaged();
         return -1;
     }
-    // The declared sizes may lie; count what really comes out.
+    // The declared sizes may lie; count what really comes out. A part that unpacks to more
+    // than it declared was made to pass the check at opening: refuse it as the bomb it is.
     m_budget -= n;
     m_consumed += n;
-    if (m_budget < 0) {
-        m_failure = readErrors::tooLarge();
+    if (m_budget < 0 || (m_declared >= 0 && m_consumed > m_declared)) {
+        m_failure = readErrors::unpackedTooLarge(m_limit);
         return -1;
     }
     return n;
@@ -87,6 +90,10 @@ std::unique_ptr<ZipPartDevice> ZipPackage::open(const QString &name) {
     const zip_int64_t index = locate(name);
     if (index < 0)
         return nullptr;
+    // Refused before a byte is unpacked when the part says it is too big.
+    const qint64 declared = declaredSize(index);
+    if (declared > m_budget)
+        throw ReadFailure{readErrors::unpackedTooLarge(m_limit)};
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(m_zip));
@@ -94,17 +101,20 @@ std::unique_ptr<ZipPartDevice> ZipPackage::open(const QString &name) {
             throw ReadFailure{readErrors::encrypted()};
         throw ReadFailure{readErrors::damaged()};
     }
-    return std::make_unique<ZipPartDevice>(file, m_budget);
+    return std::make_unique<ZipPartDevice>(file, m_budget, m_limit, declared);
 }
 
-qint64 ZipPackage::declaredSize(const QString &name) const {
-    const zip_int64_t index = locate(name);
+qint64 ZipPackage::declaredSize(long long index) const {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (index < 0 || zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0 ||
         !(stat.valid & ZIP_STAT_SIZE))
-        return 0;
+        return -1;
     return qint64(stat.size);
+}
+
+qint64 ZipPackage::declaredSize(const QString &name) const {
+    return std::max<qint64>(declaredSize(locate(name)), 0);
 }
 
 bool ZipPackage::startsLikeWorkbook(const QByteArray &head) {

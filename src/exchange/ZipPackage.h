@@ -14,10 +14,12 @@ struct zip_file;
 typedef struct zip_file zip_file_t;
 
 // One part of a zip package, unpacked piece by piece as a reader asks for it, so a large
-// worksheet never sits in memory whole. Counts what comes out against the package's budget.
+// worksheet never sits in memory whole. Counts what comes out against the package's budget and
+// against the size the part declares, and stops the moment either is passed.
 class ZipPartDevice : public QIODevice {
 public:
-    ZipPartDevice(zip_file_t *file, qint64 &budget);
+    // declared: the unpacked size the package gives for the part, or -1 when it gives none.
+    ZipPartDevice(zip_file_t *file, qint64 &budget, qint64 limit, qint64 declared);
     ~ZipPartDevice() override;
 
     bool isSequential() const override { return true; }
@@ -33,12 +35,16 @@ protected:
 private:
     zip_file_t *m_file;
     qint64 &m_budget;
+    qint64 m_limit;
+    qint64 m_declared;
     qint64 m_consumed = 0;
     QString m_failure;
 };
 
 // A zip package (an .xlsx) opened from a file or from bytes, its parts read on demand within
 // a byte budget shared by all parts. A file that is no zip, or a cut one, throws ReadFailure.
+// A part that declares or unpacks to more than the budget left is refused before or while it
+// unpacks, so a zip bomb costs no more than the budget.
 class ZipPackage {
 public:
     static std::unique_ptr<ZipPackage> fromFile(const QString &path, qint64 budget);
@@ -48,7 +54,8 @@ public:
     ZipPackage(const ZipPackage &) = delete;
     ZipPackage &operator=(const ZipPackage &) = delete;
 
-    // The part unpacking as it is read, or nullptr when the package has no such part.
+    // The part unpacking as it is read, or nullptr when the package has no such part. Throws
+    // when the part declares more than the budget left.
     std::unique_ptr<ZipPartDevice> open(const QString &name);
     // The unpacked size the package declares for a part; 0 when it has none.
     qint64 declaredSize(const QString &name) const;
@@ -58,9 +65,11 @@ public:
     static bool startsLikeWorkbook(const QByteArray &head);
 
 private:
-    ZipPackage(zip_t *zip, qint64 budget) : m_zip(zip), m_budget(budget) {}
+    ZipPackage(zip_t *zip, qint64 budget) : m_zip(zip), m_limit(budget), m_budget(budget) {}
     long long locate(const QString &name) const;
+    qint64 declaredSize(long long index) const;
 
     zip_t *m_zip;
+    qint64 m_limit;
     qint64 m_budget;
 };

@@ -7,6 +7,7 @@
 #include "data/RowReader.h"
 #include "data/SqlDates.h"
 #include "ledgers/CodeNames.h"
+#include "ledgers/WidestTexts.h"
 
 Totals DetailLedger::periodTotals(const QueryConditions::Sql &condition, const QString &periods,
                                   const QVariantList &periodValues) {
@@ -272,6 +273,33 @@ QString DetailLedger::cellText(const Line &line, int column) {
     default:
         return {};
     }
+}
+
+QHash<int, QString> DetailLedger::widestTexts(const std::vector<Line> &lines) {
+    const auto measure = [](const Line &line, int column) -> double {
+        switch (column) {
+        case 0:
+            return line.rowNumber;
+        case 2:
+            return line.voucherNumber;
+        case 4:
+            return double(line.debit.cents());
+        case 5:
+            return double(line.credit.cents());
+        case 6:
+            return line.balance ? double(line.balance->cents()) : 0;
+        case 16:
+            return line.quantityIn;
+        case 17:
+            return line.quantityOut;
+        case 18:
+            return line.stock.value_or(0);
+        default:
+            return double(cellText(line, column).size());
+        }
+    };
+    return ::widestTexts(lines, {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+                         measure, &cellText);
 }
 
 Highlight DetailLedger::highlight(const Line &line, int column) {

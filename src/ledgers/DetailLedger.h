@@ -6,6 +6,7 @@
 #include "voucher/QueryConditions.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -56,6 +57,8 @@ public:
 
     static QStringList titles();
     static QString cellText(const Line &line, int column);
+    // The widest text of the amount, number and text columns over all lines, for the grid.
+    static QHash<int, QString> widestTexts(const std::vector<Line> &lines);
     static Highlight highlight(const Line &line, int column);
 
 private:

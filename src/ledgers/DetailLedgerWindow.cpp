@@ -97,7 +97,8 @@ void DetailLedgerWindow::showLines() {
     model()->setRows(
         int(m_lines.size()),
         [this](int row, int column) { return DetailLedger::cellText(m_lines[row], column); },
-        [this](int row, int column) { return DetailLedger::highlight(m_lines[row], column); });
+        [this](int row, int column) { return DetailLedger::highlight(m_lines[row], column); },
+        DetailLedger::widestTexts(m_lines));
 }
 
 void DetailLedgerWindow::addSubtotals() {

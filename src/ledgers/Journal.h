@@ -60,6 +60,9 @@ public:
     std::vector<Line> lines(const QueryConditions::Sql &condition);
     // How many lines match, before any is read (0 for an empty condition).
     int count(const QueryConditions::Sql &condition);
+    // The widest texts of the amount, number and summary columns over all matching lines,
+    // from the database's extremes, so the grid fits lines it has not read yet.
+    QHash<int, QString> widestTexts(const QueryConditions::Sql &condition);
 
     static QStringList titles();
     // `number` is the line's "序号", 1 for the first.

@@ -58,9 +58,11 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
     m_readFailed = false;
     std::unique_ptr<Journal::Cursor> cursor;
     int count = 0;
+    QHash<int, QString> widest;
     if (!m_messages.guard([&] {
             Journal journal(m_db);
             count = journal.count(condition);
+            widest = journal.widestTexts(condition);
             cursor = journal.open(condition);
         }) ||
         !cursor)
@@ -77,7 +79,8 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
              std::move(m_staged.begin(), m_staged.end(), std::back_inserter(m_lines));
              m_staged.clear();
          },
-         [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }});
+         [this] { return m_cursor && !m_readFailed && !m_cursor->atEnd(); }},
+        std::move(widest));
 }
 
 int JournalWindow::readBatch() {

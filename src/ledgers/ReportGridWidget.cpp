@@ -15,7 +15,8 @@ constexpr int kMaximumFittedWidth = 320;
 constexpr int kFittedLines = 200;
 } // namespace
 
-ReportGridWidget::ReportGridWidget(ReportTableModel *model, QWidget *parent) : QTableView(parent) {
+ReportGridWidget::ReportGridWidget(ReportTableModel *model, QWidget *parent)
+    : QTableView(parent), m_report(model) {
     setObjectName(QStringLiteral("高级表格1"));
     setModel(model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,9 +74,15 @@ void ReportGridWidget::fitColumns() {
     m_fitPending = false;
     const QHeaderView *header = horizontalHeader();
     for (int column = 0; column < model()->columnCount(); ++column) {
-        const int wanted = std::max(sizeHintForColumn(column), header->sectionSizeHint(column));
-        setColumnWidth(column,
-                       std::max(minimumWidth(column), std::min(wanted, kMaximumFittedWidth)));
+        const QString widest = m_report->widestText(column);
+        const int whole = widest.isEmpty() ? 0 : textWidth(widest);
+        const int wanted =
+            std::max({sizeHintForColumn(column), header->sectionSizeHint(column), whole});
+        int width = std::max(minimumWidth(column), std::min(wanted, kMaximumFittedWidth));
+        // An amount cut short reads as another amount.
+        if (m_report->isRightAligned(column))
+            width = std::max(width, whole);
+        setColumnWidth(column, width);
     }
 }
 

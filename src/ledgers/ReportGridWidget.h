@@ -7,9 +7,9 @@
 class ReportTableModel;
 
 // 高级表格1 of the report windows: read-only rows, titles in the header, a line chosen by
-// double-click or Enter. After every fill the columns fit their titles and the lines of the
-// first screen (dates, line numbers, codes whole), never narrower than their minimum; column
-// 0 holds the line numbers and fits the last one.
+// double-click or Enter. After every fill the columns fit their titles and the widest value
+// of the whole result, never narrower than their minimum; amounts and numbers are never cut,
+// long texts are cut at a sensible width. Column 0 holds the line numbers and fits the last.
 class ReportGridWidget : public QTableView {
     Q_OBJECT
 public:
@@ -35,6 +35,7 @@ private:
     int minimumWidth(int column) const;
     int textWidth(const QString &text) const;
 
+    ReportTableModel *m_report;
     QHash<int, int> m_minimumWidths;
     QHash<int, QString> m_minimumTexts;
     bool m_fitPending = true; // the titles fit once shown, before any fill

@@ -6,8 +6,11 @@
 ReportTableModel::ReportTableModel(QStringList titles, QObject *parent)
     : QAbstractTableModel(parent), m_titles(std::move(titles)) {}
 
-void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight) {
+void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight,
+                               WidestTexts widest) {
     beginResetModel();
+    m_widestKnown = widest.has_value();
+    m_widest = std::move(widest).value_or(QHash<int, QString>());
     m_rows = count;
     m_text = std::move(text);
     m_highlight = std::move(highlight);
@@ -17,8 +20,11 @@ void ReportTableModel::setRows(int count, CellText text, CellHighlight highlight
     endResetModel();
 }
 
-void ReportTableModel::setRowsReadOnDemand(int count, CellText text, Fetcher fetcher) {
+void ReportTableModel::setRowsReadOnDemand(int count, CellText text, Fetcher fetcher,
+                                           WidestTexts widest) {
     beginResetModel();
+    m_widestKnown = widest.has_value();
+    m_widest = std::move(widest).value_or(QHash<int, QString>());
     m_rows = count;
     m_text = std::move(text);
     m_highlight = {};
@@ -65,6 +71,8 @@ void ReportTableModel::clear() {
 
 void ReportTableModel::setTitles(QStringList titles) {
     beginResetModel();
+    m_widest.clear();
+    m_widestKnown = false;
     m_titles = std::move(titles);
     m_rows = 0;
     m_text = {};
@@ -93,6 +101,24 @@ Sheet ReportTableModel::toSheet(const QString &title, int firstColumn) const {
         sheet.addRow(cells);
     }
     return sheet;
+}
+
+QString ReportTableModel::widestText(int column) const {
+    if (!m_widestKnown) {
+        m_widest.clear();
+        m_widestKnown = true;
+        // Rows read on demand are not all at hand: their window gives the widest texts.
+        if (!m_onDemand) {
+            for (int row = 0; row < m_rows; ++row) {
+                for (int c = 0; c < m_titles.size(); ++c) {
+                    QString shown = text(row, c);
+                    if (shown.size() > m_widest.value(c).size())
+                        m_widest.insert(c, std::move(shown));
+                }
+            }
+        }
+    }
+    return m_widest.value(column);
 }
 
 int ReportTableModel::rowCount(const QModelIndex &parent) const {
@@ -158,6 +184,7 @@ void ReportTableModel::fetchMore(const QModelIndex &parent) {
         beginInsertRows({}, m_rows, m_rows + added - 1);
         m_fetcher.commit();
         m_rows += added;
+        m_widestKnown = false;
         endInsertRows();
     }
     m_fetching = false;

@@ -13,6 +13,8 @@
 #include "voucher/CodeLookup.h"
 
 #include <QHash>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -297,26 +299,51 @@ VoucherStore::SaveOutcome VoucherStore::save(const Voucher &voucher,
     return {};
 }
 
-void VoucherStore::insertLines(const Voucher &voucher) {
-    const QString date = sqlDates::toText(voucher.date);
-    for (const VoucherLine &line : voucher.lines) {
-        if (!line.isUsed())
-            continue;
-        m_db.exec(
-            QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, 借方金额, "
-                           "贷方金额, 入库, 出库, 发票, 资产编码, 流量编码, 主项目编码, "
-                           "次项目编码, 附件, 制单编号, 记账编号, 审核编号) "
-                           "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,null,null)"),
-            {voucher.number, date, line.summary.trimmed(), line.accountCode.trimmed(),
-             line.debit.value_or(Money()).cents(), line.credit.value_or(Money()).cents(),
-             number(line.quantityIn), number(line.quantityOut),
-             Database::textOrNull(line.invoice.trimmed()),
-             Database::textOrNull(line.assetCode.trimmed()),
-             Database::textOrNull(line.cashFlowCode.trimmed()),
-             Database::textOrNull(line.mainProjectCode.trimmed()),
-             Database::textOrNull(line.secondaryProjectCode.trimmed()), voucher.attachments,
-             m_session.user.number});
+QSqlQuery &VoucherStore::insertOf(int lines) {
+    auto found = m_inserts.find(lines);
+    if (found == m_inserts.end()) {
+        QString sql = QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, "
+                                     "借方金额, 贷方金额, 入库, 出库, 发票, 资产编码, 流量编码, "
+                                     "主项目编码, 次项目编码, 附件, 制单编号, 记账编号, 审核编号) "
+                                     "values ");
+        for (int i = 0; i < lines; ++i)
+            sql += (i ? QStringLiteral(", ") : QString()) +
+                   QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,null,null)");
+        found = m_inserts.emplace(lines, m_db.prepare(sql)).first;
     }
+    return found->second;
+}
+
+void VoucherStore::insertLines(const Voucher &voucher) {
+    // A voucher's lines go in as few statements as its length allows, in their order.
+    constexpr int kLinesPerStatement = 32;
+    const QString date = sqlDates::toText(voucher.date);
+    std::vector<const VoucherLine *> used;
+    for (const VoucherLine &line : voucher.lines) {
+        if (line.isUsed())
+            used.push_back(&line);
+    }
+    for (size_t from = 0; from < used.size(); from += kLinesPerStatement) {
+        const int count = int(std::min<size_t>(kLinesPerStatement, used.size() - from));
+        QVariantList values;
+        values.reserve(count * 15);
+        for (size_t i = from; i < from + size_t(count); ++i) {
+            const VoucherLine &line = *used[i];
+            values << voucher.number << date << line.summary.trimmed() << line.accountCode.trimmed()
+                   << line.debit.value_or(Money()).cents() << line.credit.value_or(Money()).cents()
+                   << number(line.quantityIn) << number(line.quantityOut)
+                   << Database::textOrNull(line.invoice.trimmed())
+                   << Database::textOrNull(line.assetCode.trimmed())
+                   << Database::textOrNull(line.cashFlowCode.trimmed())
+                   << Database::textOrNull(line.mainProjectCode.trimmed())
+                   << Database::textOrNull(line.secondaryProjectCode.trimmed())
+                   << voucher.attachments << m_session.user.number;
+        }
+        Database::run(insertOf(count), values);
+    }
+    // Kept statements would outlive a server connection that is made again.
+    if (!m_keepInserts)
+        m_inserts.clear();
 }
 
 std::optional<rights::VoucherState> VoucherStore::rightsStateOf(const VoucherKey &key) {

@@ -5,6 +5,8 @@
 #include "voucher/CodeLookup.h"
 #include "voucher/Voucher.h"
 
+#include <QSqlQuery>
+#include <map>
 #include <optional>
 
 class Database;
@@ -75,6 +77,9 @@ public:
     // (rights::decide). A voucher that carries the stored state it was loaded with replaces
     // only lines still in that state.
     SaveOutcome save(const Voucher &voucher, std::optional<VoucherKey> replacing = std::nullopt);
+    // For a run of saves inside one transaction (an import): the statements that insert the
+    // lines are prepared once and kept until the store goes, instead of once per save.
+    void keepPreparedInserts() { m_keepInserts = true; }
     // Deletes a voucher that is neither posted nor audited, when the operator may (its maker
     // or a 审核 operator).
     RemoveResult remove(const VoucherKey &key);
@@ -102,7 +107,10 @@ private:
     enum class NumberSeek { First, Last, Before, After };
     std::optional<int> numberQuery(NumberSeek seek, int month, int number = 0);
     void insertLines(const Voucher &voucher);
+    QSqlQuery &insertOf(int lines);
 
     Database &m_db;
     const Session &m_session;
+    bool m_keepInserts = false;
+    std::map<int, QSqlQuery> m_inserts; // by the number of lines a statement inserts
 };

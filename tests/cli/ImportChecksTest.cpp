@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliFixture.h"
+#include "cli/VoucherImport.h"
 #include "data/Database.h"
+#include "data/OperationLog.h"
 
 #include <QFile>
 
@@ -79,6 +81,57 @@ TEST_F(ImportChecksTest, CashFlowItemOnlyOnAccountsThatHaveThem) {
                                                              "2012-1-5,销售,2221,,130,\n")));
     EXPECT_EQ(stored.status, 0) << stored.err;
     EXPECT_EQ(countOf("凭证"), 3);
+}
+
+// Stored in batches, a sheet's vouchers keep their lines' order and each its own log entry
+// with digests, which `verify` then finds true; progress runs up to all the lines.
+TEST_F(ImportChecksTest, ImportedVouchersKeepTheirOrderAndTheirLogEntries) {
+    Sheet sheet;
+    sheet.addRow({"入账日期", "凭证编号", "凭证摘要", "科目编码", "借方金额", "贷方金额"});
+    QStringList summaries;
+    // 70 lines: more than one insert statement takes.
+    const struct {
+        int number;
+        int lines;
+    } vouchers[] = {{1, 70}, {2, 2}};
+    for (const auto &v : vouchers) {
+        for (int i = 0; i < v.lines; ++i) {
+            const QString summary = QStringLiteral("凭证%1第%2行").arg(v.number).arg(i);
+            summaries << summary;
+            sheet.addRow({"2012-1-5", QString::number(v.number), summary, i % 2 ? "5001" : "1001",
+                          i % 2 ? "" : "1.25", i % 2 ? "1.25" : ""});
+        }
+    }
+    std::vector<std::pair<int, int>> progress;
+    const VoucherImport::Outcome outcome =
+        VoucherImport(*m_db, m_session).run(sheet, [&](int done, int total) {
+            progress.emplace_back(done, total);
+        });
+    ASSERT_TRUE(outcome.ok()) << outcome.errors.join('\n').toStdString();
+    EXPECT_EQ(outcome.vouchers, 2);
+    EXPECT_EQ(outcome.lines, 72);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), std::make_pair(0, 72));
+    EXPECT_EQ(progress.back(), std::make_pair(72, 72));
+
+    QStringList stored;
+    QSqlQuery query = m_db->exec(QStringLiteral("select 凭证摘要 from 凭证 order by rowid"));
+    while (query.next())
+        stored << query.value(0).toString();
+    EXPECT_EQ(stored, summaries);
+
+    QStringList saved;
+    for (const OperationLogEntry &entry : OperationLog::entries(*m_db)) {
+        if (entry.action != QStringLiteral("保存凭证"))
+            continue;
+        saved << entry.object;
+        EXPECT_FALSE(entry.digests.isEmpty()) << entry.object.toStdString();
+    }
+    EXPECT_EQ(saved,
+              QStringList({OperationLog::voucherName(1, 1), OperationLog::voucherName(2, 1)}));
+    const Run verified =
+        cli({QStringLiteral("--set"), QStringLiteral("测试账套"), QStringLiteral("verify")});
+    EXPECT_EQ(verified.status, 0) << verified.out.toStdString() << verified.err.toStdString();
 }
 
 } // namespace

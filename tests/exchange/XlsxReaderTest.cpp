@@ -2,7 +2,9 @@
 #include "exchange/XlsxReader.h"
 #include "exchange/ReadErrors.h"
 #include "exchange/XlsxPackage.h"
+#include "exchange/ZipPackage.h"
 
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,11 +170,84 @@ TEST(XlsxReaderTest, BadFilesGiveAReasonNotACrash) {
          zip(replacePart(workbook(""), "xl/worksheets/sheet1.xml",
                          "<worksheet><sheetData>" + QByteArray(1'000'000, ' ') +
                              "</sheetData></worksheet>")),
-         small, readErrors::tooLarge()},
+         small, readErrors::unpackedTooLarge(small.maxUnpackedBytes)},
         {"too many cells", manyCells, fewCells, readErrors::tooLarge()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(error(c.bytes, c.limits), c.reason) << c.what;
+}
+
+// A worksheet of some 16 MB of one-cell rows that packs to a few KB: a small zip bomb.
+QByteArray bombSheet() {
+    QByteArray rows;
+    rows.reserve(16 * 1024 * 1024 + 64);
+    const QByteArray row = "<row><c><v>1</v></c></row>";
+    while (rows.size() < 16 * 1024 * 1024)
+        rows += row;
+    return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// The package with the worksheet's unpacked size rewritten in both of its headers, as a bomb
+// made to slip past a check of the declared sizes would have it.
+QByteArray declaringSheetSize(QByteArray zipBytes, quint32 size) {
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    // Local header: name length at 26, name at 30, size at 22; central header: 28, 46, 24.
+    const struct {
+        QByteArray signature;
+        int nameLength, nameAt, sizeAt;
+    } headers[] = {{"PK\x03\x04", 26, 30, 22}, {"PK\x01\x02", 28, 46, 24}};
+    for (const auto &h : headers) {
+        for (qsizetype at = zipBytes.indexOf(h.signature); at >= 0;
+             at = zipBytes.indexOf(h.signature, at + 4)) {
+            const quint16 length =
+                qFromLittleEndian<quint16>(zipBytes.constData() + at + h.nameLength);
+            if (zipBytes.mid(at + h.nameAt, length) == name)
+                qToLittleEndian<quint32>(size, zipBytes.data() + at + h.sizeAt);
+        }
+    }
+    return zipBytes;
+}
+
+TEST(XlsxReaderTest, ZipBombIsRefusedAsItUnpacks) {
+    const QByteArray honest =
+        zip(replacePart(workbook(""), "xl/worksheets/sheet1.xml", bombSheet()));
+    ASSERT_LT(honest.size(), 200'000);
+    SheetReadLimits limits;
+    limits.maxUnpackedBytes = 1024 * 1024;
+    const QString refused = readErrors::unpackedTooLarge(limits.maxUnpackedBytes);
+    EXPECT_EQ(refused, QStringLiteral("文件解压后超过 1 MB，文件过大，无法导入"));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"declares its size", honest},
+        {"declares less than the limit", declaringSheetSize(honest, 1000)},
+        {"declares a little more than the limit", declaringSheetSize(honest, 2 * 1024 * 1024)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(error(c.bytes, limits), refused) << c.what;
+
+        // The part stops as soon as what it unpacked passes the limit, not at its end.
+        const auto package = ZipPackage::fromBytes(c.bytes, limits.maxUnpackedBytes);
+        std::unique_ptr<ZipPartDevice> part;
+        try {
+            part = package->open(QStringLiteral("xl/worksheets/sheet1.xml"));
+        } catch (const ReadFailure &failure) {
+            EXPECT_EQ(failure.reason, refused) << c.what; // refused before unpacking
+            continue;
+        }
+        ASSERT_TRUE(part) << c.what;
+        char buffer[64 * 1024];
+        while (part->read(buffer, sizeof buffer) > 0) {
+        }
+        EXPECT_LE(part->consumed(), limits.maxUnpackedBytes + qint64(sizeof buffer)) << c.what;
+        try {
+            part->throwIfFailed();
+            ADD_FAILURE() << c.what << ": read to its end";
+        } catch (const ReadFailure &failure) {
+            EXPECT_EQ(failure.reason, refused) << c.what;
+        }
+    }
 }
 
 SheetReadResult readRequest(const QString &sheetData, const SheetRequest &request,

@@ -397,6 +397,52 @@ TEST_F(LedgerWindowsTest, TheJournalKnowsItsLineCountBeforeReadingTheLines) {
     EXPECT_GT(grid->columnWidth(6), metrics.horizontalAdvance(QStringLiteral("100202")));
 }
 
+// One huge amount after thousands of small lines: every ledger window fits it whole, though
+// its first screen shows only small ones.
+TEST_F(LedgerWindowsTest, ColumnsFitTheWidestAmountOfTheWholeResult) {
+    buildSampleBooks();
+    {
+        Transaction transaction(*m_db);
+        for (int i = 0; i < 2000; ++i)
+            addLine(10 + i, QStringLiteral("2012-03-20"), "100202", 1, 0);
+        addLine(2100, QStringLiteral("2012-03-28"), "100202", 1833519123.45, 0);
+        transaction.commit();
+    }
+    const QString huge = QStringLiteral("1,833,519,123.45");
+    const QString total = QStringLiteral("1,833,521,203.45"); // with the 80 and the 2000 ones
+    JournalWindow journal(m_session, *m_db, m_messages, m_dialogs);
+    DetailLedgerWindow ledger(m_session, *m_db, m_messages, m_dialogs);
+    SummaryTableWindow summary(m_session, *m_db, m_messages, m_dialogs);
+    const struct {
+        ReportWindow *window;
+        std::vector<QueryConditions::Condition> conditions;
+        std::function<void()> query;
+        QList<std::pair<int, QString>> wholeTexts; // column, text it must show whole
+    } cases[] = {
+        {&journal, {{"期间", "=", "3"}}, [&] { journal.query(); }, {{4, huge}}},
+        {&ledger, {{"科目编码", "=", "100202"}}, [&] { ledger.query(); }, {{4, huge}, {6, total}}},
+        {&summary,
+         {{"科目编码", "起始于", "1002"}},
+         [&] { summary.findChild<QAction *>(QStringLiteral("查询"))->trigger(); },
+         {{10, total}, {12, total}}},
+    };
+    for (const auto &c : cases) {
+        const QString name = c.window->objectName();
+        c.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window)) << name.toStdString();
+        answerQuery(c.conditions);
+        c.query();
+        auto *grid = c.window->findChild<QTableView *>(QStringLiteral("高级表格1"));
+        const QFontMetrics metrics(grid->font());
+        for (const auto &[column, text] : c.wholeTexts)
+            EXPECT_GT(grid->columnWidth(column), metrics.horizontalAdvance(text))
+                << name.toStdString() << " column " << column;
+        c.window->hide();
+    }
+    // The journal measured its lines without reading them.
+    EXPECT_LT(journal.model()->rowsRead(), journal.model()->rowCount());
+}
+
 TEST_F(LedgerWindowsTest, RowsReadOnDemandEndWhereTheLinesEnd) {
     // Counted 10, but the lines end after 7 (changed meanwhile): the empty rows go.
     std::vector<int> lines;
