@@ -96,16 +96,16 @@ QHash<int, QString> Journal::widestTexts(const QueryConditions::Sql &condition) 
     QHash<int, QString> widest;
     if (condition.text.isEmpty())
         return widest;
-    // One pass for the extremes and the longest texts' lengths; a text of that length is then
-    // found among the first lines that have it.
-    const QString where = QStringLiteral(" from 凭证 where (") + condition.text + QLatin1Char(')');
+    // The amounts and numbers only, which are never cut; texts stop at the grid's widest text
+    // column anyway, and a length of every summary would read the whole table.
     QSqlQuery extremes = m_db.exec(
+        // The covering index holds both amounts: no line is read.
         QStringLiteral("select max(借方金额), min(借方金额), max(贷方金额), min(贷方金额), "
-                       "max(凭证编号), max(入库), min(入库), max(出库), min(出库), max(附件), "
-                       "max(length(凭证摘要)), max(length(发票))") +
-            where,
+                       "count(*) from 凭证%1where (")
+                .arg(m_db.indexedBy(QStringLiteral("凭证_科目日期"))) +
+            condition.text + QLatin1Char(')'),
         condition.values);
-    if (!extremes.next() || extremes.value(4).isNull())
+    if (!extremes.next() || extremes.value(4).toLongLong() == 0)
         return widest; // no line matches
     const auto longer = [](const QString &a, const QString &b) {
         return b.size() > a.size() ? b : a;
@@ -114,32 +114,8 @@ QHash<int, QString> Journal::widestTexts(const QueryConditions::Sql &condition) 
         return longer(formatting::nonZeroGroupedAmount(Money::fromStored(extremes.value(at))),
                       formatting::nonZeroGroupedAmount(Money::fromStored(extremes.value(at + 1))));
     };
-    const auto quantity = [&](int at) {
-        return longer(formatting::nonZeroQuantityText(extremes.value(at).toDouble()),
-                      formatting::nonZeroQuantityText(extremes.value(at + 1).toDouble()));
-    };
     widest.insert(4, amount(0));
     widest.insert(5, amount(2));
-    widest.insert(2, extremes.value(4).toString());
-    widest.insert(17, quantity(5));
-    widest.insert(18, quantity(7));
-    widest.insert(19, extremes.value(9).toString());
-    const struct {
-        int column;
-        QString field;
-        QVariant length;
-    } texts[] = {{3, QStringLiteral("凭证摘要"), extremes.value(10)},
-                 {16, QStringLiteral("发票"), extremes.value(11)}};
-    extremes.finish();
-    for (const auto &t : texts) {
-        if (t.length.isNull())
-            continue;
-        widest.insert(t.column, m_db.scalar(QStringLiteral("select ") + t.field + where +
-                                                QStringLiteral(" and length(") + t.field +
-                                                QStringLiteral(") = ? limit 1"),
-                                            condition.values + QVariantList{t.length})
-                                    .toString());
-    }
     return widest;
 }
 
