@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/DatabaseCheck.h"
 #include "data/BackgroundDatabaseCheck.h"
+#include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "data/Transaction.h"
 #include "support/DamagedFile.h"
 #include "support/TestBooks.h"
@@ -97,6 +99,36 @@ TEST_F(DatabaseCheckTest, BackgroundCheckNamesMissingTables) {
     ASSERT_TRUE(finished.wait(30000));
     ASSERT_EQ(recordsChanged.size(), 1);
     EXPECT_EQ(recordsChanged.at(0).at(0).toStringList(), QStringList{"缺少表 记账哈希"});
+}
+
+// A check that cannot run says why, as the connection itself would, and gives no verdict.
+TEST_F(DatabaseCheckTest, BackgroundCheckThatCannotRunReportsWhy) {
+    const struct {
+        const char *label;
+        const char *uri;
+    } cases[] = {
+        {"not a server address", "不是地址"},
+        {"no server behind the socket", "postgresql://nobody@/books?host=/nonexistent-socket-dir"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString uri = QString::fromUtf8(c.uri);
+        QString expected;
+        try {
+            Database::connectServer(uri, QStringLiteral("books"));
+        } catch (const DatabaseError &error) {
+            expected = error.message();
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        std::unique_ptr<BackgroundDatabaseCheck> check(BackgroundDatabaseCheck::forServer(
+            uri, QStringLiteral("books"), m_session.accountSet.startYear, nullptr));
+        QSignalSpy failed(check.get(), &BackgroundDatabaseCheck::failed);
+        QSignalSpy finished(check.get(), &BackgroundDatabaseCheck::finished);
+        check->start();
+        ASSERT_TRUE(failed.wait(30000));
+        EXPECT_EQ(failed.at(0).at(0).toString(), expected);
+        EXPECT_EQ(finished.size(), 0);
+    }
 }
 
 // Destroyed while it runs (the program closes at once), the check stops and nothing follows.
