@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
+#include <memory>
 
 namespace {
 
@@ -131,16 +132,25 @@ TEST_F(DatabaseCheckTest, BackgroundCheckThatCannotRunReportsWhy) {
     }
 }
 
-// Destroyed while it runs (the program closes at once), the check stops and nothing follows.
+// Destroyed while it runs (the program closes at once), the check stops and nothing follows;
+// the same check kept alive reports, so the silence is the destruction's.
 TEST_F(DatabaseCheckTest, BackgroundCheckDestroyedWhileRunningStops) {
-    int reported = 0;
-    {
-        BackgroundDatabaseCheck check(m_session.databasePath);
-        QObject::connect(&check, &BackgroundDatabaseCheck::finished, [&] { ++reported; });
-        check.start();
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed);
+        int reported = 0;
+        auto check = std::make_unique<BackgroundDatabaseCheck>(m_session.databasePath);
+        QObject::connect(check.get(), &BackgroundDatabaseCheck::finished, [&] { ++reported; });
+        QObject::connect(check.get(), &BackgroundDatabaseCheck::failed, [&] { ++reported; });
+        QSignalSpy finished(check.get(), &BackgroundDatabaseCheck::finished);
+        check->start();
+        if (destroyed) {
+            check.reset();
+            QCoreApplication::processEvents();
+        } else {
+            ASSERT_TRUE(finished.wait(30000));
+        }
+        EXPECT_EQ(reported, destroyed ? 0 : 1);
     }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(reported, 0);
 }
 
 } // namespace
