@@ -114,7 +114,7 @@ bool isCurrent(const QString &path) {
 
 namespace accountSetTemplate {
 
-void build(const QString &path) {
+void build(const QString &path, const std::function<void()> &beforeReplacing) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     // A name of this build's own: two programs starting on an empty data folder at once each
     // build their own and the last one's replaces the other's whole.
@@ -137,6 +137,8 @@ void build(const QString &path) {
         QFile::remove(temporary);
         throw;
     }
+    if (beforeReplacing)
+        beforeReplacing();
     std::error_code failure;
     std::filesystem::rename(QFileInfo(temporary).filesystemAbsoluteFilePath(),
                             QFileInfo(path).filesystemAbsoluteFilePath(), failure);

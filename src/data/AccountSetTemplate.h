@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class Database;
 
@@ -13,7 +14,9 @@ inline const QString kAdministratorNumber = QStringLiteral("001");
 inline const QString kAdministratorName = QStringLiteral("超级管理员");
 
 // Writes a fresh template to path (through a temporary file, so a crash leaves no half one).
-void build(const QString &path);
+// `beforeReplacing` runs once the temporary file is whole, before it takes the path's place:
+// tests hold two builds there to make them overlap.
+void build(const QString &path, const std::function<void()> &beforeReplacing = {});
 // Adds the preset rows that builds after `fromVersion` brought to an existing account set.
 void addMissingPresets(Database &db, int fromVersion);
 // Builds the template when it is missing or older than this program's schema.

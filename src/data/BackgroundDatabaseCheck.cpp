@@ -4,8 +4,18 @@
 #include "data/BooksIntegrity.h"
 #include "data/ChainWitness.h"
 #include "data/Database.h"
+#include "data/DatabaseError.h"
 
 #include <QThread>
+
+namespace {
+
+QString failureText(const QString &reason) {
+    const QString text = QStringLiteral("无法检查账套");
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
+}
+
+} // namespace
 
 BackgroundDatabaseCheck::BackgroundDatabaseCheck(const QString &path, int year, QObject *parent)
     : QObject(parent), m_check(path), m_year(year) {}
@@ -51,12 +61,20 @@ void BackgroundDatabaseCheck::start() {
                 Database books(m_result.checkedPath, Database::OpenMode::Existing);
                 checkRecords(books);
             }
+        } catch (const DatabaseError &error) {
+            m_failure = error.message();
+        } catch (const std::exception &error) {
+            m_failure = failureText(QString::fromLocal8Bit(error.what()));
         } catch (...) {
-            m_result.cancelled = true;
+            m_failure = failureText(QString());
         }
     }));
     // Queued to this object's thread: the result is read after the worker wrote it.
     connect(m_thread.get(), &QThread::finished, this, [this] {
+        if (!m_failure.isEmpty()) {
+            emit failed(m_failure);
+            return;
+        }
         if (m_result.cancelled)
             return;
         emit finished(m_result);

@@ -10,7 +10,8 @@ class Database;
 class QThread;
 
 // Runs the quick check of a database file on a thread of its own, so the window that opened
-// the file stays usable, and reports the outcome on the thread that started it. A whole file
+// the file stays usable, and reports the outcome on the thread that started it: `finished`
+// with the verdict, or `failed` when the check itself could not run. A whole file
 // then has its records checked too (booksIntegrity, for books of `year`). Destroyed
 // before the check ends, it stops the check and waits for it (a moment: SQLite notices at
 // once), so nothing runs on after its owner is gone.
@@ -34,8 +35,11 @@ public:
     void start();
 
 signals:
-    // Not emitted for a check stopped by destruction.
+    // Neither is emitted for a check stopped by destruction.
     void finished(const DatabaseCheck::Result &result);
+    // The check could not be made (the server unreachable, the books unreadable); `message`
+    // says why, for the operator.
+    void failed(const QString &message);
     // After a whole file's check, when its records show changes made behind the program.
     void recordsChanged(const QStringList &problems);
 
@@ -50,5 +54,6 @@ private:
     QString m_witnessKey;
     DatabaseCheck::Result m_result; // written by the worker, read once it has finished
     QStringList m_recordProblems;   // likewise
+    QString m_failure;              // likewise
     std::unique_ptr<QThread> m_thread;
 };

@@ -39,14 +39,14 @@ void readVoucherRow(const RowReader &rows, const CodeNames &names, DetailLedger:
     line.credit = rows.money(5);
     line.asset = rows.text(6);
     line.mainProject = rows.text(7);
-    line.subProject = rows.text(8);
+    line.secondaryProject = rows.text(8);
     line.invoice = rows.text(9);
     line.quantityIn = rows.number(10);
     line.quantityOut = rows.number(11);
     line.accountName = names.account(line.account);
     line.assetName = names.asset(line.asset);
     line.mainProjectName = names.project(line.mainProject);
-    line.subProjectName = names.project(line.subProject);
+    line.secondaryProjectName = names.project(line.secondaryProject);
 }
 
 // The running balance and stock: each line carries those of the line before, signed by the
@@ -257,9 +257,9 @@ QString DetailLedger::cellText(const Line &line, int column) {
     case 12:
         return line.mainProjectName;
     case 13:
-        return line.subProject;
+        return line.secondaryProject;
     case 14:
-        return line.subProjectName;
+        return line.secondaryProjectName;
     case 15:
         return line.invoice;
     case 16:

@@ -34,7 +34,7 @@ public:
         QString account, accountName;
         QString asset, assetName;
         QString mainProject, mainProjectName;
-        QString subProject, subProjectName;
+        QString secondaryProject, secondaryProjectName;
         QString invoice;
         double quantityIn = 0;
         double quantityOut = 0;

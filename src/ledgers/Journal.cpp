@@ -51,7 +51,7 @@ std::vector<Journal::Line> Journal::Cursor::next(int count) {
         line.account = shared(m_query.value(5));
         line.asset = shared(m_query.value(6));
         line.mainProject = shared(m_query.value(7));
-        line.subProject = shared(m_query.value(8));
+        line.secondaryProject = shared(m_query.value(8));
         line.cashFlow = shared(m_query.value(9));
         line.invoice = shared(m_query.value(10));
         line.quantityIn = m_query.value(11).toDouble();
@@ -160,9 +160,9 @@ QString Journal::cellText(const Line &line, int number, int column, const CodeNa
     case 11:
         return names.project(line.mainProject);
     case 12:
-        return line.subProject;
+        return line.secondaryProject;
     case 13:
-        return names.project(line.subProject);
+        return names.project(line.secondaryProject);
     case 14:
         return line.cashFlow;
     case 15:
@@ -212,7 +212,7 @@ QStringList Journal::importCells(const Line &line) {
             line.asset,
             line.cashFlow,
             line.mainProject,
-            line.subProject,
+            line.secondaryProject,
             line.attachments == 0 ? QString() : QString::number(line.attachments)};
 }
 

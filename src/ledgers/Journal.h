@@ -29,7 +29,7 @@ public:
         double quantityIn = 0;
         double quantityOut = 0;
         QString summary;
-        QString account, asset, mainProject, subProject, cashFlow, invoice;
+        QString account, asset, mainProject, secondaryProject, cashFlow, invoice;
         QString maker, poster, auditor;
     };
 

@@ -12,7 +12,7 @@ std::array<std::pair<QString, QString>, 4> fieldsOf(const LedgerCodes &codes) {
     return {{{QStringLiteral("科目编码"), codes.account},
              {QStringLiteral("资产编码"), codes.asset},
              {QStringLiteral("主项目编码"), codes.mainProject},
-             {QStringLiteral("次项目编码"), codes.subProject}}};
+             {QStringLiteral("次项目编码"), codes.secondaryProject}}};
 }
 
 } // namespace
@@ -45,5 +45,6 @@ QString LedgerCodes::text() const {
 }
 
 bool LedgerCodes::isEmpty() const {
-    return account.isEmpty() && asset.isEmpty() && mainProject.isEmpty() && subProject.isEmpty();
+    return account.isEmpty() && asset.isEmpty() && mainProject.isEmpty() &&
+           secondaryProject.isEmpty();
 }

@@ -11,7 +11,7 @@ struct LedgerCodes {
     QString account;
     QString asset;
     QString mainProject;
-    QString subProject;
+    QString secondaryProject;
 
     // "科目编码=? and 主项目编码=?" with the codes bound.
     QueryConditions::Sql sql() const;

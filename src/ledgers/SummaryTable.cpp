@@ -21,7 +21,7 @@ struct Group {
 
 QString keyOf(const LedgerCodes &codes) {
     return codes.account + QChar(0x1f) + codes.asset + QChar(0x1f) + codes.mainProject +
-           QChar(0x1f) + codes.subProject;
+           QChar(0x1f) + codes.secondaryProject;
 }
 
 void setCode(LedgerCodes &codes, const QString &field, const QString &value) {
@@ -30,7 +30,7 @@ void setCode(LedgerCodes &codes, const QString &field, const QString &value) {
     else if (field == QStringLiteral("主项目编码"))
         codes.mainProject = value;
     else if (field == QStringLiteral("次项目编码"))
-        codes.subProject = value;
+        codes.secondaryProject = value;
 }
 
 // Runs a grouped sum; the columns are 科目编码, the extra fields, then the four sums.
@@ -118,7 +118,7 @@ SummaryTable::Line lineOf(const Group &group, const Totals &forward, const Total
     line.accountName = names.account(group.codes.account);
     line.assetName = names.asset(group.codes.asset);
     line.mainProjectName = names.project(group.codes.mainProject);
-    line.subProjectName = names.project(group.codes.subProject);
+    line.secondaryProjectName = names.project(group.codes.secondaryProject);
     const BalanceSide side = PeriodBalances::sideOf(names.category(group.codes.account));
     line.opening = PeriodBalances::balance(side, forward);
     line.openingStock = PeriodBalances::stock(side, forward);
@@ -206,9 +206,9 @@ QString SummaryTable::cellText(const Line &line, int column) {
     case 6:
         return line.mainProjectName;
     case 7:
-        return line.codes.subProject;
+        return line.codes.secondaryProject;
     case 8:
-        return line.subProjectName;
+        return line.secondaryProjectName;
     case 9:
         return formatting::optionalGroupedAmount(line.opening);
     case 10:

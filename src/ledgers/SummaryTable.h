@@ -22,7 +22,7 @@ public:
     struct Line {
         int number = 0;
         LedgerCodes codes; // the codes of the fields grouped by; the others stay empty
-        QString accountName, assetName, mainProjectName, subProjectName;
+        QString accountName, assetName, mainProjectName, secondaryProjectName;
         std::optional<Money> opening;
         std::optional<Totals> movement; // empty for a group without movement in the range
         std::optional<Money> closing;

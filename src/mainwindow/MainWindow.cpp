@@ -283,6 +283,9 @@ void MainWindow::checkBooksInBackground() {
                 if (!result.ok())
                     m_messages.warning(result.message(), QStringLiteral("系统消息"));
             });
+    connect(check, &BackgroundDatabaseCheck::failed, this, [this](const QString &message) {
+        m_messages.warning(message, QStringLiteral("系统消息"));
+    });
     connect(check, &BackgroundDatabaseCheck::recordsChanged, this,
             [this](const QStringList &problems) {
                 m_messages.warning(booksIntegrity::message(problems), QStringLiteral("系统消息"));

@@ -63,6 +63,9 @@ VoucherMarks::Result VoucherMarks::cancelPosting(const VoucherKey &key) {
     const State state = stateOf(key);
     if (!state.exists)
         return Result::NoVoucher;
+    // As posting a posted voucher: nothing to log and no cancellation for the chain to match.
+    if (!state.posted)
+        return Result::Unchanged;
     if (state.audited)
         return Result::AuditedCannotUnpost;
     setMark(key, QStringLiteral("记账编号"), Database::textOrNull(QString()),

@@ -11,6 +11,7 @@
 #include "voucher/VoucherStore.h"
 
 #include <QDir>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -220,16 +221,24 @@ TEST_F(TwoProgramsTest, SavingAStaleCopyIsRefused) {
     EXPECT_EQ(theirs.save(theirChange, key).result, VoucherStore::SaveResult::Saved);
 }
 
-// Two first starts on an empty data folder build the template at the same moment.
+// Two first starts on an empty data folder build the template at the same moment: both
+// temporary files are whole before either takes the template's place.
 TEST(TemplateBuild, TwoBuildsAtOnceBothLeaveASoundTemplate) {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/template.db");
     QString failures;
     std::mutex guard;
+    std::latch bothBuilt(2);
     auto build = [&] {
+        bool arrived = false;
         try {
-            accountSetTemplate::ensure(path);
+            accountSetTemplate::build(path, [&] {
+                arrived = true;
+                bothBuilt.arrive_and_wait();
+            });
         } catch (const DatabaseError &e) {
+            if (!arrived) // the other build must not wait for this one
+                bothBuilt.count_down();
             std::lock_guard lock(guard);
             failures += e.message();
         }

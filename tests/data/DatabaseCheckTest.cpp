@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/DatabaseCheck.h"
 #include "data/BackgroundDatabaseCheck.h"
+#include "data/Database.h"
+#include "data/DatabaseError.h"
 #include "data/Transaction.h"
 #include "support/DamagedFile.h"
 #include "support/TestBooks.h"
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QThread>
+#include <memory>
 
 namespace {
 
@@ -99,16 +102,55 @@ TEST_F(DatabaseCheckTest, BackgroundCheckNamesMissingTables) {
     EXPECT_EQ(recordsChanged.at(0).at(0).toStringList(), QStringList{"缺少表 记账哈希"});
 }
 
-// Destroyed while it runs (the program closes at once), the check stops and nothing follows.
-TEST_F(DatabaseCheckTest, BackgroundCheckDestroyedWhileRunningStops) {
-    int reported = 0;
-    {
-        BackgroundDatabaseCheck check(m_session.databasePath);
-        QObject::connect(&check, &BackgroundDatabaseCheck::finished, [&] { ++reported; });
-        check.start();
+// A check that cannot run says why, as the connection itself would, and gives no verdict.
+TEST_F(DatabaseCheckTest, BackgroundCheckThatCannotRunReportsWhy) {
+    const struct {
+        const char *label;
+        const char *uri;
+    } cases[] = {
+        {"not a server address", "不是地址"},
+        {"no server behind the socket", "postgresql://nobody@/books?host=/nonexistent-socket-dir"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString uri = QString::fromUtf8(c.uri);
+        QString expected;
+        try {
+            Database::connectServer(uri, QStringLiteral("books"));
+        } catch (const DatabaseError &error) {
+            expected = error.message();
+        }
+        ASSERT_FALSE(expected.isEmpty());
+        std::unique_ptr<BackgroundDatabaseCheck> check(BackgroundDatabaseCheck::forServer(
+            uri, QStringLiteral("books"), m_session.accountSet.startYear, nullptr));
+        QSignalSpy failed(check.get(), &BackgroundDatabaseCheck::failed);
+        QSignalSpy finished(check.get(), &BackgroundDatabaseCheck::finished);
+        check->start();
+        ASSERT_TRUE(failed.wait(30000));
+        EXPECT_EQ(failed.at(0).at(0).toString(), expected);
+        EXPECT_EQ(finished.size(), 0);
     }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(reported, 0);
+}
+
+// Destroyed while it runs (the program closes at once), the check stops and nothing follows;
+// the same check kept alive reports, so the silence is the destruction's.
+TEST_F(DatabaseCheckTest, BackgroundCheckDestroyedWhileRunningStops) {
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed);
+        int reported = 0;
+        auto check = std::make_unique<BackgroundDatabaseCheck>(m_session.databasePath);
+        QObject::connect(check.get(), &BackgroundDatabaseCheck::finished, [&] { ++reported; });
+        QObject::connect(check.get(), &BackgroundDatabaseCheck::failed, [&] { ++reported; });
+        QSignalSpy finished(check.get(), &BackgroundDatabaseCheck::finished);
+        check->start();
+        if (destroyed) {
+            check.reset();
+            QCoreApplication::processEvents();
+        } else {
+            ASSERT_TRUE(finished.wait(30000));
+        }
+        EXPECT_EQ(reported, destroyed ? 0 : 1);
+    }
 }
 
 } // namespace

@@ -29,9 +29,9 @@ void LedgerBooks::addLine(int number, const QString &date, const QString &accoun
                               "values (?,?,?,?,?,?,?,?,?,?,?,?,1,'001',?,?)"),
                {number, date, extra.summary, account, centsOf(debit), centsOf(credit),
                 extra.quantityIn, extra.quantityOut, Database::textOrNull(extra.asset),
-                Database::textOrNull(extra.mainProject), Database::textOrNull(extra.subProject),
-                Database::textOrNull(extra.cashFlow), Database::textOrNull(extra.poster),
-                Database::textOrNull(extra.auditor)});
+                Database::textOrNull(extra.mainProject),
+                Database::textOrNull(extra.secondaryProject), Database::textOrNull(extra.cashFlow),
+                Database::textOrNull(extra.poster), Database::textOrNull(extra.auditor)});
 }
 
 void LedgerBooks::addOpening(const QString &account, double debit, double credit,

@@ -14,7 +14,7 @@ protected:
         QString summary = QStringLiteral("摘要");
         QString asset;
         QString mainProject;
-        QString subProject;
+        QString secondaryProject;
         QString cashFlow;
         double quantityIn = 0;
         double quantityOut = 0;

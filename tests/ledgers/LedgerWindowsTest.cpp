@@ -13,6 +13,7 @@
 #include "ledgers/ReportTableModel.h"
 #include "ledgers/SummaryTableWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "support/QueryAnswers.h"
 #include "support/WindowFixture.h"
 #include "voucher/QueryDialog.h"
 
@@ -35,22 +36,6 @@ namespace {
 
 class LedgerWindowsTest : public WindowFixture<LedgerBooks> {
 protected:
-    // Runs the next modal 查询 window with the given conditions and presses "查询".
-    static void answerQuery(std::vector<QueryConditions::Condition> conditions) {
-        QTimer::singleShot(0, [conditions] {
-            auto *dialog = qobject_cast<QueryDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            for (const auto &c : conditions) {
-                dialog->findChild<QComboBox *>(QStringLiteral("字段名组合框"))
-                    ->setCurrentText(c.field);
-                dialog->findChild<QComboBox *>(QStringLiteral("比较符组合框"))
-                    ->setCurrentText(c.comparison);
-                dialog->findChild<QLineEdit *>(QStringLiteral("字段值编辑框"))->setText(c.value);
-                dialog->findChild<QPushButton *>(QStringLiteral("添加条件按钮"))->click();
-            }
-            dialog->findChild<QPushButton *>(QStringLiteral("查询按钮"))->click();
-        });
-    }
     static QString labelText(QWidget *window, const char *name) {
         return window->findChild<QLabel *>(QString::fromUtf8(name))->text();
     }

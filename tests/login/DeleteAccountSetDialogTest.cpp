@@ -4,6 +4,7 @@
 #include "login/DeletionPassword.h"
 #include "login/LoginWindow.h"
 #include "support/TestBooks.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
@@ -23,12 +24,7 @@ protected:
         m_secondPath = createAccountSet(QStringLiteral("第二账套"), QStringLiteral("second"));
         m_dialog = std::make_unique<DeleteAccountSetDialog>(*m_directory, *m_index, m_messages);
     }
-    template <typename T> static T *child(QWidget &w, const char *name) {
-        T *widget = w.findChild<T *>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-    QComboBox *accountSets() { return child<QComboBox>(*m_dialog, "账套组合框"); }
+    QComboBox *accountSets() { return namedChild<QComboBox>(*m_dialog, "账套组合框"); }
     void choose(const QString &name) {
         accountSets()->showPopup(); // refills the list
         accountSets()->hidePopup();
@@ -36,8 +32,8 @@ protected:
         ASSERT_EQ(accountSets()->currentText(), name);
     }
     void clickDelete(const QString &password = {}) {
-        child<QLineEdit>(*m_dialog, "密码编辑框")->setText(password);
-        child<QPushButton>(*m_dialog, "删除按钮")->click();
+        namedChild<QLineEdit>(*m_dialog, "密码编辑框")->setText(password);
+        namedChild<QPushButton>(*m_dialog, "删除按钮")->click();
     }
     int accountSetCount() {
         return m_index->scalar(QStringLiteral("select count(*) from 账套")).toInt();
@@ -49,11 +45,11 @@ protected:
 
 TEST_F(DeleteAccountSetDialogTest, ControlsAndNothingChosen) {
     EXPECT_EQ(m_dialog->windowTitle(), QStringLiteral("删除账套"));
-    EXPECT_EQ(child<QLabel>(*m_dialog, "透明标签3")->text(),
+    EXPECT_EQ(namedChild<QLabel>(*m_dialog, "透明标签3")->text(),
               QStringLiteral("删除账套初始密码为空"));
-    EXPECT_EQ(child<QLineEdit>(*m_dialog, "密码编辑框")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(child<QPushButton>(*m_dialog, "删除按钮")->text(), QStringLiteral("删除账套"));
-    auto *change = child<QPushButton>(*m_dialog, "修改按钮");
+    EXPECT_EQ(namedChild<QLineEdit>(*m_dialog, "密码编辑框")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(namedChild<QPushButton>(*m_dialog, "删除按钮")->text(), QStringLiteral("删除账套"));
+    auto *change = namedChild<QPushButton>(*m_dialog, "修改按钮");
     EXPECT_EQ(change->text(), QStringLiteral("修改密码"));
     EXPECT_TRUE(change->isHidden());
     EXPECT_EQ(accountSets()->count(), 2);
@@ -94,11 +90,11 @@ TEST_F(DeleteAccountSetDialogTest, DeletesAfterTheQuestionWithTheRightPassword) 
 TEST_F(DeleteAccountSetDialogTest, ChangingThePasswordWindow) {
     ChangeDeletionPasswordDialog dialog(*m_index, QStringLiteral("第二账套"), m_messages);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("修改删除账套密码"));
-    auto *oldPassword = child<QLineEdit>(dialog, "旧密码编辑框");
-    auto *newPassword = child<QLineEdit>(dialog, "新密码编辑框");
+    auto *oldPassword = namedChild<QLineEdit>(dialog, "旧密码编辑框");
+    auto *newPassword = namedChild<QLineEdit>(dialog, "新密码编辑框");
     EXPECT_EQ(oldPassword->echoMode(), QLineEdit::Password);
     EXPECT_EQ(newPassword->echoMode(), QLineEdit::Password);
-    auto *change = child<QPushButton>(dialog, "修改按钮");
+    auto *change = namedChild<QPushButton>(dialog, "修改按钮");
 
     oldPassword->setText(QStringLiteral("x"));
     newPassword->setText(QStringLiteral("秘密"));
@@ -122,7 +118,7 @@ TEST_F(DeleteAccountSetDialogTest, ChangingThePasswordWindow) {
     EXPECT_TRUE(QFileInfo::exists(m_secondPath));
 
     ChangeDeletionPasswordDialog unchosen(*m_index, QString(), m_messages);
-    child<QPushButton>(unchosen, "修改按钮")->click();
+    namedChild<QPushButton>(unchosen, "修改按钮")->click();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("请选择账套"));
 }
 
@@ -140,7 +136,7 @@ TEST_F(DeleteAccountSetDialogTest, ChangeButtonOpensThePasswordWindowForTheChose
         dialog->findChild<QPushButton *>(QStringLiteral("修改按钮"))->click();
     });
     m_dialog->show();
-    child<QPushButton>(*m_dialog, "修改按钮")->click();
+    namedChild<QPushButton>(*m_dialog, "修改按钮")->click();
     ASSERT_TRUE(opened);
     EXPECT_EQ(DeletionPassword(*m_index).check(QStringLiteral("第二账套"), QStringLiteral("1")),
               DeletionPassword::Result::Done);

@@ -2,6 +2,7 @@
 #include "login/LoginWindow.h"
 #include "login/CreateAccountSetDialog.h"
 #include "support/TestBooks.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowFixture.h"
 
 #include <QComboBox>
@@ -21,11 +22,7 @@ protected:
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
-    template <typename T> T *child(const char *name) {
-        T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    template <typename T> T *child(const char *name) { return namedChild<T>(*m_window, name); }
     void chooseByKeyboard(const char *comboName) {
         auto *combo = child<QComboBox>(comboName);
         combo->setFocus();

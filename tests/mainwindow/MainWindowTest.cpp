@@ -195,6 +195,24 @@ TEST_F(MainWindowTest, DamageFoundInTheBackgroundIsShown) {
     }
 }
 
+// A check that cannot reach the books is not silent.
+TEST_F(MainWindowTest, BackgroundCheckThatCannotRunIsShown) {
+    auto w = open();
+    const Session books = m_session;
+    m_session.serverUri = QStringLiteral("不是地址");
+    m_session.serverSchema = QStringLiteral("books");
+    w->checkBooksInBackground(); // the check keeps its own copy of the address
+    m_session.serverUri = books.serverUri;
+    m_session.serverSchema = books.serverSchema;
+    auto *check = w->findChild<BackgroundDatabaseCheck *>();
+    ASSERT_NE(check, nullptr);
+    QSignalSpy failed(check, &BackgroundDatabaseCheck::failed);
+    ASSERT_TRUE(failed.wait(30000));
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown().first().kind, QStringLiteral("warning"));
+    EXPECT_EQ(m_messages.lastText(), failed.at(0).at(0).toString());
+}
+
 // Records changed behind the program are named when the books open, on a file or a server.
 TEST_F(MainWindowTest, RecordsChangedBehindTheProgramAreShownOnOpening) {
     liftServerGuards();

@@ -241,7 +241,7 @@ TEST_F(PartnerAgingTest, SecondaryProjectIsThePartnerWhereTheAccountCarriesOnlyT
     m_db->exec(QStringLiteral("update 科目 set 次项目=1 where 科目编码='224101'"));
     Extra extra;
     extra.mainProject = QStringLiteral("DEPT");
-    extra.subProject = QStringLiteral("S01");
+    extra.secondaryProject = QStringLiteral("S01");
     addLine(1, "2012-02-01", "224101", 0, 80, extra);
     const auto partners =
         OpenItems(*m_db, m_session)

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTableWidget>
+#include <tuple>
 
 namespace {
 
@@ -17,6 +18,17 @@ class StatementWindowTest : public WindowFixture<TestBooks> {};
 TEST_F(StatementWindowTest, ComputeDisablesSaveUntilReopenedAndShowsFigures) {
     m_session.accountSet.startPeriod = 4;
     m_session.currentPeriod = 6;
+    // Income in the statement's month and after it: only the first is the month's figure.
+    for (const auto &[date, account, debit, credit] :
+         {std::tuple{"2012-06-10", "1002", 1234.5, 0.0},
+          std::tuple{"2012-06-10", "5001", 0.0, 1234.5},
+          std::tuple{"2012-07-10", "1002", 999.0, 0.0},
+          std::tuple{"2012-07-10", "5001", 0.0, 999.0}})
+        m_db->exec(
+            QStringLiteral("insert into 凭证 (凭证编号, 入账日期, 凭证摘要, 科目编码, "
+                           "借方金额, 贷方金额, 附件, 制单编号) "
+                           "values (1, ?, '收款', ?, ?, ?, 0, '001')"),
+            {QString::fromUtf8(date), QString::fromUtf8(account), centsOf(debit), centsOf(credit)});
     auto open = [&] {
         return std::make_unique<StatementWindow>(StatementKind::IncomeStatement, *m_db, m_session,
                                                  m_messages, m_dialogs);
@@ -31,7 +43,7 @@ TEST_F(StatementWindowTest, ComputeDisablesSaveUntilReopenedAndShowsFigures) {
 
     window->findChild<QAction *>(QStringLiteral("计算"))->trigger();
     EXPECT_EQ(m_messages.lastText(), QStringLiteral("计算完毕"));
-    EXPECT_EQ(report->item(0, 3)->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(report->item(0, 3)->text(), QStringLiteral("1,234.50"));
     EXPECT_FALSE(window->findChild<QAction *>(QStringLiteral("保存"))->isEnabled());
     EXPECT_GT(window->findChild<QTableWidget *>(QStringLiteral("高级表格1"))->rowCount(), 10);
 

@@ -44,6 +44,28 @@ TEST_F(VoucherMarksTest, PostAuditAndTheirReversalsFollowTheOrder) {
               QStringLiteral("凭证未记账,审核失败,请先记账"));
 }
 
+TEST_F(VoucherMarksTest, CancellingAPostingThatIsNotThereLeavesNoTrace) {
+    saveSimple(1, QDate(2012, 1, 4));
+    const VoucherKey key{1, 1};
+    const auto count = [&](const char *table) {
+        return m_db->scalar(QStringLiteral("select count(*) from %1").arg(QString::fromUtf8(table)))
+            .toInt();
+    };
+    const int logEntries = count("操作日志");
+    const int chainRows = count("记账哈希");
+    EXPECT_EQ(marks().cancelPosting(key), MarkResult::Unchanged);
+    EXPECT_EQ(count("操作日志"), logEntries);
+    EXPECT_EQ(count("记账哈希"), chainRows);
+    // Posted and cancelled once: the second cancellation is refused the same way.
+    ASSERT_EQ(marks().post(key), MarkResult::Done);
+    ASSERT_EQ(marks().cancelPosting(key), MarkResult::Done);
+    EXPECT_EQ(count("操作日志"), logEntries + 2);
+    EXPECT_EQ(count("记账哈希"), chainRows + 2);
+    EXPECT_EQ(marks().cancelPosting(key), MarkResult::Unchanged);
+    EXPECT_EQ(count("操作日志"), logEntries + 2);
+    EXPECT_EQ(count("记账哈希"), chainRows + 2);
+}
+
 TEST_F(VoucherMarksTest, RightsByPermission) {
     saveSimple(1, QDate(2012, 1, 4));
     const VoucherKey key{1, 1};

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/Database.h"
+#include "support/QueryAnswers.h"
 #include "support/WindowFixture.h"
 #include "voucher/QueryDialog.h"
 #include "voucher/VoucherFixture.h"
@@ -19,25 +20,6 @@ namespace {
 
 class VoucherQueryTest : public WindowFixture<VoucherFixture> {
 protected:
-    // Runs the next modal 查询 window with the given conditions, then presses "查询".
-    void answerQuery(std::vector<QueryConditions::Condition> conditions, bool run = true) {
-        QTimer::singleShot(0, [conditions, run] {
-            auto *dialog = qobject_cast<QueryDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            for (const auto &c : conditions) {
-                dialog->findChild<QComboBox *>(QStringLiteral("字段名组合框"))
-                    ->setCurrentText(c.field);
-                dialog->findChild<QComboBox *>(QStringLiteral("比较符组合框"))
-                    ->setCurrentText(c.comparison);
-                dialog->findChild<QLineEdit *>(QStringLiteral("字段值编辑框"))->setText(c.value);
-                dialog->findChild<QPushButton *>(QStringLiteral("添加条件按钮"))->click();
-            }
-            if (run)
-                dialog->findChild<QPushButton *>(QStringLiteral("查询按钮"))->click();
-            else
-                dialog->reject();
-        });
-    }
     QString number() const {
         return m_window->findChild<QLineEdit *>(QStringLiteral("凭证号编辑框"))->text();
     }

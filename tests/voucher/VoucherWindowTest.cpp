@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voucher/VoucherWindow.h"
 #include "data/Database.h"
+#include "support/WidgetLookup.h"
 #include "support/WindowFixture.h"
 #include "voucher/FuzzySearchDialog.h"
 #include "voucher/VoucherFixture.h"
@@ -28,11 +29,7 @@ protected:
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
-    template <typename T> T *child(const char *name) {
-        T *widget = m_window->findChild<T *>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
+    template <typename T> T *child(const char *name) { return namedChild<T>(*m_window, name); }
     QString text(const char *name) { return child<QLineEdit>(name)->text(); }
     QString label(const char *name) { return child<QLabel>(name)->text(); }
     QAbstractItemModel *grid() { return child<QTableView>("高级表格1")->model(); }
