@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 OperatingManual::OperatingManual(const QString &programDirectory) {
     const QDir program(programDirectory);
@@ -16,6 +17,17 @@ OperatingManual::OperatingManual(const QString &programDirectory) {
             break;
         }
     }
+}
+
+bool OperatingManual::browserConfigured() {
+    if (!qEnvironmentVariableIsEmpty("BROWSER"))
+        return true;
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit)
+        return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 QString OperatingManual::fileName() {

@@ -15,6 +15,10 @@ public:
     explicit OperatingManual(const QString &programDirectory);
 
     static QString fileName();
+    // Whether the desktop names a program for web pages ($BROWSER, or xdg-mime's default for
+    // text/html). xdg-open with none set opens nothing and says nothing; when it cannot be
+    // told (no xdg-mime), the desktop is left to try.
+    static bool browserConfigured();
     // The first place that holds the manual; the place beside the program when none does.
     const QString &path() const { return m_path; }
 

@@ -388,8 +388,9 @@ void MainWindow::backUp() {
 
 void MainWindow::openManual() {
     const OperatingManual manual(QCoreApplication::applicationDirPath());
-    const OperatingManual::Result result =
-        manual.open([](const QUrl &url) { return QDesktopServices::openUrl(url); });
+    const OperatingManual::Result result = manual.open([](const QUrl &url) {
+        return OperatingManual::browserConfigured() && QDesktopServices::openUrl(url);
+    });
     if (result != OperatingManual::Result::Opened)
         m_messages.info(manual.message(result), QStringLiteral("系统消息"));
 }

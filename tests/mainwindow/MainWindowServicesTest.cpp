@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -117,18 +118,50 @@ TEST_F(MainWindowServicesTest, BackupReportsTheFoldersWritten) {
 }
 
 TEST_F(MainWindowServicesTest, ManualOpensTheShippedFile) {
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("BROWSER", "x-www-browser");
     DocumentRecorder viewer;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
     auto w = open();
     ASSERT_TRUE(item(*w, "操作手册")->isEnabled());
     item(*w, "操作手册")->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qputenv("BROWSER", browser);
 
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
     ASSERT_EQ(viewer.opened.size(), 1);
     const QString path = viewer.opened.first().toLocalFile();
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("操作手册.html"));
     EXPECT_TRUE(QFileInfo(path).isFile());
+}
+
+// A desk with xdg-utils but no browser behind it: the manual's place is said, not nothing.
+TEST_F(MainWindowServicesTest, ManualWithoutABrowserSaysWhereTheFileIs) {
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    QFile query(tools.path() + QStringLiteral("/xdg-mime"));
+    ASSERT_TRUE(query.open(QIODevice::WriteOnly));
+    query.write("#!/bin/sh\nexit 0\n");
+    query.close();
+    query.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", tools.path().toLocal8Bit() + ':' + path);
+    qunsetenv("BROWSER");
+    DocumentRecorder viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    auto w = open();
+    item(*w, "操作手册")->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qputenv("PATH", path);
+    if (!browser.isEmpty())
+        qputenv("BROWSER", browser);
+
+    EXPECT_TRUE(viewer.opened.isEmpty());
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.lastText().startsWith(
+        QStringLiteral("没有能打开操作手册的程序. 请用浏览器打开这个文件:")));
+    EXPECT_TRUE(m_messages.lastText().contains(QStringLiteral("操作手册.html")));
 }
 
 TEST_F(MainWindowServicesTest, AboutShowsNameAndVersion) {
