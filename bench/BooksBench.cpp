@@ -494,7 +494,9 @@ void measureJournal(const Bench &bench, int lineCount) {
     double ms = medianMs(
         [&] {
             const int total = journal.count(sql);
-            QHash<int, QString> widest = journal.widestTexts(sql);
+            QHash<int, QString> widest;
+            if (total <= Journal::kWidestMeasuredLines)
+                widest = journal.widestTexts(sql);
             auto cursor = journal.open(sql);
             std::vector<Journal::Line> read;
             std::vector<Journal::Line> staged;
@@ -519,7 +521,7 @@ void measureJournal(const Bench &bench, int lineCount) {
         bench.runs);
     print("journal of all lines: first screen", ms);
     record(bench.results, "journalFirst", ms);
-    // Part of the first screen: the columns fit the widest amounts of all lines.
+    // Part of the first screen up to Journal::kWidestMeasuredLines lines: the widest amounts.
     ms = medianMs([&] { journal.widestTexts(sql); }, bench.runs);
     print("journal of all lines: widest texts", ms);
     std::size_t count = 0;

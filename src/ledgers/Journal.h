@@ -62,6 +62,9 @@ public:
     int count(const QueryConditions::Sql &condition);
     // The widest texts of the amount, number and summary columns over all matching lines,
     // from the database's extremes, so the grid fits lines it has not read yet.
+    // Up to this many lines the widest amounts are read before the first screen; a bigger
+    // result fits its columns to the lines shown, as reading every amount would hold it up.
+    static constexpr int kWidestMeasuredLines = 200'000;
     QHash<int, QString> widestTexts(const QueryConditions::Sql &condition);
 
     static QStringList titles();

@@ -62,10 +62,7 @@ void JournalWindow::fill(const QueryConditions::Sql &condition) {
     if (!m_messages.guard([&] {
             Journal journal(m_db);
             count = journal.count(condition);
-            // Reading every amount of a big result would cost the first screen more than it
-            // gives; up to this many lines the index answers in a few tens of milliseconds.
-            constexpr int kMeasuredLines = 200'000;
-            if (count <= kMeasuredLines)
+            if (count <= Journal::kWidestMeasuredLines)
                 widest = journal.widestTexts(condition);
             cursor = journal.open(condition);
         }) ||
