@@ -61,10 +61,14 @@ QStringList problems(Database &db, int year) {
         return found;
     // The posted lines are read in date order, scattered over the table.
     db.mapForReading();
+    // The log is read once: its chain is checked, then its digests are replayed.
     QStringList logProblems;
+    std::vector<OperationLogEntry> log;
     if (db.hasTable(QStringLiteral("操作日志")))
-        runCheck(logProblems, QStringLiteral("操作日志"),
-                 [&] { return OperationLog::chainProblems(db); });
+        runCheck(logProblems, QStringLiteral("操作日志"), [&] {
+            log = OperationLog::entries(db);
+            return OperationLog::chainProblems(log);
+        });
     found << logProblems;
     std::vector<PostingChain::VoucherDigest> vouchers;
     if (db.hasTable(QStringLiteral("记账哈希")))
@@ -74,7 +78,7 @@ QStringList problems(Database &db, int year) {
     if (logProblems.isEmpty() && db.hasTable(QStringLiteral("操作日志")) &&
         db.hasTable(QStringLiteral("记账哈希")))
         runCheck(found, QStringLiteral("账套内容"),
-                 [&] { return booksDigest::problems(db, OperationLog::entries(db), vouchers); });
+                 [&] { return booksDigest::problems(db, log, vouchers); });
     return found;
 }
 

@@ -224,9 +224,13 @@ bool OperationLog::holds(Database &db, const OperationLogHead &anchor) {
 }
 
 QStringList OperationLog::chainProblems(Database &db) {
+    return chainProblems(entries(db));
+}
+
+QStringList OperationLog::chainProblems(const std::vector<OperationLogEntry> &log) {
     QStringList problems;
     QString previous;
-    for (const OperationLogEntry &entry : entries(db)) {
+    for (const OperationLogEntry &entry : log) {
         if (entry.previousHash != previous)
             problems
                 << (entry.ordinal == 1

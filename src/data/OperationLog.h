@@ -94,6 +94,7 @@ public:
 
     // The breaks of the chain, one text each; empty when the log is whole.
     static QStringList chainProblems(Database &db);
+    static QStringList chainProblems(const std::vector<OperationLogEntry> &log);
 
     // A voucher's lines as one short text: "科目 借/贷 金额 摘要; ...".
     static QString voucherLinesText(Database &db, int year, int number, int month);
